@@ -1,0 +1,107 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+
+#include "engine/Application.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Messages.h"
+#include "engine/Routine.h"
+#include "engine/Time.h"
+
+namespace engine {
+namespace {
+Engine* g_Engine = nullptr;
+}
+
+Engine::Engine(EngineConfig config) : m_Config(config) {
+    ClearRoutines();
+    ClearMessages();
+    Time::Reset();
+    Time::SetFixedDeltaTime(config.fixedStep);
+    Input::Reset();
+    Application::Reset();
+    m_Scene = std::make_unique<Scene>();
+    g_Engine = this;
+    InstallBuiltinSystems(*this);
+}
+
+Engine::~Engine() {
+    m_Scene->Clear();
+    ClearRoutines();
+    ClearMessages();
+    m_Systems.clear();
+    m_Scene.reset();
+    if (g_Engine == this) g_Engine = nullptr;
+}
+
+Engine* Engine::Current() { return g_Engine; }
+
+int Engine::AddSystem(FramePhase phase, std::function<void(float)> fn) {
+    m_Systems.push_back({m_NextSystemId, phase, std::move(fn)});
+    return m_NextSystemId++;
+}
+
+void Engine::RemoveSystem(int id) {
+    std::erase_if(m_Systems, [&](const System& s) { return s.id == id; });
+}
+
+void Engine::RunSystems(FramePhase phase, float dt) {
+    const auto systems = m_Systems;
+    for (const auto& s : systems)
+        if (s.phase == phase) Guarded("frame system", [&] { s.fn(dt); });
+}
+
+void Engine::RunFrame(float dt) {
+    dt = std::clamp(dt, 0.0f, m_Config.maximumDeltaTime);
+    Time::BeginFrame(dt);
+    const float scaled = Time::DeltaTime();
+
+    DeliverMessages();
+    if (m_Backend) m_Backend->PollEvents();
+    Input::BeginFrame(dt);
+    RunSystems(FramePhase::PreUpdate, scaled);
+
+    // Fixed steps; a tiny tolerance keeps 0.02 s steps from slipping on float sums.
+    const double step = Time::FixedDeltaTime();
+    m_FixedAccumulator += scaled;
+    while (m_FixedAccumulator + 1e-7 >= step) {
+        m_FixedAccumulator -= step;
+        Time::EnterFixedStep();
+        m_Scene->RunFixedUpdate();
+        Time::LeaveFixedStep();
+    }
+    if (m_FixedAccumulator < 0) m_FixedAccumulator = 0;
+
+    m_Scene->RunStarts();
+    m_Scene->RunUpdate();
+    UpdateRoutines(scaled);
+    RunSystems(FramePhase::Tweens, scaled);
+    m_Scene->RunLateUpdate();
+    RunSystems(FramePhase::PostLate, scaled);
+    m_Scene->FlushDestroyed();
+    RunSystems(FramePhase::Render, scaled);
+    if (m_Backend) m_Backend->Present();
+}
+
+int Engine::Run(Backend& backend, int maxFrames, double maxSeconds) {
+    m_Backend = &backend;
+    int frames = 0;
+    while (!Application::QuitRequested()) {
+        RunFrame(backend.NextFrameDelta());
+        ++frames;
+        if (maxFrames > 0 && frames >= maxFrames) break;
+        if (maxSeconds > 0 && Time::TimeSinceStart() + 1e-9 >= maxSeconds) break;
+    }
+    DispatchQuit();
+    m_Backend = nullptr;
+    return frames;
+}
+
+void Engine::DispatchQuit() {
+    if (m_QuitDispatched) return;
+    m_QuitDispatched = true;
+    m_Scene->SendApplicationQuit();
+}
+
+}  // namespace engine

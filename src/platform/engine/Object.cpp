@@ -1,0 +1,264 @@
+#include "engine/Object.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Affine.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+// ---- Transform ------------------------------------------------------------
+
+Affine Transform::LocalMatrix() const {
+    return Affine::TRS({m_LocalPosition.x, m_LocalPosition.y}, m_LocalEuler.z,
+                       {m_LocalScale.x, m_LocalScale.y});
+}
+
+Affine Transform::WorldMatrix() const {
+    Affine m = LocalMatrix();
+    for (const Transform* p = m_Parent; p; p = p->m_Parent) m = p->LocalMatrix() * m;
+    return m;
+}
+
+float Transform::WorldZ() const {
+    float z = m_LocalPosition.z;
+    for (const Transform* p = m_Parent; p; p = p->m_Parent) z += p->m_LocalPosition.z;
+    return z;
+}
+
+Vector3 Transform::position() const {
+    const Vector2 p = WorldMatrix().Apply({0, 0});
+    return {p.x, p.y, WorldZ()};
+}
+
+void Transform::SetPosition(Vector3 world) {
+    if (!m_Parent) {
+        m_LocalPosition = world;
+        return;
+    }
+    const Vector2 local = m_Parent->WorldMatrix().Inverse().Apply({world.x, world.y});
+    m_LocalPosition = {local.x, local.y, world.z - m_Parent->WorldZ()};
+}
+
+Vector3 Transform::lossyScale() const {
+    Vector3 s = m_LocalScale;
+    for (const Transform* p = m_Parent; p; p = p->m_Parent) {
+        s.x *= p->m_LocalScale.x;
+        s.y *= p->m_LocalScale.y;
+        s.z *= p->m_LocalScale.z;
+    }
+    return s;
+}
+
+float Transform::worldRotationZ() const {
+    float r = m_LocalEuler.z;
+    for (const Transform* p = m_Parent; p; p = p->m_Parent) r += p->m_LocalEuler.z;
+    return r;
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+    const Vector2 p = WorldMatrix().Apply({local.x, local.y});
+    return {p.x, p.y, WorldZ() + local.z};
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    const Vector2 p = WorldMatrix().Inverse().Apply({world.x, world.y});
+    return {p.x, p.y, world.z - WorldZ()};
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == m_Parent) return;
+    for (Transform* p = parent; p; p = p->m_Parent) {
+        if (p == this) {
+            LogError("Transform::SetParent: '" + m_GameObject->name() +
+                     "' cannot become a child of its own descendant");
+            return;
+        }
+    }
+    const Vector3 worldPos = position();
+    const Vector3 worldScale = lossyScale();
+    const float worldRot = worldRotationZ();
+
+    // Move ownership from the old owner to the new one.
+    std::unique_ptr<GameObject> self;
+    if (m_Parent) {
+        auto& owned = m_Parent->m_GameObject->m_OwnedChildren;
+        auto it = std::find_if(owned.begin(), owned.end(),
+                               [&](const auto& g) { return g.get() == m_GameObject; });
+        self = std::move(*it);
+        owned.erase(it);
+        std::erase(m_Parent->m_Children, this);
+    } else {
+        self = Scene::Current().ReleaseRoot(m_GameObject);
+    }
+    m_Parent = parent;
+    if (parent) {
+        parent->m_Children.push_back(this);
+        parent->m_GameObject->m_OwnedChildren.push_back(std::move(self));
+    } else {
+        Scene::Current().AdoptRoot(std::move(self));
+    }
+
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        const Vector3 ps = parent ? parent->lossyScale() : Vector3::One();
+        auto div = [](float a, float b) { return b == 0 ? a : a / b; };
+        m_LocalScale = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+        m_LocalEuler.z = worldRot - (parent ? parent->worldRotationZ() : 0.f);
+    }
+    Scene::Current().PropagateActivation(m_GameObject);
+}
+
+Transform* Transform::Find(const std::string& path) const {
+    const auto slash = path.find('/');
+    const std::string head = path.substr(0, slash);
+    for (Transform* c : m_Children) {
+        if (c->m_GameObject->name() != head) continue;
+        if (slash == std::string::npos) return c;
+        if (Transform* found = c->Find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!m_Parent) {
+        const auto& roots = Scene::Current().roots();
+        return static_cast<int>(std::find(roots.begin(), roots.end(), m_GameObject) - roots.begin());
+    }
+    const auto& sib = m_Parent->m_Children;
+    return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!m_Parent) return;
+    auto& sib = m_Parent->m_Children;
+    std::erase(sib, this);
+    index = std::clamp(index, 0, static_cast<int>(sib.size()));
+    sib.insert(sib.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+
+// ---- Component ------------------------------------------------------------
+
+Component::~Component() {
+    if (Scene::HasCurrent()) Scene::Current().Unregister(this);
+}
+
+Transform* Component::transform() const { return m_GameObject ? m_GameObject->transform() : nullptr; }
+
+void Component::SetEnabled(bool e) {
+    if (m_Enabled == e) return;
+    m_Enabled = e;
+    if (m_GameObject) Scene::Current().UpdateComponentState(this);
+}
+
+bool Component::isActiveAndEnabled() const {
+    return m_Enabled && m_GameObject && m_GameObject->activeInHierarchy() && !m_Destroying;
+}
+
+// ---- GameObject -----------------------------------------------------------
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+    return Scene::Current().CreateObject(std::move(name), parent, [](GameObject* go) {
+        return std::make_unique<Transform>(go);
+    });
+}
+
+GameObject::~GameObject() {
+    // Children first, then own components, so nothing sees a half-deleted parent.
+    m_OwnedChildren.clear();
+    m_Components.clear();
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = m_Transform.get(); t; t = t->parent())
+        if (!t->gameObject()->m_ActiveSelf) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (m_ActiveSelf == active) return;
+    m_ActiveSelf = active;
+    Scene::Current().PropagateActivation(this);
+}
+
+Component* GameObject::Attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->m_GameObject = this;
+    m_Components.push_back(std::move(c));
+    Scene::Current().Register(raw);
+    Scene::Current().UpdateComponentState(raw);
+    return raw;
+}
+
+// ---- free functions -------------------------------------------------------
+
+void Destroy(GameObject* go) {
+    if (go) Scene::Current().MarkDestroy(go);
+}
+
+void Destroy(Component* c) {
+    if (c) Scene::Current().MarkDestroy(c);
+}
+
+namespace {
+
+GameObject* CopyTree(const GameObject* src, Transform* parent, CloneMap& map,
+                     std::vector<std::pair<Component*, const Component*>>& copies, bool root) {
+    // Build inactive so no hook runs before the whole tree and its references exist.
+    GameObject* dst = GameObject::Create(root ? src->name() + "(Clone)" : src->name(), parent);
+    dst->SetActive(false);
+    dst->layer = src->layer;
+    dst->tag = src->tag;
+    map.Add(src, dst);
+    map.Add(src->transform(), dst->transform());
+    Transform* t = dst->transform();
+    t->SetLocalPosition(src->transform()->localPosition());
+    t->SetLocalEulerAngles(src->transform()->localEulerAngles());
+    t->SetLocalScale(src->transform()->localScale());
+    for (const auto& c : src->components()) {
+        auto copy = c->Clone();
+        if (!copy) {
+            LogWarning("Instantiate: component " + std::string(typeid(*c).name()) + " of '" + src->name() +
+                       "' cannot be copied and was left out");
+            continue;
+        }
+        Component* raw = dst->AddComponentInstance(std::move(copy));
+        map.Add<Component>(c.get(), raw);
+        copies.emplace_back(raw, c.get());
+    }
+    for (Transform* child : src->transform()->children())
+        CopyTree(child->gameObject(), t, map, copies, false);
+    return dst;
+}
+
+void RestoreActive(const GameObject* src, GameObject* dst, bool root) {
+    // Children first: the root's activation then wakes the whole tree in order.
+    for (int i = 0; i < src->transform()->childCount(); ++i)
+        RestoreActive(src->transform()->GetChild(i)->gameObject(), dst->transform()->GetChild(i)->gameObject(),
+                      false);
+    if (!root) dst->SetActive(src->activeSelf());
+}
+
+}  // namespace
+
+GameObject* Instantiate(const GameObject* original, Transform* parent) {
+    if (!original) {
+        LogError("Instantiate: the object to copy is null");
+        return nullptr;
+    }
+    CloneMap map;
+    std::vector<std::pair<Component*, const Component*>> copies;
+    GameObject* dst = CopyTree(original, parent, map, copies, true);
+    for (auto& [copy, src] : copies) copy->RemapReferences(map);
+    RestoreActive(original, dst, true);
+    dst->SetActive(original->activeSelf());
+    return dst;
+}
+
+GameObject* FindGameObject(const std::string& name) { return Scene::Current().FindGameObject(name); }
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+// The scene: owner of every object, and the one place that decides the order
+// of lifecycle calls.
+//
+// Order within a frame (driven by Engine::RunFrame): fixed steps (FixedUpdate),
+// pending Starts, Update, routines, tweens, LateUpdate, then the deferred
+// destroys. Components added during a phase get Start before their first
+// Update, which is the next Update phase that runs.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class Component;
+class Transform;
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    /// The running scene. A default one is made on first use if none exists.
+    static Scene& Current();
+    static bool HasCurrent();
+    /// Grows each time a scene is made, so per-process statics can tell a new world.
+    static std::uint64_t WorldId();
+
+    GameObject* CreateObject(std::string name, Transform* parent,
+                             const std::function<std::unique_ptr<Transform>(GameObject*)>& makeTransform);
+
+    const std::vector<GameObject*>& roots() const { return m_RootView; }
+
+    template <class T>
+    T* FindObjectOfType() const {
+        for (Component* c : m_Components)
+            if (auto* t = dynamic_cast<T*>(c); t && IsFindable(c)) return t;
+        return nullptr;
+    }
+    GameObject* FindGameObject(const std::string& name) const;
+
+    void RunFixedUpdate();
+    void RunStarts();
+    void RunUpdate();
+    void RunLateUpdate();
+    /// Deletes what Destroy marked this frame.
+    void FlushDestroyed();
+
+    void SendApplicationFocus(bool focus);
+    void SendApplicationPause(bool paused);
+    void SendApplicationQuit();
+    /// Delivers a message to the components of the first active object with that
+    /// name; returns false (and logs) when nobody knew the method.
+    bool DeliverMessage(const std::string& objectName, const std::string& method, const std::string& arg);
+
+    /// Destroys everything now (end of a test or of the process).
+    void Clear();
+
+    // Used by GameObject and Component.
+    void Register(Component* c);
+    void Unregister(Component* c);
+    void AdoptRoot(std::unique_ptr<GameObject> go);
+    std::unique_ptr<GameObject> ReleaseRoot(GameObject* go);
+    void MarkDestroy(GameObject* go);
+    void MarkDestroy(Component* c);
+    /// Runs Awake/OnEnable or OnDisable down the tree after an activation change.
+    void PropagateActivation(GameObject* go);
+    void UpdateComponentState(Component* c);
+
+private:
+    static bool IsFindable(const Component* c);
+    void ForEachLive(const std::function<void(Component*)>& fn, bool requireStarted);
+    void DestroyNow(GameObject* go);
+    void RunDestroyHooks(GameObject* go);
+
+    std::vector<std::unique_ptr<GameObject>> m_Roots;
+    std::vector<GameObject*> m_RootView;
+    std::vector<Component*> m_Components;  ///< creation order
+    std::vector<GameObject*> m_PendingObjects;
+    std::vector<Component*> m_PendingComponents;
+    bool m_Clearing = false;
+};
+
+}  // namespace engine

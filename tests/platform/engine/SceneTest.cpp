@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Messages.h"
+#include "engine/Object.h"
+#include "engine/Routine.h"
+#include "engine/Time.h"
+#include "engine/Camera.h"
+#include "engine/Log.h"
+
+namespace {
+
+std::vector<std::string> g_Calls;
+
+class Probe : public engine::Cloneable<Probe> {
+public:
+    std::string tagName = "p";
+    engine::GameObject* target = nullptr;
+    int fixedSteps = 0;
+
+    void RemapReferences(const engine::CloneMap& map) override { target = map.Remap(target); }
+
+protected:
+    void Awake() override { g_Calls.push_back(tagName + ".Awake"); }
+    void OnEnable() override { g_Calls.push_back(tagName + ".OnEnable"); }
+    void Start() override { g_Calls.push_back(tagName + ".Start"); }
+    void Update() override { g_Calls.push_back(tagName + ".Update"); }
+    void FixedUpdate() override { ++fixedSteps; }
+    void LateUpdate() override { g_Calls.push_back(tagName + ".LateUpdate"); }
+    void OnDisable() override { g_Calls.push_back(tagName + ".OnDisable"); }
+    void OnDestroy() override { g_Calls.push_back(tagName + ".OnDestroy"); }
+    bool OnMessage(const std::string& method, const std::string& arg) override {
+        if (method != "Ping") return false;
+        g_Calls.push_back(tagName + ".Ping(" + arg + ")");
+        return true;
+    }
+};
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_Calls.clear();
+        engine::SetLogToStderr(false);
+    }
+    void TearDown() override { engine::SetLogToStderr(true); }
+    engine::Engine engine;
+};
+
+TEST_F(SceneTest, HooksRunInOrderAcrossAFrame) {
+    auto* go = engine::GameObject::Create("a");
+    go->AddComponent<Probe>();
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+    engine.RunFrame(1.0f / 60);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.LateUpdate"}));
+}
+
+TEST_F(SceneTest, InactiveObjectsWakeWhenActivatedAndDeactivationReachesChildren) {
+    auto* parent = engine::GameObject::Create("parent");
+    parent->SetActive(false);
+    auto* child = engine::GameObject::Create("child", parent->transform());
+    child->AddComponent<Probe>()->tagName = "c";
+    EXPECT_TRUE(g_Calls.empty());
+    parent->SetActive(true);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+    g_Calls.clear();
+    parent->SetActive(false);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"c.OnDisable"}));
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+}
+
+TEST_F(SceneTest, DestroyIsDeferredAndHandlesReadNullAfterwards) {
+    auto* go = engine::GameObject::Create("doomed");
+    auto* probe = go->AddComponent<Probe>();
+    engine::Ref<Probe> ref(probe);
+    engine.RunFrame(1.0f / 60);
+    engine::Destroy(go);
+    EXPECT_TRUE(ref);  // still there until the frame ends
+    g_Calls.clear();
+    engine.RunFrame(1.0f / 60);
+    EXPECT_FALSE(ref);
+    // The frame still runs it once more; the hooks come at the end.
+    ASSERT_GE(g_Calls.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(g_Calls.end() - 2, g_Calls.end()),
+              (std::vector<std::string>{"p.OnDisable", "p.OnDestroy"}));
+    EXPECT_EQ(engine::FindGameObject("doomed"), nullptr);
+}
+
+TEST_F(SceneTest, InstantiateCopiesTheTreeAndRemapsInnerReferences) {
+    auto* root = engine::GameObject::Create("note");
+    auto* child = engine::GameObject::Create("sprite", root->transform());
+    child->transform()->SetLocalPosition({1, 2, 0});
+    auto* probe = root->AddComponent<Probe>();
+    probe->target = child;
+    auto* copy = engine::Instantiate(root);
+    EXPECT_EQ(copy->name(), "note(Clone)");
+    ASSERT_EQ(copy->transform()->childCount(), 1);
+    auto* copiedChild = copy->transform()->GetChild(0)->gameObject();
+    EXPECT_EQ(copiedChild->transform()->localPosition(), (engine::Vector3{1, 2, 0}));
+    EXPECT_EQ(copy->GetComponent<Probe>()->target, copiedChild);
+}
+
+TEST_F(SceneTest, FixedStepsFollowTheAccumulator) {
+    auto* probe = engine::GameObject::Create("a")->AddComponent<Probe>();
+    engine.RunFrame(1.0f / 60);  // Start; fixed steps only count for started components
+    const int before = probe->fixedSteps;
+    for (int i = 0; i < 60; ++i) engine.RunFrame(1.0f / 60);
+    EXPECT_EQ(probe->fixedSteps - before, 50);  // one second of 0.02 s steps
+}
+
+TEST_F(SceneTest, TransformsComposeAndReparentKeepsWorldPosition) {
+    auto* parent = engine::GameObject::Create("parent");
+    parent->transform()->SetLocalPosition({10, 0, 0});
+    parent->transform()->SetLocalScale({2, 2, 1});
+    auto* child = engine::GameObject::Create("child", parent->transform());
+    child->transform()->SetLocalPosition({1, 1, 0});
+    EXPECT_FLOAT_EQ(child->transform()->position().x, 12);
+    EXPECT_FLOAT_EQ(child->transform()->position().y, 2);
+    child->transform()->SetParent(nullptr);
+    EXPECT_FLOAT_EQ(child->transform()->position().x, 12);
+    EXPECT_FLOAT_EQ(child->transform()->localScale().x, 2);
+}
+
+TEST_F(SceneTest, MessagesArriveAtTheNextFrame) {
+    auto* go = engine::GameObject::Create("Receiver");
+    go->AddComponent<Probe>();
+    engine.RunFrame(1.0f / 60);
+    g_Calls.clear();
+    engine::SendMessage("Receiver", "Ping", "42");
+    EXPECT_TRUE(g_Calls.empty());
+    engine.RunFrame(1.0f / 60);
+    ASSERT_FALSE(g_Calls.empty());
+    EXPECT_EQ(g_Calls.front(), "p.Ping(42)");
+}
+
+TEST_F(SceneTest, AThrowingHookIsLoggedAndTheFrameGoesOn) {
+    struct Thrower : engine::Component {
+        void Update() override { throw std::runtime_error("boom"); }
+    };
+    std::vector<std::string> errors;
+    const int sink = engine::AddLogSink([&](engine::LogLevel l, const std::string& s) {
+        if (l == engine::LogLevel::Error) errors.push_back(s);
+    });
+    engine::GameObject::Create("t")->AddComponent<Thrower>();
+    engine::GameObject::Create("a")->AddComponent<Probe>();
+    engine.RunFrame(1.0f / 60);
+    engine::RemoveLogSink(sink);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("boom"), std::string::npos);
+    EXPECT_NE(std::find(g_Calls.begin(), g_Calls.end(), "p.Update"), g_Calls.end());
+}
+
+engine::Routine CountFrames(int* counter, float seconds) {
+    ++*counter;
+    co_await engine::NextFrame{};
+    ++*counter;
+    co_await engine::WaitSeconds{seconds};
+    ++*counter;
+}
+
+TEST_F(SceneTest, RoutinesWaitAndStopWithTheirOwner) {
+    auto* probe = engine::GameObject::Create("a")->AddComponent<Probe>();
+    int n = 0;
+    engine::StartRoutine(probe, CountFrames(&n, 0.1f));
+    EXPECT_EQ(n, 1);  // runs at once up to its first wait
+    engine.RunFrame(1.0f / 60);
+    EXPECT_EQ(n, 2);
+    for (int i = 0; i < 5; ++i) engine.RunFrame(1.0f / 60);
+    EXPECT_EQ(n, 2);
+    engine.RunFrame(1.0f / 60);
+    EXPECT_EQ(n, 3);
+
+    int m = 0;
+    engine::StartRoutine(probe, CountFrames(&m, 0.1f));
+    probe->SetEnabled(false);
+    engine.RunFrame(1.0f / 60);
+    EXPECT_EQ(m, 1);
+    EXPECT_EQ(engine::RoutineCount(), 0u);
+}
+
+TEST_F(SceneTest, TouchPhasesNeverLoseATap) {
+    engine::Input::InjectTouchDown(3, {10, 10});
+    engine::Input::InjectTouchUp(3, {10, 10});
+    engine.RunFrame(1.0f / 60);
+    ASSERT_EQ(engine::Input::TouchCount(), 1);
+    EXPECT_EQ(engine::Input::GetTouch(0).phase, engine::TouchPhase::Began);
+    engine.RunFrame(1.0f / 60);
+    ASSERT_EQ(engine::Input::TouchCount(), 1);
+    EXPECT_EQ(engine::Input::GetTouch(0).phase, engine::TouchPhase::Ended);
+    engine.RunFrame(1.0f / 60);
+    EXPECT_EQ(engine::Input::TouchCount(), 0);
+
+    engine::Input::InjectTouchDown(1, {0, 0});
+    engine.RunFrame(1.0f / 60);
+    engine.RunFrame(1.0f / 60);
+    EXPECT_EQ(engine::Input::GetTouch(0).phase, engine::TouchPhase::Stationary);
+    engine::Input::InjectTouchMove(1, {5, 0});
+    engine.RunFrame(1.0f / 60);
+    EXPECT_EQ(engine::Input::GetTouch(0).phase, engine::TouchPhase::Moved);
+    EXPECT_EQ(engine::Input::GetTouch(0).deltaPosition, (engine::Vector2{5, 0}));
+}
+
+TEST_F(SceneTest, CameraMapsScreenCornersToTheVisibleRect) {
+    engine::Screen::SetSize(1080, 2160);
+    auto* cam = engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
+    cam->orthographicSize = 10.24f;
+    const auto bottomLeft = cam->ScreenToWorldPoint({0, 0, 0});
+    EXPECT_FLOAT_EQ(bottomLeft.x, -5.12f);
+    EXPECT_FLOAT_EQ(bottomLeft.y, -10.24f);
+    const auto back = cam->WorldToScreenPoint({0, 0, 0});
+    EXPECT_FLOAT_EQ(back.x, 540);
+}
+
+}  // namespace

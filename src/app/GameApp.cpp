@@ -1,0 +1,107 @@
+#include "GameApp.h"
+
+#include <csignal>
+#include <filesystem>
+#include <regex>
+
+#include "backend/headless/HeadlessBackend.h"
+#include "core/EventManager.h"
+#include "core/FEvent.h"
+#include "core/Tools.h"
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/Trace.h"
+#include "gameplay/GameRoot.h"
+
+namespace app {
+namespace {
+
+volatile std::sig_atomic_t g_SignalQuit = 0;
+
+void OnSignal(int) { g_SignalQuit = 1; }
+
+/// Splits a console line into its text and the colour its tags name.
+nlohmann::json ConsoleLineToTrace(const std::string& line) {
+    static const std::regex tagged(R"(^<color=#([0-9a-fA-F]{8})>([\s\S]*)</color>$)");
+    std::smatch m;
+    nlohmann::json j;
+    if (std::regex_match(line, m, tagged)) {
+        const std::string hex = m[1].str();
+        j["text"] = m[2].str();
+        j["color"] = hex == "ff0000ff" ? "red" : hex == "ffff00ff" ? "yellow" : hex == "00ff00ff" ? "green" : "#" + hex;
+    } else {
+        j["text"] = line;
+    }
+    return j;
+}
+
+}  // namespace
+
+GameApp::GameApp(AppOptions options) : m_Options(std::move(options)) {
+    m_Engine = std::make_unique<engine::Engine>();
+    std::error_code ec;
+    std::filesystem::create_directories(m_Options.dataDir, ec);
+    if (ec) engine::LogError("cannot create the data folder '" + m_Options.dataDir + "': " + ec.message());
+    engine::Application::SetPersistentDataPath(m_Options.dataDir);
+#ifdef CATGAME_VERSION
+    engine::Application::SetVersion(CATGAME_VERSION);
+#endif
+    if (m_Options.seed) DemoLogic::Tools::Seed(*m_Options.seed);
+}
+
+GameApp::~GameApp() {
+    DemoLogic::FEventRegisterBase::SetBroadcastObserver(nullptr);
+    if (m_ConsoleSink) engine::RemoveConsoleSink(m_ConsoleSink);
+    m_Engine.reset();
+    engine::Trace::Close();
+}
+
+void GameApp::OpenTrace() {
+    if (m_Options.tracePath.empty() || !engine::Trace::Open(m_Options.tracePath)) return;
+    DemoLogic::FEventRegisterBase::SetBroadcastObserver([](const std::string& name, const nlohmann::json& args) {
+        engine::Trace::Write("event", {{"name", name}, {"args", args}});
+    });
+    m_ConsoleSink = engine::AddConsoleSink(
+        [](const std::string& line) { engine::Trace::Write("log", ConsoleLineToTrace(line)); });
+}
+
+void GameApp::BuildScene() {
+    auto* rootObject = engine::GameObject::Create("GameRoot");
+    // Root inactive while it is assembled, so Awake sees the scene's references.
+    rootObject->SetActive(false);
+    auto* root = rootObject->AddComponent<DemoLogic::GameRoot>();
+    root->isDebug = m_Options.autoplay;
+    root->isShowFps = m_Options.showFps;
+    root->BlackBackground = engine::GameObject::Create("BlackBackground", rootObject->transform());
+    rootObject->SetActive(true);
+}
+
+void GameApp::Boot() {
+    if (m_Booted) return;
+    m_Booted = true;
+    OpenTrace();
+    BuildScene();
+}
+
+void GameApp::Step() { m_Engine->RunFrame(1.0f / m_Options.fps); }
+
+int GameApp::Run() {
+    Boot();
+    if (!m_Options.headless) {
+        engine::Log("catgame: this build has no window backend yet; running headless");
+    }
+    g_SignalQuit = 0;
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    engine::HeadlessBackend backend(m_Options.fps);
+    const int quitWatch = m_Engine->AddSystem(engine::FramePhase::PreUpdate, [](float) {
+        if (g_SignalQuit) engine::Application::Quit();
+    });
+    m_Engine->Run(backend, m_Options.frames, m_Options.seconds);
+    m_Engine->RemoveSystem(quitWatch);
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    return 0;
+}
+
+}  // namespace app

@@ -19,19 +19,21 @@ std::string SimpleTypeName() {
     auto end = f.find_first_of(";]", start);
     std::string_view full = f.substr(start, end - start);
     const auto colon = full.rfind("::");
-    if (colon != std::string_view::npos) full = full.substr(colon + 2);
+    if (colon != std::string_view::npos)
+        full = full.substr(colon + 2);
     return std::string(full);
 }
 }  // namespace detail
 
 template <class T>
 class Singleton : public engine::Component {
-public:
+  public:
     /// The scene instance, found or created on demand; null once destroyed.
     static T* Instance() {
         std::lock_guard<std::recursive_mutex> guard(_lock);
         SyncWorld();
-        if (Destory) return nullptr;
+        if (Destory)
+            return nullptr;
         if (!instance) {
             instance = engine::Ref<T>(engine::FindObjectOfType<T>());
         }
@@ -50,13 +52,13 @@ public:
 
     static inline bool Destory = false;
 
-protected:
+  protected:
     void OnDestroy() override {
         SyncWorld();
         Destory = true;
     }
 
-private:
+  private:
     // A new world (a test, a fresh run) starts the type over.
     static void SyncWorld() {
         if (s_World != engine::Scene::WorldId()) {

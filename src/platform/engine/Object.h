@@ -227,6 +227,7 @@ public:
     void SetActive(bool active);
     int layer = 0;
     std::string tag;
+    bool dontDestroyOnLoad = false;
 
     template <class T, class... A>
     T* AddComponent(A&&... args) {
@@ -298,6 +299,12 @@ private:
 template <class T>
 T* Component::GetComponent() const {
     return m_GameObject ? m_GameObject->GetComponent<T>() : nullptr;
+}
+
+/// Marks an object to survive scene loads. The game has one scene, so this only
+/// records the wish.
+inline void DontDestroyOnLoad(GameObject* go) {
+    if (go) go->dontDestroyOnLoad = true;
 }
 
 /// Deferred destruction at the end of the frame (children and components go too).

@@ -1,0 +1,122 @@
+#include "AppOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+namespace app {
+namespace {
+
+bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end && out >= lo && out <= hi;
+}
+
+bool ParseDouble(const std::string& s, double lo, double hi, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && std::isfinite(out) && out >= lo && out <= hi;
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return R"(Whisker Beat - a two-thumb music game: two cats eat the food that falls with the song.
+
+Usage: catgame [options]
+
+  --headless          run without a window or sound device (frames of exactly 1/fps s)
+  --frames N          quit after N frames (the quit hook runs, so the save is written)
+  --seconds S         quit after S seconds of game time
+  --fps F             frame rate of a headless run (default 60)
+  --data-dir DIR      the persistent data folder holding the save file
+                      (default $XDG_DATA_HOME/whisker-beat or ~/.local/share/whisker-beat)
+  --show-fps          publish the frame-rate report once a second
+  --autoplay          every note is caught without the player
+  --seed N            seed the shared random source, so a run repeats exactly
+  --trace FILE        write a JSON Lines trace of the run to FILE
+  --help              show this text
+)";
+}
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/whisker-beat";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/whisker-beat";
+    return "./whisker-beat-data";
+}
+
+std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    AppOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> std::optional<std::string> {
+            if (i + 1 >= args.size()) {
+                error = a + " needs " + what;
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        long long n = 0;
+        double d = 0;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--show-fps") {
+            o.showFps = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--frames") {
+            auto v = value("a frame count");
+            if (!v) return std::nullopt;
+            if (!ParseInt(*v, 1, 1LL << 31, n)) {
+                error = "--frames: not a positive frame count: " + *v;
+                return std::nullopt;
+            }
+            o.frames = static_cast<int>(n);
+        } else if (a == "--seconds") {
+            auto v = value("a number of seconds");
+            if (!v) return std::nullopt;
+            if (!ParseDouble(*v, 1e-6, 1e9, d)) {
+                error = "--seconds: not a positive number of seconds: " + *v;
+                return std::nullopt;
+            }
+            o.seconds = d;
+        } else if (a == "--fps") {
+            auto v = value("a frame rate");
+            if (!v) return std::nullopt;
+            if (!ParseDouble(*v, 1, 1000, d)) {
+                error = "--fps: not a frame rate between 1 and 1000: " + *v;
+                return std::nullopt;
+            }
+            o.fps = static_cast<float>(d);
+        } else if (a == "--data-dir") {
+            auto v = value("a folder");
+            if (!v) return std::nullopt;
+            o.dataDir = *v;
+        } else if (a == "--seed") {
+            auto v = value("a number");
+            if (!v) return std::nullopt;
+            if (!ParseInt(*v, 0, 0xFFFFFFFFLL, n)) {
+                error = "--seed: not a number from 0 to 4294967295: " + *v;
+                return std::nullopt;
+            }
+            o.seed = static_cast<std::uint32_t>(n);
+        } else if (a == "--trace") {
+            auto v = value("a file");
+            if (!v) return std::nullopt;
+            o.tracePath = *v;
+        } else {
+            error = "unknown option: " + a;
+            return std::nullopt;
+        }
+    }
+    if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+    return o;
+}
+
+}  // namespace app

@@ -1,0 +1,38 @@
+#pragma once
+// The game as a program: options, the world, the scene, the trace and the
+// frame loop. main() and the scenario tests both go through here.
+
+#include <memory>
+
+#include "AppOptions.h"
+#include "engine/Engine.h"
+
+namespace app {
+
+class GameApp {
+public:
+    explicit GameApp(AppOptions options);
+    ~GameApp();
+
+    /// Builds the scene and runs until quit or the frame/seconds limit.
+    /// Returns the process exit code.
+    int Run();
+    /// Builds the scene without running (tests drive frames themselves).
+    void Boot();
+    /// One headless frame of the configured frame time.
+    void Step();
+
+    engine::Engine& engine() { return *m_Engine; }
+    const AppOptions& options() const { return m_Options; }
+
+private:
+    void OpenTrace();
+    void BuildScene();
+
+    AppOptions m_Options;
+    std::unique_ptr<engine::Engine> m_Engine;
+    int m_ConsoleSink = 0;
+    bool m_Booted = false;
+};
+
+}  // namespace app

@@ -1,0 +1,203 @@
+#pragma once
+// The event family of the game's bus. A register keeps an ordered handler list
+// that anyone holding it can add to and remove from; an FEvent can also
+// broadcast. Code that is handed only a register therefore cannot broadcast.
+//
+// Handlers are engine::Action values, so two handlers are the same handler when
+// they call the same method on the same object: removing with a freshly built
+// engine::Action<>(obj, &T::Method) removes the earlier subscription.
+//
+// Main thread only. Adding and removing replace the handler list instead of
+// changing it, so a broadcast in progress walks the list as it stood when it
+// began: a handler removed meanwhile is still called by that broadcast, one
+// added meanwhile is first called by the next. Broadcasts nest. A handler's
+// exception ends the broadcast and reaches the broadcaster (use Tools::Notify
+// where handlers must be isolated).
+
+#include <any>
+#include <charconv>
+#include <cstddef>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Action.h"
+
+namespace DemoLogic {
+
+class IRelease {
+  public:
+    virtual ~IRelease() = default;
+    virtual void Release() = 0;
+};
+
+namespace detail {
+
+template <class T>
+struct IsAction : std::false_type {};
+template <class... A>
+struct IsAction<engine::Action<A...>> : std::true_type {};
+
+// A float goes through its shortest text so 0.1f reads 0.1 in the trace, not
+// 0.10000000149011612.
+inline nlohmann::json TraceFloat(float v) {
+    char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, v);
+    if (ec != std::errc())
+        return static_cast<double>(v);
+    *end = '\0';
+    return std::strtod(buf, nullptr);
+}
+
+/// One broadcast argument as the trace writes it.
+template <class T>
+nlohmann::json TraceArg(const T& v) {
+    if constexpr (IsAction<T>::value) {
+        return nullptr;
+    } else if constexpr (std::is_enum_v<T>) {
+        return static_cast<std::underlying_type_t<T>>(v);
+    } else if constexpr (std::is_same_v<T, float>) {
+        return TraceFloat(v);
+    } else {
+        return nlohmann::json(v);
+    }
+}
+
+template <class... Args>
+nlohmann::json TraceArgs(const Args&... args) {
+    nlohmann::json list = nlohmann::json::array();
+    (list.push_back(TraceArg(args)), ...);
+    return list;
+}
+
+}  // namespace detail
+
+class FEventRegisterBase {
+  public:
+    /// Sees every broadcast of every event: its name and its arguments as a
+    /// JSON array (numbers, booleans and strings as they are, an enumeration as
+    /// its integer, a record through to_json, a callback as null).
+    using BroadcastObserver =
+        std::function<void(const std::string& name, const nlohmann::json& args)>;
+
+    FEventRegisterBase(const FEventRegisterBase&) = delete;
+    FEventRegisterBase& operator=(const FEventRegisterBase&) = delete;
+
+    /// The event's name ("OnShowFps"); empty for an unnamed event.
+    std::string_view Name() const { return m_Name; }
+
+    /// Takes every handler out.
+    virtual void ClearHandlers() = 0;
+    /// Handler entries in the list; a handler added twice counts twice.
+    virtual std::size_t HandlerCount() const = 0;
+
+    /// Installs the observer called at the start of every BroadCastEvent (null
+    /// removes it). The argument JSON is built only while one is installed. It
+    /// must not throw: that would end the broadcast like a handler's exception.
+    static void SetBroadcastObserver(BroadcastObserver observer);
+
+  protected:
+    /// `name` must outlive the event (the events pass literals).
+    constexpr explicit FEventRegisterBase(std::string_view name) : m_Name(name) {}
+    virtual ~FEventRegisterBase();
+
+    // The typed registers hold the handler list; these take their callback
+    // type wrapped in std::any, so the remover below needs no handler type.
+    virtual void _AddEventHandler(const std::any& d) = 0;
+    virtual void _RemoveEventHandler(const std::any& d) = 0;
+    /// Adds `cb` and returns a remover whose Release() takes it out again.
+    std::shared_ptr<IRelease> _Subscribe(std::any cb);
+
+    static bool HasBroadcastObserver() { return s_HasObserver; }
+    void NotifyBroadcastObserver(const nlohmann::json& args) const;
+
+  private:
+    class HandlerRemover;
+
+    std::string_view m_Name;
+    // Removers hold this weakly: releasing after the register is gone does nothing.
+    std::shared_ptr<FEventRegisterBase*> m_Token;
+    static inline constinit bool s_HasObserver = false;
+};
+
+/// Handler list of an event whose handlers take `Args...` (at most four).
+template <class... Args>
+class FEventRegister : public FEventRegisterBase {
+    static_assert(sizeof...(Args) <= 4, "an event carries at most four arguments");
+
+  public:
+    using Callback = engine::Action<Args...>;
+
+    /// Appends `cb`; a handler added twice is called twice per broadcast.
+    void AddEventHandler(const Callback& cb) { Add(cb); }
+    /// Takes out every handler equal to `cb`; absent, nothing changes.
+    void RemoveEventHandler(const Callback& cb) { Remove(cb); }
+    /// Appends `cb` like AddEventHandler. Release() on the result removes it;
+    /// releasing twice, or after the event is gone, is harmless.
+    std::shared_ptr<IRelease> Subscribe(const Callback& cb) { return _Subscribe(std::any(cb)); }
+
+    void ClearHandlers() override { _delegate.reset(); }
+    std::size_t HandlerCount() const override { return _delegate ? _delegate->Count() : 0; }
+
+  protected:
+    constexpr explicit FEventRegister(std::string_view name) : FEventRegisterBase(name) {}
+
+    void _BroadCastEvent(Args... args) {
+        if (HasBroadcastObserver())
+            NotifyBroadcastObserver(detail::TraceArgs(args...));
+        const std::shared_ptr<const Callback> snapshot = _delegate;
+        if (snapshot)
+            (*snapshot)(args...);
+    }
+
+    void _AddEventHandler(const std::any& d) override { Add(std::any_cast<const Callback&>(d)); }
+    void _RemoveEventHandler(const std::any& d) override {
+        Remove(std::any_cast<const Callback&>(d));
+    }
+
+  private:
+    void Add(const Callback& cb) {
+        if (!cb)
+            return;
+        auto next =
+            _delegate ? std::make_shared<Callback>(*_delegate) : std::make_shared<Callback>();
+        *next += cb;
+        _delegate = std::move(next);
+    }
+
+    void Remove(const Callback& cb) {
+        if (!_delegate || !cb)
+            return;
+        auto next = std::make_shared<Callback>(*_delegate);
+        next->RemoveAll(cb);
+        if (next->IsNull()) {
+            _delegate.reset();
+        } else {
+            _delegate = std::move(next);
+        }
+    }
+
+    // Null when empty. Replaced on every change, never edited in place: a
+    // broadcast holds the list it started with.
+    std::shared_ptr<const Callback> _delegate;
+};
+
+/// An event that can be broadcast. FEvent<> is the event without arguments.
+template <class... Args>
+class FEvent final : public FEventRegister<Args...> {
+  public:
+    constexpr FEvent() : FEventRegister<Args...>(std::string_view{}) {}
+    /// `name` must outlive the event (a literal).
+    constexpr explicit FEvent(std::string_view name) : FEventRegister<Args...>(name) {}
+
+    /// Calls the handlers in the order they were added; nothing when there are none.
+    void BroadCastEvent(Args... args) { this->_BroadCastEvent(std::move(args)...); }
+};
+
+}  // namespace DemoLogic

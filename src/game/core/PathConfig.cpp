@@ -1,0 +1,56 @@
+#include "core/PathConfig.h"
+
+#include "engine/Log.h"
+
+namespace DemoLogic {
+namespace {
+
+constexpr const char* kDefaultPolicyUrl = "https://www.example.com/whiskerbeat/privacy-policy.html";
+constexpr const char* kDefaultAboutUsUrl = "https://www.example.com/whiskerbeat/terms-of-use.html";
+
+struct Urls {
+    std::string policy = kDefaultPolicyUrl;
+    std::string aboutUs = kDefaultAboutUsUrl;
+};
+
+Urls& State() {
+    static Urls urls;
+    return urls;
+}
+
+// These go straight to the system browser, so only web addresses are taken.
+bool IsWebUrl(const std::string& url) {
+    const auto hasPrefix = [&](const char* p) { return url.rfind(p, 0) == 0; };
+    const std::size_t schemeLength = hasPrefix("https://") ? 8 : hasPrefix("http://") ? 7 : 0;
+    return schemeLength > 0 && url.size() > schemeLength &&
+           url.find_first_of(" \t\r\n") == std::string::npos;
+}
+
+void SetOne(std::string& slot, const std::string& url, const char* what) {
+    if (!IsWebUrl(url)) {
+        engine::LogWarning(std::string("PathConfig: ") + what + " '" + url +
+                           "' is not an http(s) address; keeping '" + slot + "'");
+        return;
+    }
+    slot = url;
+}
+
+}  // namespace
+
+const std::string& PathConfig::AndroidPolicyUrl() {
+    return State().policy;
+}
+const std::string& PathConfig::AndroidAboutUsUrl() {
+    return State().aboutUs;
+}
+
+void PathConfig::SetPolicyUrls(const std::string& policyUrl, const std::string& aboutUsUrl) {
+    SetOne(State().policy, policyUrl, "AndroidPolicyUrl");
+    SetOne(State().aboutUs, aboutUsUrl, "AndroidAboutUsUrl");
+}
+
+void PathConfig::ResetPolicyUrls() {
+    State() = Urls{};
+}
+
+}  // namespace DemoLogic

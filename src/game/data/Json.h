@@ -1,0 +1,65 @@
+#pragma once
+// The one JSON wrapper of the game. Every record of outside input reads through
+// it so that all of them follow the same rules: a missing key reads as 0 or an
+// empty string, unknown keys are ignored, and a value of the wrong type reads as
+// missing. Nothing here throws on bad input.
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace DemoLogic::Json {
+
+/// A parsed document (read side).
+using Value = nlohmann::json;
+/// A document being written: keys keep the order they were added in, so files
+/// and analytics texts come out the same every time.
+using Writer = nlohmann::ordered_json;
+
+/// `text` without a leading UTF-8 byte-order mark (EF BB BF), if it has one.
+std::string_view SkipBom(std::string_view text);
+
+/// Parses `text` (a leading byte-order mark is skipped). Malformed text gives
+/// nullopt and, when `error` is given, a short description of the fault.
+std::optional<Value> Parse(std::string_view text, std::string* error = nullptr);
+
+/// An integer member: whole numbers (also written as 3.0 or 1e3) saturate at the
+/// 32-bit limits; a fraction, a non-number or a missing key reads as 0.
+int32_t ReadInt(const Value& obj, std::string_view key);
+/// A number member as float; beyond the float range it reads as +/- infinity, so
+/// callers that need a finite value must check. Non-numbers read as 0.
+float ReadFloat(const Value& obj, std::string_view key);
+/// A string member; anything else reads as the empty string.
+std::string ReadString(const Value& obj, std::string_view key);
+/// The member if it is an object (or an array), else null. Points into `obj`.
+const Value* ReadObject(const Value& obj, std::string_view key);
+const Value* ReadArray(const Value& obj, std::string_view key);
+
+/// The elements of `array` that are objects, each read with `read`; `skipped`
+/// (if given) counts the elements that were not objects.
+template <class T, class ReadFn>
+std::vector<T> ReadList(const Value& array, ReadFn read, int* skipped = nullptr) {
+    std::vector<T> out;
+    if (!array.is_array()) return out;
+    out.reserve(array.size());
+    for (const auto& element : array) {
+        if (element.is_object()) {
+            out.push_back(read(element));
+        } else if (skipped) {
+            ++*skipped;
+        }
+    }
+    return out;
+}
+
+/// A float as the shortest decimal that reads back as the same float (0.1f is
+/// written 0.1, not 0.10000000149011612). Non-finite values are written as 0.
+Writer FloatValue(float value);
+
+/// Compact text (no spaces or newlines); invalid UTF-8 in strings is replaced.
+std::string Dump(const Writer& doc);
+
+}  // namespace DemoLogic::Json

@@ -1,0 +1,91 @@
+#pragma once
+// The player's save record and its per-song and per-skin records. The member
+// names are the save file's keys.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/Json.h"
+#include "data/MusicData.h"
+#include "data/StoreData.h"
+
+namespace DemoLogic {
+
+/// What the player achieved on one song.
+struct PlayerMusicData {
+    int32_t id = 0;
+    int32_t musicStarLevel = 0;    ///< -1 locked, 0..3 best stars
+    int32_t musicMaxScoreNum = 0;  ///< best score
+    int32_t musicListened = 0;     ///< 1 once played, previewed or unlocked; 0 marks it new
+    int32_t passed = 0;            ///< 1 once a run was completed
+
+    /// A new player's record of `song`: locked unless its unlock_state is 0.
+    static PlayerMusicData New(const MusicData& song);
+    static PlayerMusicData FromJson(const Json::Value& obj);
+    Json::Writer ToJson() const;
+    friend bool operator==(const PlayerMusicData&, const PlayerMusicData&) = default;
+};
+
+/// The player's state of one skin; cats and foods share the layout.
+struct PlayerSkinData {
+    int32_t id = 0;
+    int32_t state = 0;  ///< 0 in use, 1 owned, 2..5 locked by unlock_type + 2
+    int32_t ad_count = 0;
+    int32_t play_progress = 0;
+    int32_t previewed = 0;  ///< 0 shows the "new" dot
+
+    Json::Writer ToJson() const;
+    friend bool operator==(const PlayerSkinData&, const PlayerSkinData&) = default;
+
+protected:
+    static void Fill(PlayerSkinData& d, const SkinData& skin);
+    static void Read(PlayerSkinData& d, const Json::Value& obj);
+};
+
+struct PlayerActorData : PlayerSkinData {
+    /// The record a skin gets when the player first meets it.
+    static PlayerActorData New(const ActorData& skin);
+    static PlayerActorData FromJson(const Json::Value& obj);
+};
+
+struct PlayerFoodData : PlayerSkinData {
+    static PlayerFoodData New(const FoodData& skin);
+    static PlayerFoodData FromJson(const Json::Value& obj);
+};
+
+/// The whole save record.
+struct PlayerData {
+    int32_t openEffectSound = 0;
+    int32_t canListenLoopBGM = 0;
+    std::optional<MusicData> curMusicData;  ///< none while the catalogue has no song
+    int32_t Coin = 0;
+    std::vector<PlayerMusicData> playerMusicDatas;
+    std::vector<PlayerActorData> playerActorDatas;
+    std::vector<PlayerFoodData> playerFoodDatas;
+    int32_t totalStarNum_Meower = 0;
+    int32_t totalStarNum_KPop = 0;
+    int32_t curUsingActorSkinId_Lf = 0;
+    int32_t curUsingActorSkinId_Rt = 0;
+    int32_t curUsingFoodSkinId = 0;
+    int32_t signDay = 0;
+    int32_t getSignReward = 0;
+    std::string lastLoginDay;  ///< "dd-MM-yyyy"
+    int32_t guideState = 0;
+    int32_t winCount = 0;
+    int32_t hasRecommend = 0;
+    int32_t hasRated = 0;
+    std::string userType;
+    int32_t numberOfSettlements = 0;
+
+    /// Reads a save document. Nullopt (with the reason in `error`) when it is
+    /// not an object or one of the three lists is missing: such a file is not a
+    /// save we can continue from.
+    static std::optional<PlayerData> FromJson(const Json::Value& doc, std::string* error = nullptr);
+    /// The save file's content without the byte-order mark: one compact object.
+    std::string ToJsonText() const;
+
+    friend bool operator==(const PlayerData&, const PlayerData&) = default;
+};
+
+}  // namespace DemoLogic

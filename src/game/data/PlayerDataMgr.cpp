@@ -1,0 +1,328 @@
+#include "data/PlayerDataMgr.h"
+
+#include <algorithm>
+
+#include "core/EventManager.h"
+#include "core/PathConfig.h"
+#include "data/MusicListDataMgr.h"
+#include "data/NetworkManager.h"
+#include "data/Saturating.h"
+#include "data/SaveFile.h"
+#include "data/StoreDataMgr.h"
+#include "engine/Application.h"
+#include "engine/Log.h"
+
+namespace DemoLogic {
+namespace {
+
+template <class List>
+auto* FindById(List& list, int32_t id) {
+    auto it = std::find_if(list.begin(), list.end(), [id](const auto& r) { return r.id == id; });
+    return it == list.end() ? nullptr : &*it;
+}
+
+template <class List>
+bool ContainsId(const List& list, int32_t id) {
+    return std::any_of(list.begin(), list.end(), [id](const auto& r) { return r.id == id; });
+}
+
+template <class List>
+int32_t CountNotPreviewed(const List& list) {
+    return static_cast<int32_t>(
+        std::count_if(list.begin(), list.end(), [](const auto& r) { return r.previewed == 0; }));
+}
+
+void SendUserProperty(const std::string& key, int32_t value) {
+    if (NetworkManager* network = NetworkManager::Instance())
+        network->OnLogUserProperty(key, std::to_string(value));
+}
+
+}  // namespace
+
+std::string PlayerDataMgr::SaveFilePath() {
+    return engine::Application::PersistentDataPath() + PathConfig::DATAFILENAME;
+}
+
+void PlayerDataMgr::LoadSaveFile() {
+    const std::string path = SaveFilePath();
+    const SaveFile::ReadResult file = SaveFile::Read(path);
+    std::string fault;
+    std::optional<PlayerData> saved;
+    switch (file.kind) {
+        case SaveFile::ReadResult::Kind::Missing:
+        case SaveFile::ReadResult::Kind::Empty:
+            OnInit("");
+            return;
+        case SaveFile::ReadResult::Kind::Unreadable:
+            fault = "it cannot be read (" + file.error + ")";
+            break;
+        case SaveFile::ReadResult::Kind::Text: {
+            std::string error;
+            if (auto doc = Json::Parse(file.text, &error)) {
+                saved = PlayerData::FromJson(*doc, &error);
+                if (!saved) fault = error;
+            } else {
+                fault = "it is not valid JSON (" + error + ")";
+            }
+            break;
+        }
+    }
+    if (saved) {
+        InitExisting(std::move(*saved));
+        return;
+    }
+
+    std::string moveError;
+    const std::string aside = SaveFile::MoveAside(path, &moveError);
+    if (aside.empty()) {
+        // Starting over must not cost the player the old file: refuse to save
+        // over it for the rest of this launch.
+        m_KeepBrokenSave = true;
+        engine::LogError("PlayerDataMgr: save file " + path + " is unusable, " + fault +
+                         "; it could not be moved aside (" + moveError +
+                         "), so this launch starts as a new player and will not save");
+    } else {
+        engine::LogError("PlayerDataMgr: save file " + path + " is unusable, " + fault +
+                         "; moved it to " + aside + " and starting as a new player");
+    }
+    InitNewPlayer();
+}
+
+void PlayerDataMgr::OnInit(const std::string& content) {
+    if (Json::SkipBom(content).empty()) {
+        InitNewPlayer();
+        return;
+    }
+    std::string error;
+    std::optional<PlayerData> saved;
+    if (auto doc = Json::Parse(content, &error)) saved = PlayerData::FromJson(*doc, &error);
+    if (!saved) {
+        engine::LogError("PlayerDataMgr: save content ignored, " + error +
+                         "; starting as a new player");
+        InitNewPlayer();
+        return;
+    }
+    InitExisting(std::move(*saved));
+}
+
+void PlayerDataMgr::InitExisting(PlayerData saved) {
+    m_IsNewUser = false;
+    m_HasRecord = true;
+    m_PlayerData = std::move(saved);
+    for (const auto& entry : StoreDataMgr::Instance()->AllStoreData()) {
+        if (entry.type != 0) {
+            OnAddFoodDatas(FoodData::From(entry));
+        } else {
+            OnAddActorDatas(ActorData::From(entry));
+        }
+    }
+    MendAgainstCatalogues();
+}
+
+void PlayerDataMgr::InitNewPlayer() {
+    m_IsNewUser = true;
+    m_HasRecord = true;
+    m_PlayerData = PlayerData{};
+    const auto& songs = MusicListDataMgr::Instance()->AllMusicDatas();
+    if (songs.empty()) {
+        engine::LogError("PlayerDataMgr: new player without a current song, the song catalogue is "
+                         "empty");
+    } else {
+        m_PlayerData.curMusicData = songs.front();
+    }
+    for (const auto& song : songs) m_PlayerData.playerMusicDatas.push_back(PlayerMusicData::New(song));
+    m_PlayerData.curUsingActorSkinId_Lf = kDefaultActorSkinLf;
+    m_PlayerData.curUsingActorSkinId_Rt = kDefaultActorSkinRt;
+    m_PlayerData.curUsingFoodSkinId = kDefaultFoodSkin;
+    for (const auto& skin : StoreDataMgr::Instance()->AllActorDatas()) OnAddActorDatas(skin);
+    for (const auto& skin : StoreDataMgr::Instance()->AllFoodDatas()) OnAddFoodDatas(skin);
+    m_PlayerData.openEffectSound = 1;
+    m_PlayerData.guideState = 1;
+}
+
+// A save outlives catalogue updates: songs and skins may have come or gone
+// since it was written. An empty catalogue means its loading failed, and then
+// the save is left as it is rather than "mended" against nothing.
+void PlayerDataMgr::MendAgainstCatalogues() {
+    const auto& songs = MusicListDataMgr::Instance()->AllMusicDatas();
+    auto& records = m_PlayerData.playerMusicDatas;
+    for (const auto& song : songs) {
+        if (!ContainsId(records, song.id)) records.push_back(PlayerMusicData::New(song));
+    }
+    if (!songs.empty()) {
+        auto& cur = m_PlayerData.curMusicData;
+        const auto it = std::find_if(songs.begin(), songs.end(),
+                                     [&](const MusicData& s) { return cur && s.id == cur->id; });
+        cur = it != songs.end() ? *it : songs.front();
+    }
+
+    const auto* store = StoreDataMgr::Instance();
+    if (!store->AllActorDatas().empty()) {
+        if (!ContainsId(store->AllActorDatas(), m_PlayerData.curUsingActorSkinId_Lf))
+            m_PlayerData.curUsingActorSkinId_Lf = kDefaultActorSkinLf;
+        if (!ContainsId(store->AllActorDatas(), m_PlayerData.curUsingActorSkinId_Rt))
+            m_PlayerData.curUsingActorSkinId_Rt = kDefaultActorSkinRt;
+    }
+    if (!store->AllFoodDatas().empty() &&
+        !ContainsId(store->AllFoodDatas(), m_PlayerData.curUsingFoodSkinId))
+        m_PlayerData.curUsingFoodSkinId = kDefaultFoodSkin;
+}
+
+bool PlayerDataMgr::SaveData() {
+    if (!m_HasRecord) return false;
+    const std::string path = SaveFilePath();
+    if (m_KeepBrokenSave) {
+        engine::LogError("文件写入失败:" + path +
+                         " Error:an unusable save that could not be moved aside is kept");
+        return false;
+    }
+    std::string error;
+    if (!SaveFile::WriteAtomic(path, std::string(SaveFile::kBom) + m_PlayerData.ToJsonText(),
+                               &error)) {
+        engine::LogError("文件写入失败:" + path + " Error:" + error);
+        return false;
+    }
+    return true;
+}
+
+int32_t PlayerDataMgr::CurPlayMusicId() const {
+    return m_PlayerData.curMusicData ? m_PlayerData.curMusicData->id : 0;
+}
+
+const MusicData* PlayerDataMgr::CurMusicData() const {
+    return m_PlayerData.curMusicData ? &*m_PlayerData.curMusicData : nullptr;
+}
+
+void PlayerDataMgr::OnAddCoin(int32_t num) {
+    m_PlayerData.Coin = Saturating::Add(m_PlayerData.Coin, num);
+    SendUserProperty("gold_num", m_PlayerData.Coin);
+    EventManager::OnUpdataCoin.BroadCastEvent();
+}
+
+void PlayerDataMgr::OnReduceCoin(int32_t num) {
+    m_PlayerData.Coin = Saturating::Sub(m_PlayerData.Coin, num);
+    SendUserProperty("gold_num", m_PlayerData.Coin);
+    EventManager::OnUpdataCoin.BroadCastEvent();
+}
+
+void PlayerDataMgr::SetCurMusicData(const MusicData& musicData) {
+    m_PlayerData.curMusicData = musicData;
+}
+
+PlayerMusicData* PlayerDataMgr::GetCurPlayMusicData() {
+    if (!m_PlayerData.curMusicData) return nullptr;
+    return GetPlayMusicDataById(m_PlayerData.curMusicData->id);
+}
+
+PlayerMusicData* PlayerDataMgr::GetPlayMusicDataById(int32_t id) {
+    return FindById(m_PlayerData.playerMusicDatas, id);
+}
+
+void PlayerDataMgr::UpdataCurPlayMusicData(int32_t score, int32_t starNum) {
+    PlayerMusicData* record = GetCurPlayMusicData();
+    if (!record) return;
+    record->musicStarLevel = std::max(record->musicStarLevel, starNum);
+    record->musicMaxScoreNum = std::max(record->musicMaxScoreNum, score);
+    EventManager::OnUpdataMusicItem.BroadCastEvent(CurPlayMusicId());
+    const auto* catalogue = MusicListDataMgr::Instance();
+    m_PlayerData.totalStarNum_Meower = catalogue->GetTypeStarNum(GlobalEnum::MusicType::Meower);
+    m_PlayerData.totalStarNum_KPop = catalogue->GetTypeStarNum(GlobalEnum::MusicType::KPop);
+    SendUserProperty("star_num", Saturating::Add(m_PlayerData.totalStarNum_Meower,
+                                                 m_PlayerData.totalStarNum_KPop));
+}
+
+void PlayerDataMgr::SetPlayerMusicDataMusicStarLevelByID(int32_t id, int32_t starLevel) {
+    PlayerMusicData* record = GetPlayMusicDataById(id);
+    if (!record) {
+        engine::Log("find no music");
+        return;
+    }
+    record->musicStarLevel = starLevel;
+    EventManager::OnUpdataMusicItem.BroadCastEvent(id);
+}
+
+void PlayerDataMgr::OnSetMusicListenedById(int32_t id) {
+    if (PlayerMusicData* record = GetPlayMusicDataById(id)) record->musicListened = 1;
+}
+
+void PlayerDataMgr::UpdataCurUsingActorSkinId(int32_t id, bool isleft) {
+    if (isleft) {
+        m_PlayerData.curUsingActorSkinId_Lf = id;
+    } else {
+        m_PlayerData.curUsingActorSkinId_Rt = id;
+    }
+}
+
+void PlayerDataMgr::UpdataCurUsingFoodSkinId(int32_t id) {
+    m_PlayerData.curUsingFoodSkinId = id;
+    EventManager::OnChangeFoodSkin.BroadCastEvent();
+}
+
+PlayerActorData* PlayerDataMgr::GetPlayerActorDataByID(int32_t id) {
+    return FindById(m_PlayerData.playerActorDatas, id);
+}
+
+PlayerFoodData* PlayerDataMgr::GetPlayerFoodDataByID(int32_t id) {
+    return FindById(m_PlayerData.playerFoodDatas, id);
+}
+
+void PlayerDataMgr::SetPlayerActorDataStateByID(int32_t id, int32_t state) {
+    PlayerActorData* record = GetPlayerActorDataByID(id);
+    if (!record) {
+        engine::Log("find no actor");
+        return;
+    }
+    record->state = state;
+}
+
+void PlayerDataMgr::SetPlayerFoodDataStateByID(int32_t id, int32_t state) {
+    PlayerFoodData* record = GetPlayerFoodDataByID(id);
+    if (!record) {
+        engine::Log("find no food");
+        return;
+    }
+    record->state = state;
+}
+
+void PlayerDataMgr::PreviewPlayerActorData(int32_t id) {
+    if (PlayerActorData* record = GetPlayerActorDataByID(id)) record->previewed = 1;
+}
+
+void PlayerDataMgr::PreviewPlayerFoodData(int32_t id) {
+    if (PlayerFoodData* record = GetPlayerFoodDataByID(id)) record->previewed = 1;
+}
+
+int32_t PlayerDataMgr::GetNewActorSkinNum() const {
+    return CountNotPreviewed(m_PlayerData.playerActorDatas);
+}
+
+int32_t PlayerDataMgr::GetNewFoodSkinNum() const {
+    return CountNotPreviewed(m_PlayerData.playerFoodDatas);
+}
+
+void PlayerDataMgr::OnAddActorDatas(const ActorData& data) {
+    if (!ContainsId(m_PlayerData.playerActorDatas, data.id))
+        m_PlayerData.playerActorDatas.push_back(PlayerActorData::New(data));
+}
+
+void PlayerDataMgr::OnAddFoodDatas(const FoodData& data) {
+    if (!ContainsId(m_PlayerData.playerFoodDatas, data.id))
+        m_PlayerData.playerFoodDatas.push_back(PlayerFoodData::New(data));
+}
+
+void PlayerDataMgr::OnAddSignDay() { m_PlayerData.signDay = Saturating::Add(m_PlayerData.signDay, 1); }
+
+void PlayerDataMgr::OnAddWinCount() {
+    m_PlayerData.winCount = Saturating::Add(m_PlayerData.winCount, 1);
+}
+
+void PlayerDataMgr::OnChangeNumberOfSettlements() {
+    m_PlayerData.numberOfSettlements = Saturating::Add(m_PlayerData.numberOfSettlements, 1);
+}
+
+void PlayerDataMgr::OnChangeEffectSoundSwitch() {
+    if (!m_HasRecord) return;
+    m_PlayerData.openEffectSound = m_PlayerData.openEffectSound == 1 ? 0 : 1;
+}
+
+}  // namespace DemoLogic

@@ -1,0 +1,121 @@
+#pragma once
+// The player's lasting progress: one PlayerData record, built for a new player
+// or read from the save file at start-up, changed in memory by the screens and
+// written back when the app loses focus or quits.
+
+#include <string>
+#include <vector>
+
+#include "core/SingletonData.h"
+#include "data/PlayerData.h"
+
+namespace DemoLogic {
+
+class PlayerDataMgr : public SingletonData<PlayerDataMgr> {
+public:
+    /// The persistent data folder + "/VantleGame.json".
+    static std::string SaveFilePath();
+
+    /// The start-up step: reads the save file and hands its content to OnInit.
+    /// A file that exists but cannot be used (unreadable, not JSON, lists
+    /// missing) is moved aside to "<name>.broken-<time>" with a log line, and the
+    /// player starts as new; a file of zero length counts as no save.
+    void LoadSaveFile();
+
+    /// Builds the record from the save file's text (byte-order mark optional),
+    /// or for a new player when `content` is empty. Needs both catalogues loaded.
+    void OnInit(const std::string& content);
+
+    /// Writes the record to SaveFilePath() atomically; does nothing while no
+    /// record exists. False (with a log line) when the write failed, in which
+    /// case the previous file is untouched.
+    bool SaveData();
+
+    /// The record; screens read and change its fields directly. Meaningful
+    /// once HasRecord().
+    PlayerData m_PlayerData;
+    bool HasRecord() const { return m_HasRecord; }
+
+    // Views of the record (the lists are the live ones).
+    int32_t CurPlayMusicId() const;
+    /// The current song, or null when the catalogue had none.
+    const MusicData* CurMusicData() const;
+    std::vector<PlayerMusicData>& MusicDataList() { return m_PlayerData.playerMusicDatas; }
+    std::vector<PlayerActorData>& playerActorDatas() { return m_PlayerData.playerActorDatas; }
+    std::vector<PlayerFoodData>& playerFoodDatas() { return m_PlayerData.playerFoodDatas; }
+    int32_t Coin() const { return m_PlayerData.Coin; }
+    int32_t CurUsingActorSkinId_Lf() const { return m_PlayerData.curUsingActorSkinId_Lf; }
+    int32_t CurUsingActorSkinId_Rt() const { return m_PlayerData.curUsingActorSkinId_Rt; }
+    int32_t CurUsingFoodSkinId() const { return m_PlayerData.curUsingFoodSkinId; }
+    int32_t OpenEffectSound() const { return m_PlayerData.openEffectSound; }
+    int32_t GetSignReward() const { return m_PlayerData.getSignReward; }
+    int32_t TotalStarNum_Meower() const { return m_PlayerData.totalStarNum_Meower; }
+    int32_t TotalStarNum_KPop() const { return m_PlayerData.totalStarNum_KPop; }
+    int32_t SignDay() const { return m_PlayerData.signDay; }
+    const std::string& LastLoginDay() const { return m_PlayerData.lastLoginDay; }
+    int32_t GuideState() const { return m_PlayerData.guideState; }
+    int32_t WinCount() const { return m_PlayerData.winCount; }
+    int32_t HasRecommend() const { return m_PlayerData.hasRecommend; }
+    int32_t HasRated() const { return m_PlayerData.hasRated; }
+    bool IsNewUser() const { return m_IsNewUser; }
+    const std::string& UserType() const { return m_PlayerData.userType; }
+    int32_t NumberOfSettlements() const { return m_PlayerData.numberOfSettlements; }
+
+    /// Coins have no lower bound (callers compare with the price first); the
+    /// sum stops at the 32-bit limits. Sends "gold_num", raises OnUpdataCoin.
+    void OnAddCoin(int32_t num);
+    void OnReduceCoin(int32_t num);
+
+    void SetCurMusicData(const MusicData& musicData);
+    /// The record of the current song, or null.
+    PlayerMusicData* GetCurPlayMusicData();
+    /// The first song record with that id, or null.
+    PlayerMusicData* GetPlayMusicDataById(int32_t id);
+    /// A finished run: keeps the best stars and score, raises OnUpdataMusicItem,
+    /// recomputes the star totals and sends "star_num".
+    void UpdataCurPlayMusicData(int32_t score, int32_t starNum);
+    void SetPlayerMusicDataMusicStarLevelByID(int32_t id, int32_t starLevel);
+    void OnSetMusicListenedById(int32_t id);
+
+    void UpdataCurUsingActorSkinId(int32_t id, bool isleft);
+    /// Raises OnChangeFoodSkin.
+    void UpdataCurUsingFoodSkinId(int32_t id);
+    PlayerActorData* GetPlayerActorDataByID(int32_t id);
+    PlayerFoodData* GetPlayerFoodDataByID(int32_t id);
+    void SetPlayerActorDataStateByID(int32_t id, int32_t state);
+    void SetPlayerFoodDataStateByID(int32_t id, int32_t state);
+    void PreviewPlayerActorData(int32_t id);
+    void PreviewPlayerFoodData(int32_t id);
+    int32_t GetNewActorSkinNum() const;
+    int32_t GetNewFoodSkinNum() const;
+    /// Appends a new record for the store entry unless one with its id exists.
+    void OnAddActorDatas(const ActorData& data);
+    void OnAddFoodDatas(const FoodData& data);
+
+    void OnAddSignDay();
+    void OnChangeLastLoginDay(const std::string& str) { m_PlayerData.lastLoginDay = str; }
+    void OnChangeGetSignReward(int32_t state) { m_PlayerData.getSignReward = state; }
+    void OnChangeGuideState(int32_t state) { m_PlayerData.guideState = state; }
+    void OnChangeUserType(const std::string& _type) { m_PlayerData.userType = _type; }
+    void OnHasRecommend() { m_PlayerData.hasRecommend = 1; }
+    void OnHasRated() { m_PlayerData.hasRated = 1; }
+    void OnAddWinCount();
+    void OnChangeNumberOfSettlements();
+    /// Flips the sound-effect switch between 1 and 0 while a record exists.
+    void OnChangeEffectSoundSwitch();
+
+    static constexpr int32_t kDefaultActorSkinLf = 5001;
+    static constexpr int32_t kDefaultActorSkinRt = 5002;
+    static constexpr int32_t kDefaultFoodSkin = 6001;
+
+private:
+    void InitNewPlayer();
+    void InitExisting(PlayerData saved);
+    void MendAgainstCatalogues();
+
+    bool m_IsNewUser = true;
+    bool m_HasRecord = false;
+    bool m_KeepBrokenSave = false;  ///< an unusable save could not be moved aside
+};
+
+}  // namespace DemoLogic

@@ -1,0 +1,72 @@
+#include "data/StoreDataMgr.h"
+
+#include "core/Tools.h"
+#include "data/PlayerDataMgr.h"
+#include "engine/Log.h"
+
+namespace DemoLogic {
+namespace {
+
+constexpr int32_t kUnlockBySignIn = 2;
+constexpr int32_t kUnlockByRuns = 3;
+constexpr int32_t kStateLockedForRuns = 5;
+constexpr int32_t kFirstLockedState = 2;
+
+}  // namespace
+
+void StoreDataMgr::InitStoreList(const std::string& content) {
+    if (content.empty()) {
+        Tools::Debug(GlobalEnum::DebugColor::Red, "商品列表信息获得失败");
+        return;
+    }
+    std::string error;
+    auto doc = Json::Parse(content, &error);
+    if (doc && !doc->is_array()) error = std::string("a JSON ") + doc->type_name() + ", not an array";
+    if (!doc || !doc->is_array()) {
+        Tools::Debug(GlobalEnum::DebugColor::Red, "商品列表信息获得失败");
+        engine::LogError("StoreDataMgr: resources/store_list.json ignored, " + error);
+        return;
+    }
+    int skipped = 0;
+    m_AllStoreDatas = Json::ReadList<StoreData>(*doc, StoreData::FromJson, &skipped);
+    if (skipped > 0)
+        engine::LogWarning("StoreDataMgr: " + std::to_string(skipped) +
+                           " store list entries are not objects and were left out");
+    for (const auto& entry : m_AllStoreDatas) {
+        if (entry.type != 0) {
+            m_AllFoodDatas.push_back(FoodData::From(entry));
+        } else {
+            m_AllActorDatas.push_back(ActorData::From(entry));
+        }
+    }
+}
+
+const ActorData* StoreDataMgr::GetCurGetActorData_PlayProgress() const {
+    for (const auto& skin : m_AllActorDatas) {
+        if (skin.unlock_type != kUnlockByRuns) continue;
+        const auto* record = PlayerDataMgr::Instance()->GetPlayerActorDataByID(skin.id);
+        if (record && record->state == kStateLockedForRuns) return &skin;
+    }
+    return nullptr;
+}
+
+const FoodData* StoreDataMgr::GetCurGetfoodData_PlayProgress() const {
+    for (const auto& skin : m_AllFoodDatas) {
+        if (skin.unlock_type != kUnlockByRuns) continue;
+        const auto* record = PlayerDataMgr::Instance()->GetPlayerFoodDataByID(skin.id);
+        if (record && record->state == kStateLockedForRuns) return &skin;
+    }
+    return nullptr;
+}
+
+const ActorData* StoreDataMgr::GetCurGetActorData_CheckIn() const {
+    const ActorData* last = nullptr;
+    for (const auto& skin : m_AllActorDatas) {
+        if (skin.unlock_type != kUnlockBySignIn) continue;
+        const auto* record = PlayerDataMgr::Instance()->GetPlayerActorDataByID(skin.id);
+        if (record && record->state >= kFirstLockedState) last = &skin;
+    }
+    return last;
+}
+
+}  // namespace DemoLogic

@@ -1,0 +1,122 @@
+#include "gameplay/GameDataMgr.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/EventManager.h"
+#include "core/Tools.h"
+#include "data/PlayerDataMgr.h"
+#include "data/Saturating.h"
+#include "engine/Log.h"
+
+namespace DemoLogic {
+namespace {
+
+// Keeps the score a finite float that still truncates into an int.
+constexpr float kScoreLimit = 2147483648.0f;
+
+RemoteConfig EmptyTextConfig() {
+    RemoteConfig c;
+    c.ab_test = "A";
+    c.next_level_type = 4;
+    c.default_life = 1;
+    return c;
+}
+
+}  // namespace
+
+void GameDataMgr::Init() {
+    SetGameScoreNum(0.0f);
+    m_MusicStarLevel = 0;
+    CurMusicBarIndex = -1;
+    if (m_Heart <= 0) m_Heart = DefaultLife();
+}
+
+void GameDataMgr::SetCurMusicBarList(const std::string& content) {
+    if (content.empty()) {
+        m_CurPlayMusicBars.reset();
+        Tools::Debug(GlobalEnum::DebugColor::Red, "关卡乐谱获取失败");
+        return;
+    }
+    std::string error;
+    int skipped = 0;
+    m_CurPlayMusicBars = MusicBar::ParseChart(content, &error, &skipped);
+    if (!m_CurPlayMusicBars) {
+        Tools::Debug(GlobalEnum::DebugColor::Red, "关卡乐谱获取失败");
+        engine::LogError("GameDataMgr: chart ignored, " + error);
+        return;
+    }
+    if (skipped > 0)
+        engine::LogWarning("GameDataMgr: " + std::to_string(skipped) +
+                           " chart elements are not objects and were left out");
+}
+
+float GameDataMgr::EntityMoveSpeed() const {
+    if (!m_CurPlayMusicData) return 0.0f;
+    const float bpm = m_CurPlayMusicData->bpm;
+    if (!std::isfinite(bpm) || bpm <= 0.0f) return 0.0f;
+    return 60.0f / bpm * offsetSpeed;
+}
+
+void GameDataMgr::OnCreateNote(const std::vector<MusicBar>& curBars) {
+    CurMusicBarIndex = Saturating::Add(CurMusicBarIndex, 1);
+    if (CurMusicBarIndex < 0 || static_cast<size_t>(CurMusicBarIndex) >= curBars.size()) return;
+    EventManager::OnCreateNoteObj.BroadCastEvent(curBars[static_cast<size_t>(CurMusicBarIndex)]);
+}
+
+void GameDataMgr::AddToBaseNoteList(const MusicBar& musicBar, engine::Ref<BaseEntity> baseEntity) {
+    Id2BaseEntityDictionary.try_emplace(musicBar.id, std::move(baseEntity));
+}
+
+void GameDataMgr::RemoveBaseNoteList(const MusicBar& musicBar) {
+    Id2BaseEntityDictionary.erase(musicBar.id);
+}
+
+void GameDataMgr::SetGameScoreNum(float value) {
+    m_GameScoreNum = std::isnan(value) ? 0.0f : std::clamp(value, -kScoreLimit, kScoreLimit);
+    EventManager::OnChangeScoreNum.BroadCastEvent(Saturating::Truncate(m_GameScoreNum));
+}
+
+void GameDataMgr::AddScore(float num) { SetGameScoreNum(m_GameScoreNum + num); }
+
+void GameDataMgr::RemoveHeart() { m_Heart = Saturating::Sub(m_Heart, 1); }
+
+void GameDataMgr::ResetHeart() { m_Heart = DefaultLife(); }
+
+void GameDataMgr::AddTwoHeart() { m_Heart = Saturating::Add(DefaultLife(), 2); }
+
+void GameDataMgr::OnChangeReadyNum() { m_ReadyNum = Saturating::Sub(m_ReadyNum, 1); }
+
+void GameDataMgr::OnInitRemoteConfig(const std::string& json) {
+    PlayerDataMgr* player = PlayerDataMgr::Instance();
+    RemoteConfig config;
+    if (player->UserType().empty()) {
+        if (json.empty()) {
+            config = EmptyTextConfig();
+        } else {
+            std::string error;
+            auto doc = Json::Parse(json, &error);
+            if (doc && !doc->is_object())
+                error = std::string("a JSON ") + doc->type_name() + ", not an object";
+            if (doc && doc->is_object()) {
+                config = RemoteConfig::FromJson(*doc);
+            } else {
+                engine::LogError("GameDataMgr: remote configuration ignored, " + error +
+                                 "; using group A with one heart");
+                config = EmptyTextConfig();
+            }
+        }
+        player->OnChangeUserType(config.ab_test);
+    } else {
+        // The group is drawn once, at first start; later launches rebuild it.
+        config.ab_test = player->UserType();
+        config.default_life = config.ab_test == "A" ? 1 : 3;
+    }
+    m_RemoteConfig = std::move(config);
+    m_Heart = m_RemoteConfig->default_life;
+}
+
+// Before the configuration arrives the built-in default (one heart) holds.
+int32_t GameDataMgr::DefaultLife() const { return m_RemoteConfig ? m_RemoteConfig->default_life : 1; }
+
+}  // namespace DemoLogic

@@ -1,0 +1,135 @@
+#include "gameplay/GameRoot.h"
+
+#include <cstdio>
+
+#include "core/EventManager.h"
+#include "data/NetworkManager.h"
+#include "data/PlayerDataMgr.h"
+#include "engine/Application.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "gameplay/GameDataMgr.h"
+
+namespace DemoLogic {
+namespace {
+// The run's song id; the handlers trust a song to be set, but a missing one
+// must not crash the root.
+int CurSongId() {
+    return GameDataMgr::Instance()->CurPlayMusicData().id;
+}
+}  // namespace
+
+void GameRoot::Awake() {
+    EventManager::OnGameStart.AddEventHandler(engine::Action<int>(this, &GameRoot::OnGameStart));
+    EventManager::OnGameEnd.AddEventHandler(engine::Action<bool>(this, &GameRoot::OnGameEnd));
+    EventManager::OnGamePause.AddEventHandler(engine::Action<>(this, &GameRoot::OnGamePause));
+    EventManager::OnGameResume.AddEventHandler(engine::Action<>(this, &GameRoot::OnGameResume));
+    EventManager::OnBeginGame.AddEventHandler(engine::Action<>(this, &GameRoot::OnBeginGame));
+    engine::Application::SetTargetFrameRate(60);
+    engine::Input::SetMultiTouchEnabled(true);
+    if (BlackBackground) BlackBackground->SetActive(true);
+}
+
+void GameRoot::OnDestroy() {
+    Singleton<GameRoot>::OnDestroy();
+    EventManager::OnGameStart.RemoveEventHandler(engine::Action<int>(this, &GameRoot::OnGameStart));
+    EventManager::OnGameEnd.RemoveEventHandler(engine::Action<bool>(this, &GameRoot::OnGameEnd));
+    EventManager::OnGamePause.RemoveEventHandler(engine::Action<>(this, &GameRoot::OnGamePause));
+    EventManager::OnGameResume.RemoveEventHandler(engine::Action<>(this, &GameRoot::OnGameResume));
+    EventManager::OnBeginGame.RemoveEventHandler(engine::Action<>(this, &GameRoot::OnBeginGame));
+}
+
+void GameRoot::Start() {
+    // The splash request, the loading screen and the content loading join here
+    // once they exist; until then start-up stops at the root.
+    engine::Log("GameRoot: start-up has no loading screen in this build yet; the game waits at its root");
+}
+
+void GameRoot::OnGameStart(int state) {
+    m_GameState = state;
+    auto* player = PlayerDataMgr::Instance();
+    auto* game = GameDataMgr::Instance();
+    NetworkManager::Instance()->OnLogEvent(
+        "Click_ToPlay", {{"song_id", CurSongId()},
+                         {"left_skin_id", player->CurUsingActorSkinId_Lf()},
+                         {"right_skin_id", player->CurUsingActorSkinId_Rt()},
+                         {"food_id", player->CurUsingFoodSkinId()}});
+    game->Init();
+}
+
+void GameRoot::OnBeginGame() {
+    MusicTimer = 0;
+    EventManager::OnCreateCurMusicBar.BroadCastEvent(engine::Action<>());
+    if (m_GameState == 0) StartPlayMusic();
+}
+
+void GameRoot::StartPlayMusic() {
+    const MusicData* song = PlayerDataMgr::Instance()->CurMusicData();
+    GameDataMgr::Instance()->CurPlayingAudioName = song ? std::to_string(song->id) : std::string();
+    MusicPlaying = true;
+    GameBegin = true;
+}
+
+void GameRoot::OnGameEnd(bool /*_isCompleted*/) {
+    GameBegin = false;
+    EventManager::OnDestroyAllNote.BroadCastEvent();
+    PauseMusicById(CurSongId());
+    EventManager::OnResetActorPos.BroadCastEvent();
+}
+
+void GameRoot::OnGamePause() {
+    GameBegin = false;
+    PauseMusicById(CurSongId());
+}
+
+void GameRoot::OnGameResume() {
+    GameBegin = true;
+    ResumeMusicById(CurSongId(), static_cast<float>(MusicTimer));
+}
+
+void GameRoot::PauseMusicById(int /*id*/) { MusicPlaying = false; }
+
+void GameRoot::ResumeMusicById(int /*id*/, float /*timer*/) { MusicPlaying = true; }
+
+std::string GameRoot::FormatFps(float fps, int targetFrameRate, float frameTimeMs, int vSyncCount) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "FPS: %.2f\nTargetFrameRate: %.2f\nFrameTime: %.2f\nvSyncCount:%.2f",
+                  static_cast<double>(fps), static_cast<double>(targetFrameRate),
+                  static_cast<double>(frameTimeMs), static_cast<double>(vSyncCount));
+    return buf;
+}
+
+void GameRoot::UpdateFrameRateMeter() {
+    const float dt = engine::Time::DeltaTime();
+    FramesTimer -= dt;
+    FramesAccum += engine::Time::TimeScale() * dt;
+    ++Frames;
+    if (FramesTimer > 0) return;
+    const float fps = FramesAccum > 0 ? static_cast<float>(Frames) / FramesAccum : 0.f;
+    const float frameTime = fps > 0 ? 1000.f / fps : 0.f;
+    EventManager::OnShowFps.BroadCastEvent(FormatFps(fps, engine::Application::TargetFrameRate(), frameTime,
+                                                     engine::Application::VSyncCount()));
+    Frames = 0;
+    FramesTimer = 1;
+    FramesAccum = 0;
+}
+
+void GameRoot::Update() {
+    if (isShowFps) UpdateFrameRateMeter();
+    if (MusicPlaying) MusicTimer += engine::Time::DeltaTime();
+}
+
+void GameRoot::OnApplicationPause(bool paused) {
+    if (!paused) EventManager::OnApplicationPauseNotity.BroadCastEvent();
+}
+
+void GameRoot::OnApplicationFocus(bool focus) {
+    if (focus) return;
+    if (GameBegin) EventManager::OnGamePause.BroadCastEvent();
+    PlayerDataMgr::Instance()->SaveData();
+}
+
+void GameRoot::OnApplicationQuit() { PlayerDataMgr::Instance()->SaveData(); }
+
+}  // namespace DemoLogic

@@ -1,0 +1,54 @@
+#pragma once
+// One chart record, the chart's text format and the lane table. Times are
+// integer milliseconds of song time.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/GlobalEnum.h"
+
+namespace DemoLogic {
+
+/// Where a lane stands and which cat it belongs to.
+struct LaneInfo {
+    float x = 0.0f;                  ///< world x of the lane
+    GlobalEnum::ActorDir catcher{};  ///< the only cat that can catch its notes
+    GlobalEnum::ActorDir eater{};    ///< the cat that plays the eat animation
+    int32_t comboSlot = 0;           ///< which combo picture the play screen shows
+};
+
+struct MusicBar {
+    int32_t id = 0;  ///< unique within a chart; keys the registry of live notes
+    int32_t t = 0;   ///< kind: 0..3 GlobalEnum::NoteType, 4 end, 5 coin, 6 coin rain
+    int32_t s = 0;   ///< start, ms
+    int32_t e = 0;   ///< end, ms (equal to s but for long foods)
+    int32_t l = 0;   ///< lane: 1..4 in charts, -1/-2 the spawner's coin lanes
+
+    /// The lane table entry of `lane`; unknown lanes stand at x 0 like lane 0.
+    static const LaneInfo& LaneOf(int32_t lane);
+    const LaneInfo& Lane() const { return LaneOf(l); }
+
+    /// Reads one record object (missing or mistyped members read as 0).
+    static MusicBar FromJson(const nlohmann::json& obj);
+
+    /// Reads a chart: one JSON array of record objects, kept in array order.
+    /// Nullopt, with the reason in `error`, when the text is not valid JSON or
+    /// not an array. Elements that are not objects are left out and counted in
+    /// `skipped`.
+    static std::optional<std::vector<MusicBar>> ParseChart(std::string_view text,
+                                                           std::string* error = nullptr,
+                                                           int* skipped = nullptr);
+
+    friend bool operator==(const MusicBar&, const MusicBar&) = default;
+};
+
+inline void to_json(nlohmann::json& j, const MusicBar& bar) {
+    j = nlohmann::json{{"id", bar.id}, {"t", bar.t}, {"s", bar.s}, {"e", bar.e}, {"l", bar.l}};
+}
+
+}  // namespace DemoLogic

@@ -1,0 +1,40 @@
+#pragma once
+// The SDL audio device: 48 kHz stereo float, mixed by engine::AudioMixer in its callback.
+
+namespace engine {
+
+/// Owns the audio device of the window build. `Open` starts the SDL audio
+/// subsystem if needed and opens the default device with 512-frame buffers;
+/// where no device opens (no sound card) it falls back to SDL's "dummy"
+/// driver with one log line, so sources still advance by the frames the
+/// driver consumes and the game plays on silently. While open the mixer is in
+/// device mode. One per process; main thread. The destructor closes it.
+class SdlAudio {
+public:
+    static constexpr int kBufferFrames = 512;
+
+    SdlAudio() = default;
+    ~SdlAudio();
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    /// True when a device (real or dummy) plays; false (logged) when none
+    /// could be opened, the mixer then staying headless on the frame clock.
+    bool Open();
+    /// Stops the callback and returns the mixer to headless mode. Safe to call twice.
+    void Close();
+
+    bool IsOpen() const { return m_Device != 0; }
+    /// True when playing into the dummy driver.
+    bool IsSilent() const { return m_Dummy; }
+
+private:
+    bool OpenDevice();
+
+    unsigned int m_Device = 0;  ///< SDL_AudioDeviceID
+    bool m_Dummy = false;
+    bool m_StartedSubsystem = false;
+    bool m_DirectInit = false;
+};
+
+}  // namespace engine

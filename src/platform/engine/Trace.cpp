@@ -1,0 +1,44 @@
+#include "engine/Trace.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/Log.h"
+#include "engine/Time.h"
+
+namespace engine {
+namespace {
+std::FILE* g_File = nullptr;
+}
+
+bool Trace::Open(const std::string& path) {
+    Close();
+    g_File = std::fopen(path.c_str(), "w");
+    if (!g_File) {
+        LogError("Trace: cannot write '" + path + "'");
+        return false;
+    }
+    return true;
+}
+
+void Trace::Close() {
+    if (g_File) std::fclose(g_File);
+    g_File = nullptr;
+}
+
+bool Trace::IsOpen() { return g_File != nullptr; }
+
+void Trace::Write(const std::string& kind, const nlohmann::json& fields) {
+    if (!g_File) return;
+    nlohmann::json line = nlohmann::json::object();
+    line["frame"] = Time::FrameCount();
+    line["time"] = std::round(Time::TimeSinceStart() * 10000.0) / 10000.0;
+    line["kind"] = kind;
+    if (fields.is_object())
+        for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::fwrite(text.data(), 1, text.size(), g_File);
+    std::fputc('\n', g_File);
+}
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds everything with warnings as errors and runs every test; then the same
+# tests built with AddressSanitizer and UBSan. Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")"
+bash scripts/setup-deps.sh
+
+JOBS=$(nproc 2>/dev/null || echo 2)
+export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
+
+run_suite() {
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCATGAME_WERROR=ON "$@" >/dev/null
+    cmake --build "$dir" -j "$JOBS"
+    (cd "$dir" && ctest --output-on-failure -j "$JOBS")
+}
+
+echo "== plain build and tests"
+run_suite build/ci
+
+echo "== AddressSanitizer and UBSan"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    run_suite build/ci-sanitize -DCATGAME_SANITIZE=ON
+
+if [ -x scripts/fuzz-smoke.sh ]; then
+    echo "== fuzz smoke runs"
+    bash scripts/fuzz-smoke.sh
+fi

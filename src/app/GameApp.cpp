@@ -35,6 +35,19 @@ nlohmann::json ConsoleLineToTrace(const std::string& line) {
     return j;
 }
 
+/// An installed copy keeps its resources next to the executable; a build-tree
+/// run finds them where the build put them.
+void UseResourcesNextToExecutable() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return;
+    const auto local = exe.parent_path() / "resources";
+    if (!std::filesystem::is_directory(local, ec)) return;
+    auto roots = engine::Application::ResourceRoots();
+    roots.insert(roots.begin(), local.string());
+    engine::Application::SetResourceRoots(roots);
+}
+
 }  // namespace
 
 GameApp::GameApp(AppOptions options) : m_Options(std::move(options)) {
@@ -43,6 +56,7 @@ GameApp::GameApp(AppOptions options) : m_Options(std::move(options)) {
     std::filesystem::create_directories(m_Options.dataDir, ec);
     if (ec) engine::LogError("cannot create the data folder '" + m_Options.dataDir + "': " + ec.message());
     engine::Application::SetPersistentDataPath(m_Options.dataDir);
+    UseResourcesNextToExecutable();
 #ifdef CATGAME_VERSION
     engine::Application::SetVersion(CATGAME_VERSION);
 #endif

@@ -16,7 +16,7 @@ public:
     static void Close();
     static bool IsOpen();
     /// Writes one line: {"frame":..,"time":..,"kind":kind, ...fields}.
-    static void Write(const std::string& kind, const nlohmann::json& fields);
+    static void Write(const std::string& kind, const nlohmann::ordered_json& fields);
 };
 
 }  // namespace engine

@@ -7,4 +7,21 @@ bash scripts/setup-deps.sh
 JOBS=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release -j "$JOBS" --target catgame
-exec build/release/src/app/catgame "$@"
+
+args=("$@")
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    has_headless=0
+    has_limit=0
+    for a in "${args[@]+"${args[@]}"}"; do
+        case "$a" in
+            --headless) has_headless=1 ;;
+            --frames|--seconds|--help) has_limit=1 ;;
+        esac
+    done
+    if [ "$has_headless" = 0 ]; then
+        echo "run.sh: no display here, so this is a headless demo run; run it where there is a display to play in a window"
+        args=(--headless "${args[@]+"${args[@]}"}")
+        [ "$has_limit" = 1 ] || args+=(--seconds 30)
+    fi
+fi
+exec build/release/src/app/catgame "${args[@]+"${args[@]}"}"

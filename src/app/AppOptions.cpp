@@ -16,7 +16,8 @@ bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) 
 }
 
 bool ParseDouble(const std::string& s, double lo, double hi, double& out) {
-    if (s.empty()) return false;
+    if (s.empty())
+        return false;
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
     return end == s.c_str() + s.size() && std::isfinite(out) && out >= lo && out <= hi;
@@ -44,8 +45,10 @@ Usage: catgame [options]
 }
 
 std::string DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/whisker-beat";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/whisker-beat";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/whisker-beat";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/whisker-beat";
     return "./whisker-beat-data";
 }
 
@@ -72,7 +75,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             o.autoplay = true;
         } else if (a == "--frames") {
             auto v = value("a frame count");
-            if (!v) return std::nullopt;
+            if (!v)
+                return std::nullopt;
             if (!ParseInt(*v, 1, 1LL << 31, n)) {
                 error = "--frames: not a positive frame count: " + *v;
                 return std::nullopt;
@@ -80,7 +84,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             o.frames = static_cast<int>(n);
         } else if (a == "--seconds") {
             auto v = value("a number of seconds");
-            if (!v) return std::nullopt;
+            if (!v)
+                return std::nullopt;
             if (!ParseDouble(*v, 1e-6, 1e9, d)) {
                 error = "--seconds: not a positive number of seconds: " + *v;
                 return std::nullopt;
@@ -88,7 +93,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             o.seconds = d;
         } else if (a == "--fps") {
             auto v = value("a frame rate");
-            if (!v) return std::nullopt;
+            if (!v)
+                return std::nullopt;
             if (!ParseDouble(*v, 1, 1000, d)) {
                 error = "--fps: not a frame rate between 1 and 1000: " + *v;
                 return std::nullopt;
@@ -96,11 +102,13 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             o.fps = static_cast<float>(d);
         } else if (a == "--data-dir") {
             auto v = value("a folder");
-            if (!v) return std::nullopt;
+            if (!v)
+                return std::nullopt;
             o.dataDir = *v;
         } else if (a == "--seed") {
             auto v = value("a number");
-            if (!v) return std::nullopt;
+            if (!v)
+                return std::nullopt;
             if (!ParseInt(*v, 0, 0xFFFFFFFFLL, n)) {
                 error = "--seed: not a number from 0 to 4294967295: " + *v;
                 return std::nullopt;
@@ -108,14 +116,16 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             o.seed = static_cast<std::uint32_t>(n);
         } else if (a == "--trace") {
             auto v = value("a file");
-            if (!v) return std::nullopt;
+            if (!v)
+                return std::nullopt;
             o.tracePath = *v;
         } else {
             error = "unknown option: " + a;
             return std::nullopt;
         }
     }
-    if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+    if (o.dataDir.empty())
+        o.dataDir = DefaultDataDir();
     return o;
 }
 

@@ -18,7 +18,9 @@ namespace {
 
 volatile std::sig_atomic_t g_SignalQuit = 0;
 
-void OnSignal(int) { g_SignalQuit = 1; }
+void OnSignal(int) {
+    g_SignalQuit = 1;
+}
 
 /// Splits a console line into its text and the colour its tags name.
 nlohmann::json ConsoleLineToTrace(const std::string& line) {
@@ -28,7 +30,10 @@ nlohmann::json ConsoleLineToTrace(const std::string& line) {
     if (std::regex_match(line, m, tagged)) {
         const std::string hex = m[1].str();
         j["text"] = m[2].str();
-        j["color"] = hex == "ff0000ff" ? "red" : hex == "ffff00ff" ? "yellow" : hex == "00ff00ff" ? "green" : "#" + hex;
+        j["color"] = hex == "ff0000ff"   ? "red"
+                     : hex == "ffff00ff" ? "yellow"
+                     : hex == "00ff00ff" ? "green"
+                                         : "#" + hex;
     } else {
         j["text"] = line;
     }
@@ -40,9 +45,11 @@ nlohmann::json ConsoleLineToTrace(const std::string& line) {
 void UseResourcesNextToExecutable() {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return;
+    if (ec)
+        return;
     const auto local = exe.parent_path() / "resources";
-    if (!std::filesystem::is_directory(local, ec)) return;
+    if (!std::filesystem::is_directory(local, ec))
+        return;
     auto roots = engine::Application::ResourceRoots();
     roots.insert(roots.begin(), local.string());
     engine::Application::SetResourceRoots(roots);
@@ -54,27 +61,33 @@ GameApp::GameApp(AppOptions options) : m_Options(std::move(options)) {
     m_Engine = std::make_unique<engine::Engine>();
     std::error_code ec;
     std::filesystem::create_directories(m_Options.dataDir, ec);
-    if (ec) engine::LogError("cannot create the data folder '" + m_Options.dataDir + "': " + ec.message());
+    if (ec)
+        engine::LogError("cannot create the data folder '" + m_Options.dataDir +
+                         "': " + ec.message());
     engine::Application::SetPersistentDataPath(m_Options.dataDir);
     UseResourcesNextToExecutable();
 #ifdef CATGAME_VERSION
     engine::Application::SetVersion(CATGAME_VERSION);
 #endif
-    if (m_Options.seed) DemoLogic::Tools::Seed(*m_Options.seed);
+    if (m_Options.seed)
+        DemoLogic::Tools::Seed(*m_Options.seed);
 }
 
 GameApp::~GameApp() {
     DemoLogic::FEventRegisterBase::SetBroadcastObserver(nullptr);
-    if (m_ConsoleSink) engine::RemoveConsoleSink(m_ConsoleSink);
+    if (m_ConsoleSink)
+        engine::RemoveConsoleSink(m_ConsoleSink);
     m_Engine.reset();
     engine::Trace::Close();
 }
 
 void GameApp::OpenTrace() {
-    if (m_Options.tracePath.empty() || !engine::Trace::Open(m_Options.tracePath)) return;
-    DemoLogic::FEventRegisterBase::SetBroadcastObserver([](const std::string& name, const nlohmann::json& args) {
-        engine::Trace::Write("event", {{"name", name}, {"args", args}});
-    });
+    if (m_Options.tracePath.empty() || !engine::Trace::Open(m_Options.tracePath))
+        return;
+    DemoLogic::FEventRegisterBase::SetBroadcastObserver(
+        [](const std::string& name, const nlohmann::json& args) {
+            engine::Trace::Write("event", {{"name", name}, {"args", args}});
+        });
     m_ConsoleSink = engine::AddConsoleSink(
         [](const std::string& line) { engine::Trace::Write("log", ConsoleLineToTrace(line)); });
 }
@@ -91,13 +104,16 @@ void GameApp::BuildScene() {
 }
 
 void GameApp::Boot() {
-    if (m_Booted) return;
+    if (m_Booted)
+        return;
     m_Booted = true;
     OpenTrace();
     BuildScene();
 }
 
-void GameApp::Step() { m_Engine->RunFrame(1.0f / m_Options.fps); }
+void GameApp::Step() {
+    m_Engine->RunFrame(1.0f / m_Options.fps);
+}
 
 int GameApp::Run() {
     Boot();
@@ -109,7 +125,8 @@ int GameApp::Run() {
     std::signal(SIGTERM, OnSignal);
     engine::HeadlessBackend backend(m_Options.fps);
     const int quitWatch = m_Engine->AddSystem(engine::FramePhase::PreUpdate, [](float) {
-        if (g_SignalQuit) engine::Application::Quit();
+        if (g_SignalQuit)
+            engine::Application::Quit();
     });
     m_Engine->Run(backend, m_Options.frames, m_Options.seconds);
     m_Engine->RemoveSystem(quitWatch);

@@ -10,7 +10,7 @@
 namespace app {
 
 class GameApp {
-public:
+  public:
     explicit GameApp(AppOptions options);
     ~GameApp();
 
@@ -25,7 +25,7 @@ public:
     engine::Engine& engine() { return *m_Engine; }
     const AppOptions& options() const { return m_Options; }
 
-private:
+  private:
     void OpenTrace();
     void BuildScene();
 

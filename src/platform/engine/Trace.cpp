@@ -22,22 +22,28 @@ bool Trace::Open(const std::string& path) {
 }
 
 void Trace::Close() {
-    if (g_File) std::fclose(g_File);
+    if (g_File)
+        std::fclose(g_File);
     g_File = nullptr;
 }
 
-bool Trace::IsOpen() { return g_File != nullptr; }
+bool Trace::IsOpen() {
+    return g_File != nullptr;
+}
 
 void Trace::Write(const std::string& kind, const nlohmann::ordered_json& fields) {
-    if (!g_File) return;
+    if (!g_File)
+        return;
     // Ordered, so every line starts with frame, time and kind.
     nlohmann::ordered_json line = nlohmann::ordered_json::object();
     line["frame"] = Time::FrameCount();
     line["time"] = std::round(Time::TimeSinceStart() * 10000.0) / 10000.0;
     line["kind"] = kind;
     if (fields.is_object())
-        for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
-    const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            line[it.key()] = it.value();
+    const std::string text =
+        line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     std::fwrite(text.data(), 1, text.size(), g_File);
     std::fputc('\n', g_File);
 }

@@ -10,7 +10,7 @@
 namespace engine {
 
 class Trace {
-public:
+  public:
     /// Opens (truncates) the file; false with a log line when it cannot be written.
     static bool Open(const std::string& path);
     static void Close();

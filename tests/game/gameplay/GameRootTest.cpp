@@ -15,19 +15,19 @@ namespace DemoLogic {
 namespace {
 
 class GameRootTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::SetLogToStderr(false);
         EventManager::ClearAllForTests();
         m_Dir = std::filesystem::temp_directory_path() /
-                ("gameroot-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                ("gameroot-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_Dir);
         engine::Application::SetPersistentDataPath(m_Dir.string());
         auto* go = engine::GameObject::Create("GameRoot");
         root = go->AddComponent<GameRoot>();
-        EventManager::OnShowFps.AddEventHandler(
-            engine::Action<std::string>([this](std::string text) { fpsTexts.push_back(std::move(text)); }));
+        EventManager::OnShowFps.AddEventHandler(engine::Action<std::string>(
+            [this](std::string text) { fpsTexts.push_back(std::move(text)); }));
         EventManager::OnGamePause.AddEventHandler(engine::Action<>([this] { ++pauses; }));
     }
     void TearDown() override {
@@ -36,7 +36,8 @@ protected:
         engine::SetLogToStderr(true);
     }
     void Frames(int n, float dt = 1.0f / 60) {
-        for (int i = 0; i < n; ++i) engine.RunFrame(dt);
+        for (int i = 0; i < n; ++i)
+            engine.RunFrame(dt);
     }
 
     engine::Engine engine;

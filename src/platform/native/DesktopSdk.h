@@ -1,0 +1,78 @@
+#pragma once
+// The desktop stand-in for the phone's native SDK: the four classes of the
+// contract, registered by name so that the game's bridges find them as they
+// would on a phone.
+//  - content: serves a content folder (song list, charts, song audio, remote
+//    configuration), answers optionally delayed, never a file outside it;
+//  - mediation: ads that are ready or not; a shown ad lasts a few seconds of
+//    game time (the window draws it as a card) and sends OPEN, COMPLETE and
+//    CLOSE as the phone's would;
+//  - analytics: events and user properties go to the trace and the log;
+//  - tools: status-bar height, version name, store page, vibration.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+
+namespace engine::native {
+
+struct DesktopSdkSettings {
+    /// Folder with song_list.json, charts/<id>.json, audio/<id>.ogg and
+    /// remote_config.json.
+    std::string contentDir;
+    /// Seconds of game time before every content answer.
+    double contentDelay = 0;
+    bool adsReady = true;
+    /// Seconds of game time a shown ad lasts.
+    double adSeconds = 3;
+    /// Status-bar height in UI units.
+    float statusBarHeight = 0;
+    /// The store page the tools object opens.
+    std::string storeUrl = "https://play.google.com/store/apps/details?id=com.whiskerbeat.game";
+    /// Scene objects the answers are sent to.
+    std::string adsReceiver = "OrvaneADManager";
+    std::string contentReceiver = "OrvaneMusicManager";
+};
+
+enum class AdKind { Splash, Banner, Interstitial, Native, Reward };
+
+/// An ad on screen, for the window to draw.
+struct ShownAd {
+    AdKind kind;
+    std::string placement;
+    double secondsLeft;
+};
+
+class DesktopSdk {
+  public:
+    /// Registers the four classes and a per-frame system on `engine`.
+    DesktopSdk(Engine& engine, DesktopSdkSettings settings);
+    /// Unregisters the classes and the system.
+    ~DesktopSdk();
+    DesktopSdk(const DesktopSdk&) = delete;
+    DesktopSdk& operator=(const DesktopSdk&) = delete;
+
+    const DesktopSdkSettings& settings() const;
+    /// The full-screen ad being shown, if any (banners are not).
+    std::optional<ShownAd> CurrentAd() const;
+    bool BannerShown() const;
+    /// The player closes the ad early: CLOSE is sent without COMPLETE.
+    void CloseCurrentAd();
+
+    struct State;
+
+  private:
+    Engine& m_Engine;
+    int m_SystemId = 0;
+    std::shared_ptr<State> m_State;
+};
+
+/// True for a non-empty run of ASCII digits of at most 10 characters.
+bool IsPlainDecimalId(const std::string& id);
+
+}  // namespace engine::native

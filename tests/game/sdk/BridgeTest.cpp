@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Trace.h"
+#include "native/DesktopSdk.h"
+#include "sdk/OrvaneADManager.h"
+#include "sdk/OrvaneMusicManager.h"
+#include "sdk/OrvaneToolsManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using OrvaneSDK::OrvaneADManager;
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A scene with both bridges on their named objects, answered by the desktop SDK
+// from a small content folder.
+class BridgeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::SetLogToStderr(false);
+        m_Dir = fs::temp_directory_path() /
+                ("bridge-" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(m_Dir);
+        WriteFile(m_Dir / "song_list.json", R"([{"id":1,"bpm":120}])");
+        WriteFile(m_Dir / "charts/7.json", R"([{"id":1,"t":1,"s":0,"e":0,"l":1}])");
+        WriteFile(m_Dir / "audio/7.ogg", "not really audio");
+        engine::native::DesktopSdkSettings settings;
+        settings.contentDir = m_Dir.string();
+        settings.adSeconds = 1;
+        sdk = std::make_unique<engine::native::DesktopSdk>(engine, settings);
+        ads = engine::GameObject::Create("OrvaneADManager")->AddComponent<OrvaneADManager>();
+        music =
+            engine::GameObject::Create("OrvaneMusicManager")->AddComponent<OrvaneMusicManager>();
+        m_Sink = engine::AddLogSink(
+            [this](engine::LogLevel, const std::string& line) { logs.push_back(line); });
+    }
+    void TearDown() override {
+        engine::RemoveLogSink(m_Sink);
+        sdk.reset();
+        OrvaneSDK::OrvaneToolsManager::ResetForTests();
+        OrvaneSDK::OrvaneFirebaseRepoter::ResetForTests();
+        fs::remove_all(m_Dir);
+        engine::SetLogToStderr(true);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            engine.RunFrame(1.0f / 60);
+    }
+
+    engine::Engine engine;
+    std::unique_ptr<engine::native::DesktopSdk> sdk;
+    OrvaneADManager* ads = nullptr;
+    OrvaneMusicManager* music = nullptr;
+    std::vector<std::string> calls, logs;
+    fs::path m_Dir;
+    int m_Sink = 0;
+};
+
+TEST_F(BridgeTest, BothBridgesClaimTheirInstanceAndFindTheirNativeObjects) {
+    EXPECT_EQ(OrvaneADManager::instance(), ads);
+    EXPECT_EQ(OrvaneMusicManager::instance(), music);
+    EXPECT_TRUE(ads->AndroidAdsManager);
+    EXPECT_TRUE(music->AnalyitcsInstance);
+    auto* second = engine::GameObject::Create("another")->AddComponent<OrvaneADManager>();
+    EXPECT_EQ(OrvaneADManager::instance(), ads);
+    EXPECT_NE(second, ads);
+}
+
+TEST_F(BridgeTest, SuccessAnswerEmptiesItsSlotAndAnAbsentTextLeavesItArmed) {
+    music->onMusicListCallBack = [this](std::string s) { calls.push_back("list:" + s); };
+    music->OrvaneOnMusicListData(std::nullopt);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(music->onMusicListCallBack);
+    music->OrvaneOnMusicListData(std::string("[]"));
+    music->OrvaneOnMusicListData(std::string("[1]"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"list:[]"}));
+    EXPECT_FALSE(music->onMusicListCallBack);
+}
+
+TEST_F(BridgeTest, FailureMessagesSelectTheirSlotExactly) {
+    music->onTableCallBackFailure = [this] { calls.push_back("table"); };
+    music->onMusicPathCallBackFailure = [this] { calls.push_back("path"); };
+    music->onMusicListCallBack = [this](std::string) { calls.push_back("list ok"); };
+    for (const char* ignored :
+         {"OrvaneGetTableFailure ", "orvanegettablefailure", "OrvaneGetTable", ""})
+        music->OrvaneCallBackFailure(std::string(ignored));
+    music->OrvaneCallBackFailure(std::nullopt);
+    EXPECT_TRUE(calls.empty());
+    music->OrvaneCallBackFailure(std::string("OrvaneGetTableFailure"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"table"}));
+    EXPECT_TRUE(music->onMusicPathCallBackFailure);  // another request's slot is untouched
+    EXPECT_TRUE(music->onMusicListCallBack);
+}
+
+// A retry arms the same slot from inside its callback; it must survive.
+TEST_F(BridgeTest, CallbackThatArmsItsOwnSlotAgainKeepsIt) {
+    int failures = 0;
+    std::function<void()> arm = [&] {
+        music->onMusicListCallBackFailure = [&] {
+            ++failures;
+            arm();
+        };
+    };
+    arm();
+    music->OrvaneCallBackFailure(std::string("OrvaneGetMusicListFailure"));
+    music->OrvaneCallBackFailure(std::string("OrvaneGetMusicListFailure"));
+    EXPECT_EQ(failures, 2);
+    EXPECT_TRUE(music->onMusicListCallBackFailure);
+}
+
+TEST_F(BridgeTest, RewardCompleteThenCloseRunEachOnce) {
+    ads->onRewardComplete = [this] { calls.push_back("grant"); };
+    ads->onRewardClose = [this] { calls.push_back("close"); };
+    ads->OrvaneCallback(std::string(OrvaneADManager::REWARD_COMPLETE));
+    ads->OrvaneCallback(std::string(OrvaneADManager::REWARD_CLOSE));
+    ads->OrvaneCallback(std::string(OrvaneADManager::REWARD_CLOSE));
+    ads->OrvaneCallback(std::string("orvane_reward_close"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"grant", "close"}));
+    EXPECT_EQ(logs.front(), "====HostCallback:Orvane_REWARD_COMPLETE");
+}
+
+TEST_F(BridgeTest, TwoRewardRequestsRunOnlyTheSecondsCallbacks) {
+    for (const std::string who : {"first", "second"}) {
+        ASSERT_TRUE(ads->IsAvailableRewardVideo("life"));
+        ads->onRewardComplete = [this, who] { calls.push_back(who + " grant"); };
+        ads->onRewardClose = [this, who] { calls.push_back(who + " close"); };
+        ads->ShowRewardVideo("life");
+    }
+    Frames(90);
+    EXPECT_EQ(calls, (std::vector<std::string>{"second grant", "second close"}));
+}
+
+TEST_F(BridgeTest, DesktopAdSendsOpenCompleteAndCloseAfterItsTime) {
+    ads->onRewardOpen = [this] { calls.push_back("open"); };
+    ads->onRewardComplete = [this] { calls.push_back("grant"); };
+    ads->onRewardClose = [this] { calls.push_back("close"); };
+    ads->ShowRewardVideo("unlock_next");
+    Frames(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"open"}));
+    ASSERT_TRUE(sdk->CurrentAd());
+    EXPECT_EQ(sdk->CurrentAd()->placement, "unlock_next");
+    Frames(60);
+    EXPECT_EQ(calls, (std::vector<std::string>{"open", "grant", "close"}));
+    EXPECT_FALSE(sdk->CurrentAd());
+}
+
+TEST_F(BridgeTest, ClosingAnAdEarlyGivesNoReward) {
+    ads->onRewardComplete = [this] { calls.push_back("grant"); };
+    ads->onRewardClose = [this] { calls.push_back("close"); };
+    ads->ShowRewardVideo("sign");
+    Frames(10);
+    sdk->CloseCurrentAd();
+    Frames(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"close"}));
+}
+
+TEST_F(BridgeTest, ContentAnswersComeBackAsMessagesInALaterFrame) {
+    music->onMusicListCallBack = [this](std::string s) { calls.push_back("list " + s); };
+    music->onMusicConfigCallBack = [this](std::string s) { calls.push_back("chart " + s); };
+    music->onMusicPathCallBack = [this](std::string s) {
+        calls.push_back("path " + fs::path(s).filename().string());
+    };
+    music->onRemoteConfigCallBackFailure = [this] { calls.push_back("no remote config"); };
+    music->getMusicList();
+    music->getMusicConfig("7");
+    music->getMusicPath("7");
+    music->getRemoteConfig(false);
+    EXPECT_TRUE(calls.empty());
+    Frames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"list [{\"id\":1,\"bpm\":120}]",
+                                               "chart [{\"id\":1,\"t\":1,\"s\":0,\"e\":0,\"l\":1}]",
+                                               "path 7.ogg", "no remote config"}));
+}
+
+TEST_F(BridgeTest, ContentOutsideTheFolderIsNeverServed) {
+    WriteFile(m_Dir.parent_path() / "secret.json", "[]");
+    struct Case {
+        const char* id;
+        bool served;
+    };
+    for (const Case c : {Case{"7", true}, Case{"../secret", false}, Case{"/etc/passwd", false},
+                         Case{"7 ", false}, Case{"-7", false}, Case{"8", false}}) {
+        SCOPED_TRACE(c.id);
+        calls.clear();
+        music->onMusicConfigCallBack = [this](std::string) { calls.push_back("chart"); };
+        music->onTableCallBackFailure = [this] { calls.push_back("failure"); };
+        music->getMusicConfig(c.id);
+        Frames(1);
+        EXPECT_EQ(calls, std::vector<std::string>{c.served ? "chart" : "failure"});
+    }
+}
+
+TEST_F(BridgeTest, ToolsAndAnalyticsReachTheDesktopSdk) {
+    EXPECT_EQ(OrvaneSDK::OrvaneToolsManager::GetStatusBarHeight(), 0.0f);
+    OrvaneSDK::OrvaneToolsManager::TurnToStoreDetail("ignored");
+    EXPECT_EQ(engine::Application::LastOpenedURL(), sdk->settings().storeUrl);
+    const fs::path trace = m_Dir / "trace.jsonl";
+    ASSERT_TRUE(engine::Trace::Open(trace.string()));
+    OrvaneSDK::OrvaneFirebaseRepoter::LogFirebaseEvent("Show_inGame",
+                                                       std::string(R"({"song_id":3})"));
+    OrvaneSDK::OrvaneFirebaseRepoter::LogFirebaseEvent("Show_Home", std::nullopt);
+    OrvaneSDK::OrvaneFirebaseRepoter::LogUserProperty("gold_num", "120");
+    engine::Trace::Close();
+    std::ifstream in(trace);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line.substr(line.find("\"kind\"")));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         R"("kind":"analytics","event":"Show_inGame","params":{"song_id":3}})",
+                         R"("kind":"analytics","event":"Show_Home","params":null})",
+                         R"("kind":"property","key":"gold_num","value":"120"})"}));
+}
+
+TEST(BridgeWithoutNativeSideTest, RequestsAreDroppedAndToolsAnswerDefaults) {
+    engine::SetLogToStderr(false);
+    engine::Engine engine;
+    auto* music =
+        engine::GameObject::Create("OrvaneMusicManager")->AddComponent<OrvaneMusicManager>();
+    auto* ads = engine::GameObject::Create("OrvaneADManager")->AddComponent<OrvaneADManager>();
+    EXPECT_FALSE(music->AnalyitcsInstance);
+    music->getMusicList();
+    EXPECT_EQ(music->getMusicCover("1"), "");
+    EXPECT_FALSE(ads->IsAvailableRewardVideo("life"));
+    OrvaneSDK::OrvaneToolsManager::ResetForTests();
+    EXPECT_EQ(OrvaneSDK::OrvaneToolsManager::GetAppVersion(), "1.0.0");
+    EXPECT_EQ(OrvaneSDK::OrvaneToolsManager::GetStatusBarHeight(), 0.0f);
+    OrvaneSDK::OrvaneToolsManager::ResetForTests();
+    engine::SetLogToStderr(true);
+}
+
+}  // namespace

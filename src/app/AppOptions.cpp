@@ -40,6 +40,13 @@ Usage: catgame [options]
   --autoplay          every note is caught without the player
   --seed N            seed the shared random source, so a run repeats exactly
   --trace FILE        write a JSON Lines trace of the run to FILE
+  --content DIR       the content folder the desktop native SDK serves: song_list.json,
+                      charts/<id>.json, audio/<id>.ogg, remote_config.json
+                      (default the demo content the build made)
+  --content-delay S   delay every content answer by S seconds
+  --ads ready|none    whether ads are ready (default ready)
+  --ad-seconds S      how long a shown ad lasts (default 3)
+  --status-bar H      status-bar height in UI units (default 0)
   --help              show this text
 )";
 }
@@ -119,6 +126,34 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!v)
                 return std::nullopt;
             o.tracePath = *v;
+        } else if (a == "--content") {
+            auto v = value("a folder");
+            if (!v)
+                return std::nullopt;
+            o.contentDir = *v;
+        } else if (a == "--content-delay" || a == "--ad-seconds" || a == "--status-bar") {
+            auto v = value("a number of seconds");
+            if (!v)
+                return std::nullopt;
+            if (!ParseDouble(*v, 0, 1e6, d)) {
+                error = a + ": not a number of 0 or more: " + *v;
+                return std::nullopt;
+            }
+            if (a == "--content-delay")
+                o.contentDelay = d;
+            else if (a == "--ad-seconds")
+                o.adSeconds = d;
+            else
+                o.statusBarHeight = static_cast<float>(d);
+        } else if (a == "--ads") {
+            auto v = value("ready or none");
+            if (!v)
+                return std::nullopt;
+            if (*v != "ready" && *v != "none") {
+                error = "--ads: ready or none, not " + *v;
+                return std::nullopt;
+            }
+            o.adsReady = *v == "ready";
         } else {
             error = "unknown option: " + a;
             return std::nullopt;

@@ -18,6 +18,12 @@ struct AppOptions {
     bool autoplay = false;
     std::optional<std::uint32_t> seed;
     std::string tracePath;
+    /// Content folder of the desktop native SDK; empty: the demo content.
+    std::string contentDir;
+    double contentDelay = 0;  ///< seconds before every content answer
+    bool adsReady = true;
+    double adSeconds = 3;       ///< how long a shown ad lasts
+    float statusBarHeight = 0;  ///< UI units
     bool help = false;
 };
 

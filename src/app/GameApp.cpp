@@ -12,6 +12,8 @@
 #include "engine/Log.h"
 #include "engine/Trace.h"
 #include "gameplay/GameRoot.h"
+#include "sdk/OrvaneADManager.h"
+#include "sdk/OrvaneMusicManager.h"
 
 namespace app {
 namespace {
@@ -55,6 +57,15 @@ void UseResourcesNextToExecutable() {
     engine::Application::SetResourceRoots(roots);
 }
 
+/// The demo content: next to an installed executable, else where the build made it.
+std::string DefaultContentDir() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && std::filesystem::is_directory(exe.parent_path() / "content", ec))
+        return (exe.parent_path() / "content").string();
+    return std::string(CATGAME_GENERATED_DIR) + "/content";
+}
+
 }  // namespace
 
 GameApp::GameApp(AppOptions options) : m_Options(std::move(options)) {
@@ -71,12 +82,20 @@ GameApp::GameApp(AppOptions options) : m_Options(std::move(options)) {
 #endif
     if (m_Options.seed)
         DemoLogic::Tools::Seed(*m_Options.seed);
+    engine::native::DesktopSdkSettings sdk;
+    sdk.contentDir = m_Options.contentDir.empty() ? DefaultContentDir() : m_Options.contentDir;
+    sdk.contentDelay = m_Options.contentDelay;
+    sdk.adsReady = m_Options.adsReady;
+    sdk.adSeconds = m_Options.adSeconds;
+    sdk.statusBarHeight = m_Options.statusBarHeight;
+    m_Sdk = std::make_unique<engine::native::DesktopSdk>(*m_Engine, sdk);
 }
 
 GameApp::~GameApp() {
     DemoLogic::FEventRegisterBase::SetBroadcastObserver(nullptr);
     if (m_ConsoleSink)
         engine::RemoveConsoleSink(m_ConsoleSink);
+    m_Sdk.reset();
     m_Engine.reset();
     engine::Trace::Close();
 }
@@ -93,6 +112,11 @@ void GameApp::OpenTrace() {
 }
 
 void GameApp::BuildScene() {
+    // The bridges first, so the root finds them when it wakes.
+    engine::GameObject::Create(m_Sdk->settings().adsReceiver)
+        ->AddComponent<OrvaneSDK::OrvaneADManager>();
+    engine::GameObject::Create(m_Sdk->settings().contentReceiver)
+        ->AddComponent<OrvaneMusicManager>();
     auto* rootObject = engine::GameObject::Create("GameRoot");
     // Root inactive while it is assembled, so Awake sees the scene's references.
     rootObject->SetActive(false);

@@ -6,6 +6,7 @@
 
 #include "AppOptions.h"
 #include "engine/Engine.h"
+#include "native/DesktopSdk.h"
 
 namespace app {
 
@@ -23,6 +24,7 @@ class GameApp {
     void Step();
 
     engine::Engine& engine() { return *m_Engine; }
+    engine::native::DesktopSdk& sdk() { return *m_Sdk; }
     const AppOptions& options() const { return m_Options; }
 
   private:
@@ -31,6 +33,7 @@ class GameApp {
 
     AppOptions m_Options;
     std::unique_ptr<engine::Engine> m_Engine;
+    std::unique_ptr<engine::native::DesktopSdk> m_Sdk;
     int m_ConsoleSink = 0;
     bool m_Booted = false;
 };

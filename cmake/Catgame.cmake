@@ -5,6 +5,10 @@ function(catgame_warnings target)
     if(CATGAME_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
+    # GCC's flow analysis misfires inside the standard library under ASan.
+    if(CATGAME_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+    endif()
 endfunction()
 
 # catgame_add_test(<name> SOURCES ... [LIBS ...] [TIMEOUT s])

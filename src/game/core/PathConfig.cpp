@@ -1,5 +1,7 @@
 #include "core/PathConfig.h"
 
+#include <cstdlib>
+
 #include "engine/Log.h"
 
 namespace DemoLogic {
@@ -7,16 +9,8 @@ namespace {
 
 constexpr const char* kDefaultPolicyUrl = "https://www.example.com/whiskerbeat/privacy-policy.html";
 constexpr const char* kDefaultAboutUsUrl = "https://www.example.com/whiskerbeat/terms-of-use.html";
-
-struct Urls {
-    std::string policy = kDefaultPolicyUrl;
-    std::string aboutUs = kDefaultAboutUsUrl;
-};
-
-Urls& State() {
-    static Urls urls;
-    return urls;
-}
+constexpr const char* kPolicyEnv = "CATGAME_POLICY_URL";
+constexpr const char* kAboutUsEnv = "CATGAME_ABOUT_US_URL";
 
 // These go straight to the system browser, so only web addresses are taken.
 bool IsWebUrl(const std::string& url) {
@@ -35,6 +29,23 @@ void SetOne(std::string& slot, const std::string& url, const char* what) {
     slot = url;
 }
 
+std::string DefaultFor(const char* envName, const char* builtIn, const char* what) {
+    std::string url = builtIn;
+    if (const char* env = std::getenv(envName); env && *env)
+        SetOne(url, env, what);
+    return url;
+}
+
+struct Urls {
+    std::string policy = DefaultFor(kPolicyEnv, kDefaultPolicyUrl, "AndroidPolicyUrl");
+    std::string aboutUs = DefaultFor(kAboutUsEnv, kDefaultAboutUsUrl, "AndroidAboutUsUrl");
+};
+
+Urls& State() {
+    static Urls urls;
+    return urls;
+}
+
 }  // namespace
 
 const std::string& PathConfig::AndroidPolicyUrl() {
@@ -44,9 +55,17 @@ const std::string& PathConfig::AndroidAboutUsUrl() {
     return State().aboutUs;
 }
 
+void PathConfig::SetAndroidPolicyUrl(const std::string& url) {
+    SetOne(State().policy, url, "AndroidPolicyUrl");
+}
+
+void PathConfig::SetAndroidAboutUsUrl(const std::string& url) {
+    SetOne(State().aboutUs, url, "AndroidAboutUsUrl");
+}
+
 void PathConfig::SetPolicyUrls(const std::string& policyUrl, const std::string& aboutUsUrl) {
-    SetOne(State().policy, policyUrl, "AndroidPolicyUrl");
-    SetOne(State().aboutUs, aboutUsUrl, "AndroidAboutUsUrl");
+    SetAndroidPolicyUrl(policyUrl);
+    SetAndroidAboutUsUrl(aboutUsUrl);
 }
 
 void PathConfig::ResetPolicyUrls() {

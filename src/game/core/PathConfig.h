@@ -1,6 +1,8 @@
 #pragma once
 // Resource folders, the save file's name, and the two policy addresses the
-// settings screen opens (settings, so a config can replace them).
+// settings screen opens. The addresses are settings: the environment variables
+// CATGAME_POLICY_URL and CATGAME_ABOUT_US_URL replace the built-in defaults, and
+// the setters below replace either at run time.
 
 #include <string>
 
@@ -19,10 +21,13 @@ struct PathConfig {
     /// Terms-of-use address (Android).
     static const std::string& AndroidAboutUsUrl();
 
-    /// Replaces both addresses. Each must be an http:// or https:// address;
-    /// one that is not is refused with a log line and the old one stays.
+    /// Each address must be http:// or https://; anything else is refused with a
+    /// log line and the old address stays.
+    static void SetAndroidPolicyUrl(const std::string& url);
+    static void SetAndroidAboutUsUrl(const std::string& url);
+    /// Both at once, with the same checks.
     static void SetPolicyUrls(const std::string& policyUrl, const std::string& aboutUsUrl);
-    /// Back to the built-in addresses.
+    /// Back to the defaults: the environment variables when set, else the built-in addresses.
     static void ResetPolicyUrls();
 };
 

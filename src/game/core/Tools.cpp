@@ -19,12 +19,12 @@
 #include <limits>
 #include <memory>
 #include <random>
-#include <regex>
 #include <system_error>
 #include <typeinfo>
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/Object.h"
 
 namespace DemoLogic {
 namespace {
@@ -64,6 +64,10 @@ struct SharedState {
     int64_t tick;
     std::mt19937 randomn;
     int32_t iRDID2 = 0;
+    // Seeds for GenerateSurname once Seed() ran; apart from randomn so that
+    // naming never shifts the game's own draws.
+    std::mt19937 surnameSeeds;
+    bool surnameSeeded = false;
 
     SharedState() : tick(Tools::Ticks(Tools::Now())), randomn(SeedFromTick(tick)) {}
 
@@ -143,11 +147,11 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 // Text read as UTF-8 the way the platform's decoder does: bad sequences become U+FFFD.
 std::string SanitizeUtf8(std::string bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size() && NextCodePoint(bytes, i) != kReplacement) {
-    }
-    if (i >= bytes.size())
-        return bytes;  // valid (a literal U+FFFD re-encodes the same)
+    bool clean = true;
+    for (std::size_t i = 0; i < bytes.size() && clean;)
+        clean = NextCodePoint(bytes, i) != kReplacement;
+    if (clean)
+        return bytes;  // a literal U+FFFD takes the slow path and re-encodes the same
     std::string out;
     out.reserve(bytes.size() + 8);
     for (std::size_t j = 0; j < bytes.size();)
@@ -325,6 +329,16 @@ const SurnameLists& Lists() {
     return lists;
 }
 
+// The name matches "(.+)(ay|e|ee|ea|oo)$": one of the endings after at least
+// one more character ("ee" is covered by "e").
+bool EndsLikeMc(std::string_view name) {
+    for (std::string_view ending : {"ay", "e", "ea", "oo"}) {
+        if (name.size() > ending.size() && name.ends_with(ending))
+            return true;
+    }
+    return false;
+}
+
 std::string UpperFirst(std::string s) {
     if (!s.empty())
         s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
@@ -379,20 +393,32 @@ int32_t Tools::SysRandom(int32_t min, int32_t max) {
 }
 
 void Tools::Seed(uint32_t seed) {
-    Shared().randomn.seed(seed);
+    auto& state = Shared();
+    state.randomn.seed(seed);
+    state.surnameSeeds.seed(seed ^ 0x9E3779B9u);
+    state.surnameSeeded = true;
 }
 
 std::string Tools::GenerateSurname() {
+    auto& state = Shared();
+    if (state.surnameSeeded)
+        return GenerateSurname(static_cast<uint32_t>(state.surnameSeeds()));
     std::random_device device;
     return GenerateSurname(device());
 }
 
 std::string Tools::GenerateSurname(uint32_t seed) {
+    std::mt19937 gen(seed);
+    return GenerateSurname(
+        [&gen](int32_t n) { return static_cast<int32_t>(Below(gen, static_cast<uint32_t>(n))); });
+}
+
+std::string Tools::GenerateSurname(const std::function<int32_t(int32_t)>& next) {
     static constexpr std::array<int, 10> kSyllables{2, 2, 2, 2, 2, 2, 3, 3, 3, 4};
     const SurnameLists& lists = Lists();
-    std::mt19937 gen(seed);
-    const auto R = [&](std::size_t n) {
-        return static_cast<int>(Below(gen, static_cast<uint32_t>(n)));
+    const auto R = [&](std::size_t size) {
+        const auto n = static_cast<int32_t>(size);
+        return static_cast<int>(std::clamp<int32_t>(next(n), 0, n - 1));
     };
     const auto pick = [&](const std::vector<std::string>& list) -> const std::string& {
         return list[static_cast<std::size_t>(R(list.size()))];
@@ -437,8 +463,7 @@ std::string Tools::GenerateSurname(uint32_t seed) {
     } else if (e >= 840 && e < 860) {
         name += "son";
     } else if (e >= 860) {
-        static const std::regex kMcEnding("(.+)(ay|e|ee|ea|oo)$");
-        if (std::regex_search(name, kMcEnding) || name.size() < 5)
+        if (EndsLikeMc(name) || name.size() < 5)
             return "Mc" + UpperFirst(name);
         name += "ez";
     }
@@ -813,6 +838,29 @@ bool Tools::InRect(engine::Vector3 centerPos, float height, float width,
 
 float Tools::GetCross(engine::Vector3 p1, engine::Vector3 p2, engine::Vector3 p) {
     return (p1.x - p2.x) * (p1.y - p.y) - (p1.y - p2.y) * (p1.x - p.x);
+}
+
+// ---- Scene objects --------------------------------------------------------
+
+void Tools::SetParentKeepScale(engine::Transform* self, engine::Transform* parent) {
+    if (!self) {
+        engine::LogError("Tools.SetParentKeepScale: no transform to re-parent");
+        return;
+    }
+    self->SetParent(parent, true);
+    if (self->parent() != parent)
+        return;  // refused (and logged) by the transform
+    self->SetLocalPosition(engine::Vector3::Zero());
+    self->SetLocalEulerAngles(engine::Vector3::Zero());
+}
+
+void Tools::SetParent(engine::Transform* self, engine::Transform* parent) {
+    if (!self) {
+        engine::LogError("Tools.SetParent: no transform to re-parent");
+        return;
+    }
+    SetParentKeepScale(self, parent);
+    self->SetLocalScale(engine::Vector3::One());
 }
 
 }  // namespace DemoLogic

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <ratio>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@
 #include "core/GlobalEnum.h"
 #include "engine/Action.h"
 #include "engine/Math.h"
+
+namespace engine {
+class Transform;
+}
 
 namespace DemoLogic {
 
@@ -55,7 +60,8 @@ class Tools {
 
     /// A value of the shared source with min <= value < max; `min` when max <= min.
     static int32_t SysRandom(int32_t min, int32_t max);
-    /// Reseeds the shared source (`catgame --seed N`). Unseeded, it starts from the clock.
+    /// Reseeds the shared source (`catgame --seed N`). Unseeded, it starts from the
+    /// clock. Also seeds the seeds GenerateSurname() takes, so a seeded run repeats.
     static void Seed(uint32_t seed);
     /// Fisher-Yates shuffle from the end, drawing from the shared source.
     template <class T>
@@ -67,10 +73,14 @@ class Tools {
             std::swap(list[static_cast<std::size_t>(n)], list[static_cast<std::size_t>(k)]);
         }
     }
-    /// A random English-like surname from its own freshly seeded generator.
+    /// A random English-like surname from its own freshly seeded generator
+    /// (independent of the shared source; after Seed() its seeds repeat too).
     static std::string GenerateSurname();
     /// The same draws from a given seed: the same seed gives the same name.
     static std::string GenerateSurname(uint32_t seed);
+    /// The same rules with the draws taken from `next(n)`, a value in [0, n)
+    /// (clamped into that range if it is not).
+    static std::string GenerateSurname(const std::function<int32_t(int32_t n)>& next);
 
     // ---- Text and numbers --------------------------------------------------
 
@@ -179,8 +189,12 @@ class Tools {
     static float GetCross(engine::Vector3 p1, engine::Vector3 p2, engine::Vector3 p);
 
     // ---- Scene objects -----------------------------------------------------
-    // SetParentKeepScale, SetParent and CombineMesh belong here; they are built
-    // on the engine's transforms and mesh renderers.
+
+    /// Moves `self` under `parent` (null: the scene root) keeping its world
+    /// scale, then zeroes its local position and rotation. Null `self` is logged.
+    static void SetParentKeepScale(engine::Transform* self, engine::Transform* parent);
+    /// SetParentKeepScale, then local scale (1, 1, 1).
+    static void SetParent(engine::Transform* self, engine::Transform* parent);
 
   private:
     static void LogNotifyFailure(std::exception_ptr error);

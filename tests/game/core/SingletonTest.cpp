@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "core/Singleton.h"
+#include "core/SingletonData.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+
+namespace {
+
+class SceneMgr : public DemoLogic::Singleton<SceneMgr> {};
+class OtherMgr : public DemoLogic::Singleton<OtherMgr> {};
+
+class SingletonTest : public ::testing::Test {
+  protected:
+    void SetUp() override { engine::SetLogToStderr(false); }
+    void TearDown() override { engine::SetLogToStderr(true); }
+    std::size_t RootCount() { return engine.scene().roots().size(); }
+
+    engine::Engine engine;
+};
+
+TEST_F(SingletonTest, FindsTheComponentAlreadyInTheScene) {
+    auto* placed = engine::GameObject::Create("Managers")->AddComponent<SceneMgr>();
+    EXPECT_EQ(SceneMgr::Instance(), placed);
+    EXPECT_EQ(SceneMgr::Instance(), placed);
+    EXPECT_EQ(RootCount(), 1u);
+}
+
+TEST_F(SingletonTest, CreatesOneObjectNamedAfterTheType) {
+    SceneMgr* created = SceneMgr::Instance();
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->gameObject()->name(), "SceneMgr");
+    EXPECT_EQ(SceneMgr::Instance(), created);
+    EXPECT_EQ(RootCount(), 1u);
+}
+
+TEST_F(SingletonTest, InactiveComponentIsNotFoundSoANewOneIsMade) {
+    auto* parked = engine::GameObject::Create("Parked");
+    parked->AddComponent<SceneMgr>();
+    parked->SetActive(false);
+    SceneMgr* created = SceneMgr::Instance();
+    ASSERT_NE(created, nullptr);
+    EXPECT_NE(created->gameObject(), parked);
+    EXPECT_EQ(RootCount(), 2u);
+}
+
+TEST_F(SingletonTest, NullForGoodOnceAnInstanceIsDestroyed) {
+    engine::Destroy(SceneMgr::Instance()->gameObject());
+    OtherMgr* other = OtherMgr::Instance();
+    engine.RunFrame(1.0f / 60);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(SceneMgr::Instance(), nullptr);
+    EXPECT_TRUE(SceneMgr::Destory);
+    EXPECT_EQ(RootCount(), 1u);
+    EXPECT_EQ(OtherMgr::Instance(), other);  // per type
+}
+
+struct Registry : DemoLogic::SingletonData<Registry> {
+    int value = 0;
+};
+
+TEST(SingletonDataTest, EveryReadGivesTheSameInstance) {
+    Registry* first = Registry::Instance();
+    first->value = 5;
+    EXPECT_EQ(Registry::Instance(), first);
+    EXPECT_EQ(Registry::Instance()->value, 5);
+    Registry::ResetForTests();
+    EXPECT_EQ(Registry::Instance()->value, 0);
+}
+
+}  // namespace

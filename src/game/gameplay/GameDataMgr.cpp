@@ -5,6 +5,7 @@
 
 #include "core/EventManager.h"
 #include "core/Tools.h"
+#include "data/NetworkManager.h"
 #include "data/PlayerDataMgr.h"
 #include "data/Saturating.h"
 #include "engine/Log.h"
@@ -29,7 +30,8 @@ void GameDataMgr::Init() {
     SetGameScoreNum(0.0f);
     m_MusicStarLevel = 0;
     CurMusicBarIndex = -1;
-    if (m_Heart <= 0) m_Heart = DefaultLife();
+    if (m_Heart <= 0)
+        m_Heart = DefaultLife();
 }
 
 void GameDataMgr::SetCurMusicBarList(const std::string& content) {
@@ -51,16 +53,24 @@ void GameDataMgr::SetCurMusicBarList(const std::string& content) {
                            " chart elements are not objects and were left out");
 }
 
+void GameDataMgr::LoadingMusicData(const MusicData& musicData, engine::Action<> finishAction) {
+    if (NetworkManager* network = NetworkManager::Instance())
+        network->GetMusicConfig(musicData, std::move(finishAction));
+}
+
 float GameDataMgr::EntityMoveSpeed() const {
-    if (!m_CurPlayMusicData) return 0.0f;
+    if (!m_CurPlayMusicData)
+        return 0.0f;
     const float bpm = m_CurPlayMusicData->bpm;
-    if (!std::isfinite(bpm) || bpm <= 0.0f) return 0.0f;
+    if (!std::isfinite(bpm) || bpm <= 0.0f)
+        return 0.0f;
     return 60.0f / bpm * offsetSpeed;
 }
 
 void GameDataMgr::OnCreateNote(const std::vector<MusicBar>& curBars) {
     CurMusicBarIndex = Saturating::Add(CurMusicBarIndex, 1);
-    if (CurMusicBarIndex < 0 || static_cast<size_t>(CurMusicBarIndex) >= curBars.size()) return;
+    if (CurMusicBarIndex < 0 || static_cast<size_t>(CurMusicBarIndex) >= curBars.size())
+        return;
     EventManager::OnCreateNoteObj.BroadCastEvent(curBars[static_cast<size_t>(CurMusicBarIndex)]);
 }
 
@@ -77,15 +87,25 @@ void GameDataMgr::SetGameScoreNum(float value) {
     EventManager::OnChangeScoreNum.BroadCastEvent(Saturating::Truncate(m_GameScoreNum));
 }
 
-void GameDataMgr::AddScore(float num) { SetGameScoreNum(m_GameScoreNum + num); }
+void GameDataMgr::AddScore(float num) {
+    SetGameScoreNum(m_GameScoreNum + num);
+}
 
-void GameDataMgr::RemoveHeart() { m_Heart = Saturating::Sub(m_Heart, 1); }
+void GameDataMgr::RemoveHeart() {
+    m_Heart = Saturating::Sub(m_Heart, 1);
+}
 
-void GameDataMgr::ResetHeart() { m_Heart = DefaultLife(); }
+void GameDataMgr::ResetHeart() {
+    m_Heart = DefaultLife();
+}
 
-void GameDataMgr::AddTwoHeart() { m_Heart = Saturating::Add(DefaultLife(), 2); }
+void GameDataMgr::AddTwoHeart() {
+    m_Heart = Saturating::Add(DefaultLife(), 2);
+}
 
-void GameDataMgr::OnChangeReadyNum() { m_ReadyNum = Saturating::Sub(m_ReadyNum, 1); }
+void GameDataMgr::OnChangeReadyNum() {
+    m_ReadyNum = Saturating::Sub(m_ReadyNum, 1);
+}
 
 void GameDataMgr::OnInitRemoteConfig(const std::string& json) {
     PlayerDataMgr* player = PlayerDataMgr::Instance();
@@ -117,6 +137,8 @@ void GameDataMgr::OnInitRemoteConfig(const std::string& json) {
 }
 
 // Before the configuration arrives the built-in default (one heart) holds.
-int32_t GameDataMgr::DefaultLife() const { return m_RemoteConfig ? m_RemoteConfig->default_life : 1; }
+int32_t GameDataMgr::DefaultLife() const {
+    return m_RemoteConfig ? m_RemoteConfig->default_life : 1;
+}
 
 }  // namespace DemoLogic

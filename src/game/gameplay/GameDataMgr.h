@@ -10,6 +10,7 @@
 #include "core/SingletonData.h"
 #include "data/MusicData.h"
 #include "data/RemoteConfig.h"
+#include "engine/Action.h"
 #include "engine/Object.h"
 #include "gameplay/MusicBar.h"
 
@@ -21,7 +22,7 @@ class EndEntity;
 class StartCoinEntity;
 
 class GameDataMgr : public SingletonData<GameDataMgr> {
-public:
+  public:
     /// The number of records the spawner places at the start of a run.
     static constexpr int32_t InitialNoteNum = 16;
 
@@ -36,6 +37,11 @@ public:
     const std::vector<MusicBar>* CurPlayMusicBars() const {
         return m_CurPlayMusicBars ? &*m_CurPlayMusicBars : nullptr;
     }
+
+    /// Asks the content loading for the song's chart and audio; it loads the
+    /// chart, makes `musicData` the run's song, hands the audio to the music
+    /// player and then runs `finishAction`.
+    void LoadingMusicData(const MusicData& musicData, engine::Action<> finishAction);
 
     void OnChangeCurPlayMusicData(const MusicData& data) { m_CurPlayMusicData = data; }
     /// The song of the run; an empty record (id 0, bpm 0) before one is chosen.
@@ -109,7 +115,7 @@ public:
     int32_t CurMusicBarIndex = -1;
     float offsetSpeed = 15.0f;
 
-private:
+  private:
     int32_t DefaultLife() const;
 
     std::optional<MusicData> m_CurPlayMusicData;

@@ -50,9 +50,11 @@ MusicBar MusicBar::FromJson(const nlohmann::json& obj) {
 std::optional<std::vector<MusicBar>> MusicBar::ParseChart(std::string_view text, std::string* error,
                                                           int* skipped) {
     auto doc = Json::Parse(text, error);
-    if (!doc) return std::nullopt;
+    if (!doc)
+        return std::nullopt;
     if (!doc->is_array()) {
-        if (error) *error = std::string("the chart is a JSON ") + doc->type_name() + ", not an array";
+        if (error)
+            *error = std::string("the chart is a JSON ") + doc->type_name() + ", not an array";
         return std::nullopt;
     }
     return Json::ReadList<MusicBar>(*doc, MusicBar::FromJson, skipped);

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GlobalEnum.h"
+#include "data/BaseTable.h"
 
 namespace DemoLogic {
 
@@ -22,12 +23,14 @@ struct LaneInfo {
     int32_t comboSlot = 0;           ///< which combo picture the play screen shows
 };
 
-struct MusicBar {
-    int32_t id = 0;  ///< unique within a chart; keys the registry of live notes
-    int32_t t = 0;   ///< kind: 0..3 GlobalEnum::NoteType, 4 end, 5 coin, 6 coin rain
-    int32_t s = 0;   ///< start, ms
-    int32_t e = 0;   ///< end, ms (equal to s but for long foods)
-    int32_t l = 0;   ///< lane: 1..4 in charts, -1/-2 the spawner's coin lanes
+/// `id` (from BaseTable) is unique within a chart and keys the registry of
+/// live notes; the spawner's own records use 20000..20014, 30000..30014,
+/// 99999 and 100000.
+struct MusicBar : BaseTable {
+    int32_t t = 0;  ///< kind: 0..3 GlobalEnum::NoteType, 4 end, 5 coin, 6 coin rain
+    int32_t s = 0;  ///< start, ms
+    int32_t e = 0;  ///< end, ms (equal to s but for long foods)
+    int32_t l = 0;  ///< lane: 1..4 in charts, -1/-2 the spawner's coin lanes
 
     /// The lane table entry of `lane`; unknown lanes stand at x 0 like lane 0.
     static const LaneInfo& LaneOf(int32_t lane);

@@ -1,0 +1,61 @@
+#include "data/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+namespace DemoLogic {
+namespace {
+
+TEST(JsonTest, IntegerMembersReadWithTheRecordRules) {
+    const auto doc = Json::Parse(
+        R"({"int":42,"neg":-7,"whole":3.0,"exp":1e3,"frac":2.5,"big":9999999999,"small":-9999999999,)"
+        R"("huge":1e300,"text":"5","flag":true,"none":null,"obj":{}})");
+    ASSERT_TRUE(doc);
+    const struct {
+        const char* key;
+        int32_t expected;
+    } kCases[] = {
+        {"int", 42},      {"neg", -7},        {"whole", 3},      {"exp", 1000}, {"frac", 0},
+        {"big", INT_MAX}, {"small", INT_MIN}, {"huge", INT_MAX}, {"text", 0},   {"flag", 0},
+        {"none", 0},      {"obj", 0},         {"missing", 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(Json::ReadInt(*doc, c.key), c.expected);
+    }
+    EXPECT_EQ(Json::ReadInt(nlohmann::json::array({1}), "0"), 0);
+}
+
+TEST(JsonTest, FloatAndStringMembers) {
+    const auto doc = Json::Parse(R"({"f":90.5,"i":120,"s":"x","n":7,"big":1e300})");
+    ASSERT_TRUE(doc);
+    EXPECT_FLOAT_EQ(Json::ReadFloat(*doc, "f"), 90.5f);
+    EXPECT_FLOAT_EQ(Json::ReadFloat(*doc, "i"), 120.0f);
+    EXPECT_FLOAT_EQ(Json::ReadFloat(*doc, "s"), 0.0f);
+    EXPECT_EQ(Json::ReadFloat(*doc, "big"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(Json::ReadString(*doc, "s"), "x");
+    EXPECT_EQ(Json::ReadString(*doc, "n"), "");
+    EXPECT_EQ(Json::ReadString(*doc, "missing"), "");
+}
+
+TEST(JsonTest, ParseSkipsTheMarkAndReportsMalformedText) {
+    EXPECT_TRUE(Json::Parse("\xEF\xBB\xBF[1]"));
+    std::string error;
+    EXPECT_FALSE(Json::Parse("[1,", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(Json::Parse("\xEF\xBB\xBF"));
+    EXPECT_FALSE(Json::Parse("[1] [2]"));
+}
+
+TEST(JsonTest, FloatsAreWrittenInTheirShortestForm) {
+    Json::Writer w = Json::Writer::object();
+    w["a"] = Json::FloatValue(0.1f);
+    w["b"] = Json::FloatValue(90.5f);
+    w["c"] = Json::FloatValue(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(Json::Dump(w), R"({"a":0.1,"b":90.5,"c":0})");
+}
+
+}  // namespace
+}  // namespace DemoLogic

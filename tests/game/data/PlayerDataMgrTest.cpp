@@ -1,0 +1,445 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/SaveFile.h"
+#include "game/data/DataFixture.h"
+
+namespace DemoLogic::testing {
+namespace {
+
+using nlohmann::json;
+
+class PlayerDataMgrTest : public DataFixture {
+  protected:
+    /// The save as written, parsed; asserts the byte-order mark and compactness.
+    json SavedDocument() {
+        EXPECT_TRUE(Player()->SaveData());
+        const std::string bytes = ReadSave();
+        EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+        return json::parse(bytes.substr(3));
+    }
+
+    std::vector<std::string> BrokenFiles() const {
+        std::vector<std::string> out;
+        for (const auto& name : FilesInDir())
+            if (name.rfind("VantleGame.json.broken-", 0) == 0)
+                out.push_back(name);
+        return out;
+    }
+};
+
+TEST_F(PlayerDataMgrTest, NewPlayerGetsEveryDefault) {
+    LoadCatalogues();
+    Player()->LoadSaveFile();
+    EXPECT_TRUE(Player()->IsNewUser());
+    const json doc = SavedDocument();
+
+    const json song101 = {
+        {"id", 101}, {"name", "Purr"}, {"unlock_state", 0}, {"type", 0}, {"bpm", 120.0}};
+    auto song = [](int id, int stars) {
+        return json{{"id", id},
+                    {"musicStarLevel", stars},
+                    {"musicMaxScoreNum", 0},
+                    {"musicListened", 0},
+                    {"passed", 0}};
+    };
+    auto skin = [](int id, int state, int previewed) {
+        return json{{"id", id},
+                    {"state", state},
+                    {"ad_count", 0},
+                    {"play_progress", 0},
+                    {"previewed", previewed}};
+    };
+    const struct {
+        const char* key;
+        json expected;
+    } kCases[] = {
+        {"openEffectSound", 1},
+        {"canListenLoopBGM", 0},
+        {"curMusicData", song101},
+        {"Coin", 0},
+        // Locked unless unlock_state is 0, in catalogue order.
+        {"playerMusicDatas",
+         json::array({song(101, 0), song(102, -1), song(201, -1), song(202, 0)})},
+        // Free skins are owned and previewed; others locked in unlock_type + 2.
+        {"playerActorDatas", json::array({skin(5001, 1, 1), skin(5002, 1, 1), skin(5003, 2, 0),
+                                          skin(5005, 3, 0), skin(5007, 4, 0), skin(5009, 5, 0)})},
+        {"playerFoodDatas", json::array({skin(6001, 1, 1), skin(6004, 3, 0)})},
+        {"totalStarNum_Meower", 0},
+        {"totalStarNum_KPop", 0},
+        {"curUsingActorSkinId_Lf", 5001},
+        {"curUsingActorSkinId_Rt", 5002},
+        {"curUsingFoodSkinId", 6001},
+        {"signDay", 0},
+        {"getSignReward", 0},
+        {"lastLoginDay", ""},
+        {"guideState", 1},
+        {"winCount", 0},
+        {"hasRecommend", 0},
+        {"hasRated", 0},
+        {"userType", ""},
+        {"numberOfSettlements", 0},
+    };
+    EXPECT_EQ(doc.size(), std::size(kCases)) << doc.dump();
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_TRUE(doc.contains(c.key));
+        EXPECT_EQ(doc[c.key], c.expected);
+    }
+}
+
+TEST_F(PlayerDataMgrTest, NoFileAndZeroLengthFileBothMeanANewPlayer) {
+    LoadCatalogues();
+    for (const bool emptyFile : {false, true}) {
+        SCOPED_TRACE(emptyFile ? "zero-length file" : "no file");
+        PlayerDataMgr::ResetForTests();
+        if (emptyFile)
+            WriteSave("");
+        Player()->LoadSaveFile();
+        EXPECT_TRUE(Player()->IsNewUser());
+        EXPECT_EQ(Player()->CurPlayMusicId(), 101);
+        EXPECT_TRUE(BrokenFiles().empty());
+    }
+}
+
+// A save written by the game, with every field away from its default.
+constexpr const char* kSavedText =
+    "\xEF\xBB\xBF"
+    R"({"openEffectSound":0,"canListenLoopBGM":1,)"
+    R"("curMusicData":{"id":102,"name":"Hiss","unlock_state":1,"type":0,"bpm":90.5},"Coin":1234,)"
+    R"("playerMusicDatas":[{"id":101,"musicStarLevel":3,"musicMaxScoreNum":250,"musicListened":1,"passed":1},)"
+    R"({"id":102,"musicStarLevel":1,"musicMaxScoreNum":80,"musicListened":1,"passed":0},)"
+    R"({"id":201,"musicStarLevel":-1,"musicMaxScoreNum":0,"musicListened":0,"passed":0},)"
+    R"({"id":202,"musicStarLevel":2,"musicMaxScoreNum":99,"musicListened":1,"passed":1}],)"
+    R"("playerActorDatas":[{"id":5001,"state":1,"ad_count":0,"play_progress":0,"previewed":1},)"
+    R"({"id":5002,"state":0,"ad_count":0,"play_progress":0,"previewed":1},)"
+    R"({"id":5003,"state":2,"ad_count":0,"play_progress":0,"previewed":0},)"
+    R"({"id":5005,"state":0,"ad_count":3,"play_progress":0,"previewed":1},)"
+    R"({"id":5007,"state":4,"ad_count":0,"play_progress":0,"previewed":1},)"
+    R"({"id":5009,"state":5,"ad_count":0,"play_progress":2,"previewed":0}],)"
+    R"("playerFoodDatas":[{"id":6001,"state":1,"ad_count":0,"play_progress":0,"previewed":1},)"
+    R"({"id":6004,"state":0,"ad_count":2,"play_progress":0,"previewed":1}],)"
+    R"("totalStarNum_Meower":4,"totalStarNum_KPop":2,"curUsingActorSkinId_Lf":5005,)"
+    R"("curUsingActorSkinId_Rt":5002,"curUsingFoodSkinId":6004,"signDay":3,"getSignReward":1,)"
+    R"("lastLoginDay":"07-03-2024","guideState":0,"winCount":17,"hasRecommend":1,"hasRated":1,)"
+    R"("userType":"B","numberOfSettlements":21})";
+
+TEST_F(PlayerDataMgrTest, SaveRoundTripsByteForByte) {
+    LoadCatalogues();
+    WriteSave(kSavedText);
+    Player()->LoadSaveFile();
+    EXPECT_FALSE(Player()->IsNewUser());
+    EXPECT_EQ(Player()->Coin(), 1234);
+    EXPECT_EQ(Player()->UserType(), "B");
+    ASSERT_TRUE(Player()->SaveData());
+    EXPECT_EQ(ReadSave(), kSavedText);
+    EXPECT_EQ(FilesInDir(), std::vector<std::string>{"VantleGame.json"});
+}
+
+TEST_F(PlayerDataMgrTest, ReaderAcceptsASaveWithoutTheMarkAndWritesItBack) {
+    LoadCatalogues();
+    const std::string withoutMark = std::string(kSavedText).substr(3);
+    WriteSave(withoutMark);
+    Player()->LoadSaveFile();
+    EXPECT_FALSE(Player()->IsNewUser());
+    ASSERT_TRUE(Player()->SaveData());
+    EXPECT_EQ(ReadSave(), kSavedText);
+}
+
+TEST_F(PlayerDataMgrTest, UnusableSaveIsMovedAsideNotOverwritten) {
+    LoadCatalogues();
+    const struct {
+        const char* name;
+        std::string bytes;
+    } kCases[] = {
+        {"not JSON", "{\"Coin\":12"},
+        {"only a mark", "\xEF\xBB\xBF"},
+        {"an array", "[1,2]"},
+        {"lists missing", R"({"Coin":500,"userType":"B"})"},
+        {"one list missing", R"({"playerMusicDatas":[],"playerActorDatas":[]})"},
+        {"a list of the wrong type",
+         R"({"playerMusicDatas":{},"playerActorDatas":[],"playerFoodDatas":[]})"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        PlayerDataMgr::ResetForTests();
+        for (const auto& name : FilesInDir())
+            std::filesystem::remove(dir / name);
+        logs.clear();
+        WriteSave(c.bytes);
+
+        Player()->LoadSaveFile();
+        EXPECT_TRUE(Player()->IsNewUser());
+        EXPECT_EQ(Player()->Coin(), 0);
+        EXPECT_EQ(Player()->GuideState(), 1);
+        EXPECT_TRUE(Logged("moved it to"));
+        const auto broken = BrokenFiles();
+        ASSERT_EQ(broken.size(), 1u);
+        EXPECT_EQ(ReadFile(dir / broken[0]), c.bytes);
+
+        ASSERT_TRUE(Player()->SaveData());
+        EXPECT_EQ(ReadFile(dir / broken[0]), c.bytes);
+        EXPECT_FALSE(ReadSave().empty());
+    }
+}
+
+TEST_F(PlayerDataMgrTest, FailedWriteLeavesThePreviousSaveIntact) {
+    LoadCatalogues();
+    WriteSave(kSavedText);
+    Player()->LoadSaveFile();
+    Player()->OnAddCoin(1000);
+    // A folder where the temporary file should go makes its creation fail.
+    std::filesystem::create_directory(SaveFile::TempPathFor(SavePath()));
+
+    EXPECT_FALSE(Player()->SaveData());
+    EXPECT_EQ(ReadSave(), kSavedText);
+    EXPECT_TRUE(Logged("文件写入失败:" + SavePath()));
+
+    std::filesystem::remove(SaveFile::TempPathFor(SavePath()));
+    ASSERT_TRUE(Player()->SaveData());
+    EXPECT_NE(ReadSave().find("\"Coin\":2234"), std::string::npos);
+    EXPECT_EQ(FilesInDir(), std::vector<std::string>{"VantleGame.json"});
+}
+
+TEST_F(PlayerDataMgrTest, SaveDoesNothingBeforeARecordExists) {
+    EXPECT_FALSE(Player()->SaveData());
+    EXPECT_TRUE(FilesInDir().empty());
+}
+
+TEST_F(PlayerDataMgrTest, SaveFromBeforeAStoreUpdateGainsTheNewSkinsAtTheEnd) {
+    // The save knows two cats and one food; the store now has more of each.
+    LoadCatalogues();
+    const std::string oldSave =
+        R"({"curMusicData":{"id":101,"name":"Purr","unlock_state":0,"type":0,"bpm":120},)"
+        R"("playerMusicDatas":[{"id":101,"musicStarLevel":2,"musicMaxScoreNum":40,"musicListened":1,"passed":1}],)"
+        R"("playerActorDatas":[{"id":5002,"state":0,"ad_count":0,"play_progress":0,"previewed":1},)"
+        R"({"id":5001,"state":1,"ad_count":0,"play_progress":0,"previewed":1}],)"
+        R"("playerFoodDatas":[{"id":6001,"state":0,"ad_count":0,"play_progress":0,"previewed":1}],)"
+        R"("curUsingActorSkinId_Lf":5001,"curUsingActorSkinId_Rt":5002,"curUsingFoodSkinId":6001})";
+    WriteSave(oldSave);
+    Player()->LoadSaveFile();
+
+    std::vector<std::vector<int>> actors;
+    for (const auto& r : Player()->playerActorDatas())
+        actors.push_back({r.id, r.state, r.previewed});
+    EXPECT_EQ(
+        actors,
+        (std::vector<std::vector<int>>{
+            {5002, 0, 1}, {5001, 1, 1}, {5003, 2, 0}, {5005, 3, 0}, {5007, 4, 0}, {5009, 5, 0}}));
+    std::vector<std::vector<int>> foods;
+    for (const auto& r : Player()->playerFoodDatas())
+        foods.push_back({r.id, r.state, r.previewed});
+    EXPECT_EQ(foods, (std::vector<std::vector<int>>{{6001, 0, 1}, {6004, 3, 0}}));
+
+    // Songs that came after the save get a record by the new-player rule.
+    std::vector<std::vector<int>> songs;
+    for (const auto& r : Player()->MusicDataList())
+        songs.push_back({r.id, r.musicStarLevel, r.musicMaxScoreNum});
+    EXPECT_EQ(songs, (std::vector<std::vector<int>>{
+                         {101, 2, 40}, {102, -1, 0}, {201, -1, 0}, {202, 0, 0}}));
+    EXPECT_NE(Player()->GetPlayMusicDataById(202), nullptr);
+}
+
+TEST_F(PlayerDataMgrTest, CurrentSongAndWornSkinsGoneFromTheCataloguesFallBack) {
+    LoadCatalogues();
+    WriteSave(
+        R"({"curMusicData":{"id":999,"name":"Gone","bpm":100},"playerMusicDatas":[],)"
+        R"("playerActorDatas":[],"playerFoodDatas":[],)"
+        R"("curUsingActorSkinId_Lf":5999,"curUsingActorSkinId_Rt":5003,"curUsingFoodSkinId":6999})");
+    Player()->LoadSaveFile();
+    ASSERT_NE(Player()->CurMusicData(), nullptr);
+    EXPECT_EQ(Player()->CurPlayMusicId(), 101);
+    EXPECT_EQ(Player()->CurMusicData()->name, "Purr");
+    EXPECT_EQ(Player()->CurUsingActorSkinId_Lf(), 5001);
+    EXPECT_EQ(Player()->CurUsingActorSkinId_Rt(), 5003);
+    EXPECT_EQ(Player()->CurUsingFoodSkinId(), 6001);
+}
+
+TEST_F(PlayerDataMgrTest, NewPlayerWithAnEmptyCatalogueHasNoCurrentSong) {
+    StoreDataMgr::Instance()->InitStoreList(kStoreList);
+    Player()->LoadSaveFile();
+    EXPECT_TRUE(Player()->IsNewUser());
+    EXPECT_EQ(Player()->CurMusicData(), nullptr);
+    EXPECT_EQ(Player()->CurPlayMusicId(), 0);
+    EXPECT_EQ(Player()->GetCurPlayMusicData(), nullptr);
+    EXPECT_TRUE(Logged("song catalogue is empty"));
+    Player()->UpdataCurPlayMusicData(10, 3);
+    EXPECT_TRUE(properties.empty());
+
+    // Saved without a song, it gets the first one once the catalogue loads.
+    ASSERT_TRUE(Player()->SaveData());
+    PlayerDataMgr::ResetForTests();
+    MusicListDataMgr::Instance()->OnInit(kSongList);
+    Player()->LoadSaveFile();
+    EXPECT_FALSE(Player()->IsNewUser());
+    EXPECT_EQ(Player()->CurPlayMusicId(), 101);
+}
+
+TEST_F(PlayerDataMgrTest, CoinsMoveWithoutBoundButNeverWrap) {
+    LoadCatalogues();
+    Player()->OnInit("");
+    int coinEvents = 0;
+    EventManager::OnUpdataCoin.AddEventHandler(engine::Action<>([&] { ++coinEvents; }));
+    const struct {
+        int32_t start;
+        bool add;
+        int32_t num;
+        int32_t expected;
+    } kCases[] = {
+        {0, true, 50, 50},
+        {10, false, 30, -20},
+        {INT_MAX - 1, true, 5, INT_MAX},
+        {INT_MIN + 1, false, 5, INT_MIN},
+        {0, true, INT_MIN, INT_MIN},
+        {0, false, INT_MIN, INT_MAX},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.start) + (c.add ? " + " : " - ") + std::to_string(c.num));
+        Player()->m_PlayerData.Coin = c.start;
+        properties.clear();
+        coinEvents = 0;
+        if (c.add) {
+            Player()->OnAddCoin(c.num);
+        } else {
+            Player()->OnReduceCoin(c.num);
+        }
+        EXPECT_EQ(Player()->Coin(), c.expected);
+        EXPECT_EQ(coinEvents, 1);
+        ASSERT_EQ(properties.size(), 1u);
+        EXPECT_EQ(properties[0],
+                  (std::pair<std::string, std::string>{"gold_num", std::to_string(c.expected)}));
+    }
+}
+
+TEST_F(PlayerDataMgrTest, RunResultKeepsTheBestAndAlwaysReports) {
+    LoadCatalogues();
+    const struct {
+        const char* name;
+        int32_t stars, score;  // before the run
+        int32_t runStars, runScore;
+        int32_t bestStars, bestScore;
+    } kCases[] = {
+        {"better", 1, 50, 2, 80, 2, 80},
+        {"worse", 3, 90, 1, 10, 3, 90},
+        {"locked song's first run", -1, 0, 0, 12, 0, 12},
+        {"more stars, lower score", 1, 90, 3, 40, 3, 90},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        PlayerDataMgr::ResetForTests();
+        Player()->OnInit("");
+        Player()->SetCurMusicData(*MusicListDataMgr::Instance()->GetMusicDataById(202));
+        PlayerMusicData* record = Player()->GetPlayMusicDataById(202);
+        record->musicStarLevel = c.stars;
+        record->musicMaxScoreNum = c.score;
+        Player()->GetPlayMusicDataById(101)->musicStarLevel = 2;
+        std::vector<int32_t> updated;
+        EventManager::OnUpdataMusicItem.ClearHandlers();
+        EventManager::OnUpdataMusicItem.AddEventHandler(
+            engine::Action<int32_t>([&](int32_t id) { updated.push_back(id); }));
+        properties.clear();
+
+        Player()->UpdataCurPlayMusicData(c.runScore, c.runStars);
+        EXPECT_EQ(record->musicStarLevel, c.bestStars);
+        EXPECT_EQ(record->musicMaxScoreNum, c.bestScore);
+        EXPECT_EQ(updated, std::vector<int32_t>{202});
+        EXPECT_EQ(Player()->TotalStarNum_Meower(), 2);
+        EXPECT_EQ(Player()->TotalStarNum_KPop(), std::max(c.bestStars, 0));
+        ASSERT_EQ(properties.size(), 1u);
+        EXPECT_EQ(properties[0].first, "star_num");
+        EXPECT_EQ(properties[0].second, std::to_string(2 + std::max(c.bestStars, 0)));
+    }
+}
+
+TEST_F(PlayerDataMgrTest, SettersOfAnUnknownIdLogAndChangeNothing) {
+    LoadCatalogues();
+    Player()->OnInit("");
+    const PlayerData before = Player()->m_PlayerData;
+    int musicEvents = 0;
+    EventManager::OnUpdataMusicItem.AddEventHandler(
+        engine::Action<int32_t>([&](int32_t) { ++musicEvents; }));
+    const struct {
+        const char* message;
+        void (*call)();
+    } kCases[] = {
+        {"find no music",
+         [] { PlayerDataMgr::Instance()->SetPlayerMusicDataMusicStarLevelByID(7, 3); }},
+        {"find no actor", [] { PlayerDataMgr::Instance()->SetPlayerActorDataStateByID(7, 0); }},
+        {"find no food", [] { PlayerDataMgr::Instance()->SetPlayerFoodDataStateByID(7, 0); }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.message);
+        logs.clear();
+        c.call();
+        EXPECT_EQ(logs, std::vector<std::string>{c.message});
+    }
+    Player()->OnSetMusicListenedById(7);
+    Player()->PreviewPlayerActorData(7);
+    Player()->PreviewPlayerFoodData(7);
+    EXPECT_EQ(Player()->m_PlayerData, before);
+    EXPECT_EQ(musicEvents, 0);
+
+    Player()->SetPlayerMusicDataMusicStarLevelByID(201, 2);
+    EXPECT_EQ(Player()->GetPlayMusicDataById(201)->musicStarLevel, 2);
+    EXPECT_EQ(musicEvents, 1);
+}
+
+TEST_F(PlayerDataMgrTest, DuplicateSongIdsActOnTheFirstRecord) {
+    LoadCatalogues(
+        R"([{"id":5,"name":"one","bpm":100},{"id":5,"name":"two","unlock_state":1,"bpm":100}])");
+    Player()->OnInit("");
+    ASSERT_EQ(Player()->MusicDataList().size(), 2u);
+    Player()->SetPlayerMusicDataMusicStarLevelByID(5, 3);
+    Player()->OnSetMusicListenedById(5);
+    EXPECT_EQ(Player()->MusicDataList()[0].musicStarLevel, 3);
+    EXPECT_EQ(Player()->MusicDataList()[0].musicListened, 1);
+    EXPECT_EQ(Player()->MusicDataList()[1].musicStarLevel, -1);
+    EXPECT_EQ(Player()->MusicDataList()[1].musicListened, 0);
+}
+
+TEST_F(PlayerDataMgrTest, NewSkinCountFollowsPreviews) {
+    LoadCatalogues();
+    Player()->OnInit("");
+    EXPECT_EQ(Player()->GetNewActorSkinNum(), 4);
+    EXPECT_EQ(Player()->GetNewFoodSkinNum(), 1);
+    Player()->PreviewPlayerActorData(5003);
+    Player()->PreviewPlayerFoodData(6004);
+    EXPECT_EQ(Player()->GetNewActorSkinNum(), 3);
+    EXPECT_EQ(Player()->GetNewFoodSkinNum(), 0);
+
+    // A store entry met again does not get a second record.
+    Player()->OnAddActorDatas(StoreDataMgr::Instance()->AllActorDatas()[2]);
+    EXPECT_EQ(Player()->playerActorDatas().size(), 6u);
+}
+
+TEST_F(PlayerDataMgrTest, EffectSoundSwitchNeedsARecord) {
+    Player()->OnChangeEffectSoundSwitch();
+    EXPECT_EQ(Player()->OpenEffectSound(), 0);
+    LoadCatalogues();
+    Player()->OnInit("");
+    Player()->OnChangeEffectSoundSwitch();
+    EXPECT_EQ(Player()->OpenEffectSound(), 0);
+    Player()->OnChangeEffectSoundSwitch();
+    EXPECT_EQ(Player()->OpenEffectSound(), 1);
+}
+
+TEST_F(PlayerDataMgrTest, FoodSkinChangeIsAnnounced) {
+    LoadCatalogues();
+    Player()->OnInit("");
+    int changes = 0;
+    EventManager::OnChangeFoodSkin.AddEventHandler(engine::Action<>([&] { ++changes; }));
+    Player()->UpdataCurUsingFoodSkinId(6004);
+    Player()->UpdataCurUsingActorSkinId(5003, true);
+    Player()->UpdataCurUsingActorSkinId(5005, false);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(Player()->CurUsingFoodSkinId(), 6004);
+    EXPECT_EQ(Player()->CurUsingActorSkinId_Lf(), 5003);
+    EXPECT_EQ(Player()->CurUsingActorSkinId_Rt(), 5005);
+}
+
+}  // namespace
+}  // namespace DemoLogic::testing

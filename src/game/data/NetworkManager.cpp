@@ -4,6 +4,7 @@
 
 #include "data/Json.h"
 #include "engine/Log.h"
+#include "sdk/OrvaneToolsManager.h"
 
 namespace DemoLogic {
 namespace {
@@ -36,14 +37,14 @@ std::string NetworkManager::ParamsToJson(const ParamDic& paramDic) {
 
 void NetworkManager::OnLogEvent(const std::string& eventName, const ParamDic& paramDic) {
     const std::string params = ParamsToJson(paramDic);
-    engine::Log(params.empty() ? "analytics event " + eventName
-                               : "analytics event " + eventName + " " + params);
+    OrvaneSDK::OrvaneFirebaseRepoter::LogFirebaseEvent(
+        eventName, params.empty() ? std::nullopt : std::optional<std::string>(params));
     if (Observer().OnEvent)
         Observer().OnEvent(eventName, params);
 }
 
 void NetworkManager::OnLogUserProperty(const std::string& key, const std::string& value) {
-    engine::Log("user property " + key + "=" + value);
+    OrvaneSDK::OrvaneFirebaseRepoter::LogUserProperty(key, value);
     if (Observer().OnUserProperty)
         Observer().OnUserProperty(key, value);
 }

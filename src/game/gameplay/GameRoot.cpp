@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "audio/MusicAudioMgr.h"
 #include "core/EventManager.h"
 #include "data/NetworkManager.h"
 #include "data/PlayerDataMgr.h"
@@ -55,6 +56,7 @@ void GameRoot::OnGameStart(int state) {
                          {"left_skin_id", player->CurUsingActorSkinId_Lf()},
                          {"right_skin_id", player->CurUsingActorSkinId_Rt()},
                          {"food_id", player->CurUsingFoodSkinId()}});
+    MusicAudioMgr::Instance()->StopAll();
     game->Init();
 }
 
@@ -67,6 +69,7 @@ void GameRoot::OnBeginGame() {
 void GameRoot::StartPlayMusic() {
     const MusicData* song = PlayerDataMgr::Instance()->CurMusicData();
     GameDataMgr::Instance()->CurPlayingAudioName = song ? std::to_string(song->id) : std::string();
+    MusicAudioMgr::Instance()->Play(GameDataMgr::Instance()->CurPlayingAudioName, false, nullptr);
     MusicPlaying = true;
     GameBegin = true;
 }
@@ -88,9 +91,15 @@ void GameRoot::OnGameResume() {
     ResumeMusicById(CurSongId(), static_cast<float>(MusicTimer));
 }
 
-void GameRoot::PauseMusicById(int /*id*/) { MusicPlaying = false; }
+void GameRoot::PauseMusicById(int id) {
+    MusicAudioMgr::Instance()->Pause(std::to_string(id));
+    MusicPlaying = false;
+}
 
-void GameRoot::ResumeMusicById(int /*id*/, float /*timer*/) { MusicPlaying = true; }
+void GameRoot::ResumeMusicById(int id, float timer) {
+    MusicAudioMgr::Instance()->Resume(std::to_string(id), timer);
+    MusicPlaying = true;
+}
 
 std::string GameRoot::FormatFps(float fps, int targetFrameRate, float frameTimeMs, int vSyncCount) {
     char buf[160];

@@ -28,19 +28,26 @@ void LogLoadFailure(const std::string& label, const std::string& reason) {
 
 // Empty string when `path` names a non-empty regular file, else the reason.
 std::string CheckFile(const std::string& path) {
-    if (path.empty()) return "no path given";
-    if (path.find('\0') != std::string::npos) return "invalid path";
+    if (path.empty())
+        return "no path given";
+    if (path.find('\0') != std::string::npos)
+        return "invalid path";
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
-        return errno == ENOENT || errno == ENOTDIR ? "file not found"
-                                                   : std::string("cannot read: ") + std::strerror(errno);
+        return errno == ENOENT || errno == ENOTDIR
+                   ? "file not found"
+                   : std::string("cannot read: ") + std::strerror(errno);
     }
-    if (!S_ISREG(st.st_mode)) return "not a regular file";
-    if (st.st_size == 0) return "file is empty";
+    if (!S_ISREG(st.st_mode))
+        return "not a regular file";
+    if (st.st_size == 0)
+        return "file is empty";
     return {};
 }
 
-std::string StemOf(const std::string& path) { return std::filesystem::path(path).stem().string(); }
+std::string StemOf(const std::string& path) {
+    return std::filesystem::path(path).stem().string();
+}
 
 }  // namespace
 
@@ -57,7 +64,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadStreamed(const std::string& path, std:
         return nullptr;
     }
     auto clip = Load(OggSource{path, nullptr}, path, false, error);
-    if (clip) clip->m_Name = StemOf(path);
+    if (clip)
+        clip->m_Name = StemOf(path);
     return clip;
 }
 
@@ -68,7 +76,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadDecoded(const std::string& path) {
     }
     std::string error;
     auto clip = Load(OggSource{path, nullptr}, path, true, error);
-    if (clip) clip->m_Name = StemOf(path);
+    if (clip)
+        clip->m_Name = StemOf(path);
     return clip;
 }
 
@@ -81,7 +90,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadStreamedFromMemory(std::vector<std::ui
     auto shared = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
     std::string error;
     auto clip = Load(OggSource{{}, shared}, name, false, error);
-    if (clip) clip->m_Name = std::move(name);
+    if (clip)
+        clip->m_Name = std::move(name);
     return clip;
 }
 
@@ -94,7 +104,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadDecodedFromMemory(std::span<const std:
     auto shared = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
     std::string error;
     auto clip = Load(OggSource{{}, shared}, name, true, error);
-    if (clip) clip->m_Name = std::move(name);
+    if (clip)
+        clip->m_Name = std::move(name);
     return clip;
 }
 
@@ -135,7 +146,8 @@ std::shared_ptr<AudioClip> AudioClip::Load(const OggSource& source, const std::s
         pcm.resize(static_cast<std::size_t>(frames + want) * ch);
         const int got = decoder->Read(&pcm[static_cast<std::size_t>(frames) * ch], want, ch);
         frames += got;
-        if (got == 0) break;
+        if (got == 0)
+            break;
     }
     pcm.resize(static_cast<std::size_t>(frames) * ch);
     pcm.shrink_to_fit();
@@ -149,12 +161,14 @@ std::shared_ptr<AudioClip> AudioClip::Load(const OggSource& source, const std::s
 }
 
 std::size_t AudioClip::MemoryBytes() const {
-    if (!m_Streamed) return m_Pcm.size() * sizeof(float);
+    if (!m_Streamed)
+        return m_Pcm.size() * sizeof(float);
     return m_Source && m_Source->bytes ? m_Source->bytes->size() : 0;
 }
 
 std::unique_ptr<StreamWindow> AudioClip::OpenStream() const {
-    if (!m_Streamed) return nullptr;
+    if (!m_Streamed)
+        return nullptr;
     std::string error;
     auto decoder = VorbisDecoder::Open(*m_Source, error);
     if (!decoder) {
@@ -210,8 +224,10 @@ int AudioClipReader::Read(float* out, int frames) {
 
 bool AudioClipReader::Seek(std::int64_t frame) {
     auto& s = *m_Impl;
-    if (frame < 0 || frame > s.clip->m_Frames) return false;
-    if (s.decoder && !s.decoder->Seek(frame)) return false;
+    if (frame < 0 || frame > s.clip->m_Frames)
+        return false;
+    if (s.decoder && !s.decoder->Seek(frame))
+        return false;
     s.pos = frame;
     return true;
 }

@@ -24,7 +24,7 @@ class AudioClipReader;
 /// `std::shared_ptr`: sources keep the clips they play alive. Immutable after
 /// loading except for its name; main thread.
 class AudioClip : public std::enable_shared_from_this<AudioClip> {
-public:
+  public:
     /// Loads for streaming: reads the headers and the length only. Null, with
     /// one engine log line naming the file and the reason, when the file is
     /// missing, empty, not a regular file or not Ogg Vorbis.
@@ -68,7 +68,7 @@ public:
     /// when a streamed clip's file can no longer be opened. Allocates.
     std::unique_ptr<AudioClipReader> OpenReader() const;
 
-private:
+  private:
     friend class AudioMixer;
     friend class AudioSource;
     friend class AudioClipReader;
@@ -95,14 +95,14 @@ private:
 /// Reads a clip's frames in order as interleaved stereo float at the clip's
 /// own rate, decoding on demand. One owner, one thread at a time.
 class AudioClipReader {
-public:
+  public:
     ~AudioClipReader();
     /// Up to `frames` frames into `out` (2 floats each); returns frames read, 0 at the end.
     int Read(float* out, int frames);
     /// Moves to `frame`; false when it lies outside the clip or the stream cannot seek.
     bool Seek(std::int64_t frame);
 
-private:
+  private:
     friend class AudioClip;
     AudioClipReader() = default;
     struct Impl;

@@ -62,7 +62,8 @@ void Apply(VoiceParams& p, const VoiceCommand& c) {
             }
             break;
         case VoiceOp::Pause:
-            if (p.state == AudioPlayState::Playing) p.state = AudioPlayState::Paused;
+            if (p.state == AudioPlayState::Playing)
+                p.state = AudioPlayState::Paused;
             break;
         case VoiceOp::UnPause:
             if (p.state == AudioPlayState::Paused) {
@@ -81,10 +82,12 @@ void Apply(VoiceParams& p, const VoiceCommand& c) {
 }
 
 void AdvancePosition(VoiceParams& p, double frames) {
-    if (p.state != AudioPlayState::Playing || p.clip == nullptr) return;
+    if (p.state != AudioPlayState::Playing || p.clip == nullptr)
+        return;
     const auto total = static_cast<double>(p.clip->samples());
     p.pos += frames;
-    if (p.pos < total) return;
+    if (p.pos < total)
+        return;
     if (p.loop) {
         p.pos = std::fmod(p.pos, total);
     } else {
@@ -94,7 +97,8 @@ void AdvancePosition(VoiceParams& p, double frames) {
 }
 
 double StepOf(const VoiceParams& p) {
-    if (p.clip == nullptr) return 0.0;
+    if (p.clip == nullptr)
+        return 0.0;
     return static_cast<double>(p.clip->frequency()) * p.pitch / AudioMixer::kRate;
 }
 
@@ -112,13 +116,15 @@ void RenderFrames(const VoiceParams& p, double pos, float* out, int frames, Get&
     float b[2];
     for (int i = 0; i < frames; ++i) {
         if (pos >= total) {
-            if (!p.loop) break;
+            if (!p.loop)
+                break;
             pos = std::fmod(pos, total);
         }
         const auto i0 = static_cast<std::int64_t>(pos);
         const auto frac = static_cast<float>(pos - static_cast<double>(i0));
         get(i0, a);
-        // Hold the last frame at the end: a streamed loop then never seeks back just to interpolate.
+        // Hold the last frame at the end: a streamed loop then never seeks back just to
+        // interpolate.
         if (i0 < last) {
             get(i0 + 1, b);
         } else {
@@ -141,7 +147,8 @@ void Render(const VoiceParams& p, float* out, int frames) {
         RenderFrames(p, p.pos, out, frames, [&s](std::int64_t i, float* lr) { s.Frame(i, lr); });
         return;
     }
-    if (p.clip->IsStreamed()) return;
+    if (p.clip->IsStreamed())
+        return;
     const float* pcm = ClipAccess::Pcm(*p.clip);
     const int ch = ClipAccess::PcmChannels(*p.clip);
     RenderFrames(p, p.pos, out, frames, [pcm, ch](std::int64_t i, float* lr) {
@@ -245,12 +252,14 @@ void AudioMixer::Advance(double seconds) {
         m_FrameDebt -= static_cast<double>(frames);
         for (Voice* v = m_Active; v != nullptr; v = v->next) {
             auto& p = v->live;
-            if (p.state != AudioPlayState::Playing) continue;
+            if (p.state != AudioPlayState::Playing)
+                continue;
             // Mix (and so decode) what the frame covers; the position then moves by the exact
             // game time, not by whole output frames.
             audio_detail::VoiceParams chunk = p;
             for (std::int64_t done = 0; done < frames && chunk.state == AudioPlayState::Playing;) {
-                const int n = static_cast<int>(std::min<std::int64_t>(kScratchFrames, frames - done));
+                const int n =
+                    static_cast<int>(std::min<std::int64_t>(kScratchFrames, frames - done));
                 std::fill_n(m_Scratch.begin(), static_cast<std::size_t>(n) * kChannels, 0.0f);
                 audio_detail::Render(chunk, m_Scratch.data(), n);
                 audio_detail::AdvancePosition(chunk, audio_detail::StepOf(chunk) * n);

@@ -35,7 +35,7 @@ struct VoiceCommand;
 /// Clips, decoders and voices released on the main thread are kept alive until
 /// the audio thread has taken every command that referred to them.
 class AudioMixer {
-public:
+  public:
     static constexpr int kRate = 48000;
     static constexpr int kChannels = 2;
 
@@ -63,7 +63,7 @@ public:
     /// frees released objects. Sources must be gone first (logs an error otherwise).
     void Reset();
 
-private:
+  private:
     friend class AudioSource;
     AudioMixer();
 

@@ -15,7 +15,8 @@ using audio_detail::VoiceOp;
 // Brings the forecast up to what the mixer really did, once it has taken
 // every command of this voice.
 void AudioSource::Sync(Voice& v) {
-    if (AudioMixer::Get().Taken() < v.lastSeq) return;
+    if (AudioMixer::Get().Taken() < v.lastSeq)
+        return;
     v.shown.pos = v.publishedPos.load(std::memory_order_relaxed);
     v.shown.state = v.publishedState.load(std::memory_order_relaxed);
 }
@@ -39,30 +40,41 @@ void AudioSource::Send(Voice& v, const VoiceCommand& c) {
     v.lastSeq = AudioMixer::Get().Post(c);
 }
 
-const std::shared_ptr<AudioClip>& AudioSource::clip() const { return m_Voice->clipRef; }
+const std::shared_ptr<AudioClip>& AudioSource::clip() const {
+    return m_Voice->clipRef;
+}
 
 void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
     Voice& v = *m_Voice;
-    if (clip == v.clipRef) return;
+    if (clip == v.clipRef)
+        return;
     Send(v, {VoiceOp::SetClip, &v, clip.get()});
     auto& mixer = AudioMixer::Get();
-    if (v.clipRef) mixer.Retire(v.lastSeq, std::move(v.clipRef));
-    if (v.stream) mixer.Retire(v.lastSeq, std::shared_ptr<audio_detail::StreamWindow>(std::move(v.stream)));
+    if (v.clipRef)
+        mixer.Retire(v.lastSeq, std::move(v.clipRef));
+    if (v.stream)
+        mixer.Retire(v.lastSeq, std::shared_ptr<audio_detail::StreamWindow>(std::move(v.stream)));
     v.clipRef = std::move(clip);
 }
 
-bool AudioSource::loop() const { return m_Voice->shown.loop; }
+bool AudioSource::loop() const {
+    return m_Voice->shown.loop;
+}
 void AudioSource::SetLoop(bool loop) {
     Send(*m_Voice, {VoiceOp::SetLoop, m_Voice, nullptr, nullptr, loop ? 1.0 : 0.0});
 }
 
-float AudioSource::volume() const { return m_Voice->shown.volume; }
+float AudioSource::volume() const {
+    return m_Voice->shown.volume;
+}
 void AudioSource::SetVolume(float volume) {
     const float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
     Send(*m_Voice, {VoiceOp::SetVolume, m_Voice, nullptr, nullptr, v});
 }
 
-float AudioSource::pitch() const { return m_Voice->shown.pitch; }
+float AudioSource::pitch() const {
+    return m_Voice->shown.pitch;
+}
 void AudioSource::SetPitch(float pitch) {
     const float p = std::isfinite(pitch) ? std::clamp(pitch, 0.0f, 3.0f) : 1.0f;
     Send(*m_Voice, {VoiceOp::SetPitch, m_Voice, nullptr, nullptr, p});
@@ -71,7 +83,8 @@ void AudioSource::SetPitch(float pitch) {
 float AudioSource::time() const {
     Voice& v = *m_Voice;
     Sync(v);
-    if (!v.clipRef) return 0.0f;
+    if (!v.clipRef)
+        return 0.0f;
     return static_cast<float>(v.shown.pos / v.clipRef->frequency());
 }
 
@@ -82,20 +95,30 @@ void AudioSource::SetTime(float seconds) {
 
 void AudioSource::Play() {
     Voice& v = *m_Voice;
-    if (!v.clipRef) return;
+    if (!v.clipRef)
+        return;
     if (v.clipRef->IsStreamed() && !v.stream) {
         v.stream = v.clipRef->OpenStream();
-        if (!v.stream) return;
+        if (!v.stream)
+            return;
         Send(v, {VoiceOp::SetStream, &v, nullptr, v.stream.get()});
     }
     Send(v, {VoiceOp::Play, &v});
 }
 
-void AudioSource::Pause() { Send(*m_Voice, {VoiceOp::Pause, m_Voice}); }
-void AudioSource::UnPause() { Send(*m_Voice, {VoiceOp::UnPause, m_Voice}); }
-void AudioSource::Stop() { Send(*m_Voice, {VoiceOp::Stop, m_Voice}); }
+void AudioSource::Pause() {
+    Send(*m_Voice, {VoiceOp::Pause, m_Voice});
+}
+void AudioSource::UnPause() {
+    Send(*m_Voice, {VoiceOp::UnPause, m_Voice});
+}
+void AudioSource::Stop() {
+    Send(*m_Voice, {VoiceOp::Stop, m_Voice});
+}
 
-bool AudioSource::isPlaying() const { return state() == AudioPlayState::Playing; }
+bool AudioSource::isPlaying() const {
+    return state() == AudioPlayState::Playing;
+}
 
 AudioPlayState AudioSource::state() const {
     Sync(*m_Voice);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "audio/AudioClip.h"
+#include "engine/Object.h"
 
 namespace engine {
 
@@ -15,17 +16,18 @@ struct VoiceCommand;
 /// Whether a source sounds, is held, or is at rest.
 enum class AudioPlayState : unsigned char { Stopped, Playing, Paused };
 
-/// One voice of the mixer. A plain object owned by whoever plays it (the
-/// game's audio managers hold them by `std::unique_ptr`); destroying it
-/// silences it. Main thread only: every call goes to the mixer as a command
+/// One voice of the mixer, as a component: the game's audio managers add
+/// sources to their own object and refer to them by `Ref<AudioSource>`. It
+/// also works standalone (tests, tools). Destroying it silences it. Never
+/// plays by itself on creation. Main thread only: every call goes to the mixer as a command
 /// and reads come from what the mixer actually played (frames consumed by
 /// the device, or the frame clock headless), except right after a command,
 /// when they show that command's effect until the mixer has taken it.
 /// Holds a reference to its clip while it has one.
-class AudioSource {
-public:
+class AudioSource : public Component {
+  public:
     AudioSource();
-    ~AudioSource();
+    ~AudioSource() override;
     AudioSource(const AudioSource&) = delete;
     AudioSource& operator=(const AudioSource&) = delete;
 
@@ -65,11 +67,12 @@ public:
     bool isPlaying() const;
     AudioPlayState state() const;
 
-private:
+  private:
     static void Sync(audio_detail::Voice& v);
     static void Send(audio_detail::Voice& v, const audio_detail::VoiceCommand& c);
 
-    audio_detail::Voice* m_Voice;  ///< owned by the mixer, which frees it once the audio thread lets go
+    audio_detail::Voice*
+        m_Voice;  ///< owned by the mixer, which frees it once the audio thread lets go
 };
 
 }  // namespace engine

@@ -24,12 +24,19 @@ std::shared_ptr<AudioWebRequest> AudioWebRequest::Get(const std::string& url) {
     return request;
 }
 
-int AudioWebRequest::PendingCount() { return static_cast<int>(Pending().size()); }
+int AudioWebRequest::PendingCount() {
+    return static_cast<int>(Pending().size());
+}
+
+void AudioWebRequest::DropPending() {
+    Pending().clear();
+}
 
 void AudioWebRequest::PumpAll() {
     std::vector<std::shared_ptr<AudioWebRequest>> batch;
     batch.swap(Pending());
-    for (const auto& request : batch) request->Complete();
+    for (const auto& request : batch)
+        request->Complete();
 }
 
 void AudioWebRequest::Complete() {

@@ -19,7 +19,7 @@ namespace engine {
 /// before the next pump. Main thread only. The pending list holds requests
 /// until they complete, so dropping the handle early is safe.
 class AudioWebRequest {
-public:
+  public:
     enum class Result { InProgress, Success, Failure };
 
     /// Starts loading `url`; completes in a later `PumpAll`.
@@ -29,6 +29,8 @@ public:
     static void PumpAll();
     /// Requests started and not yet completed.
     static int PendingCount();
+    /// Forgets requests not yet completed; they never complete (a new world starts clean).
+    static void DropPending();
 
     const std::string& url() const { return m_Url; }
     bool isDone() const { return m_Result != Result::InProgress; }
@@ -45,7 +47,7 @@ public:
 
     explicit AudioWebRequest(std::string url) : m_Url(std::move(url)) {}
 
-private:
+  private:
     void Complete();
 
     std::string m_Url;

@@ -25,7 +25,8 @@ void AppendPage(std::vector<std::uint8_t>& out, const ogg_page& page) {
 std::vector<std::uint8_t> EncodeOggVorbis(std::span<const float> interleaved, int channels,
                                           int rate, float quality) {
     std::vector<std::uint8_t> out;
-    if (channels < 1 || channels > 2 || rate < 8000 || rate > 192000) return out;
+    if (channels < 1 || channels > 2 || rate < 8000 || rate > 192000)
+        return out;
 
     vorbis_info vi;
     vorbis_info_init(&vi);
@@ -48,7 +49,8 @@ std::vector<std::uint8_t> EncodeOggVorbis(std::span<const float> interleaved, in
     ogg_stream_packetin(&os, &comments);
     ogg_stream_packetin(&os, &codebooks);
     ogg_page page;
-    while (ogg_stream_flush(&os, &page) != 0) AppendPage(out, page);
+    while (ogg_stream_flush(&os, &page) != 0)
+        AppendPage(out, page);
 
     const std::size_t totalFrames = interleaved.size() / static_cast<std::size_t>(channels);
     std::size_t done = 0;
@@ -76,7 +78,8 @@ std::vector<std::uint8_t> EncodeOggVorbis(std::span<const float> interleaved, in
                 ogg_stream_packetin(&os, &packet);
                 while (ogg_stream_pageout(&os, &page) != 0) {
                     AppendPage(out, page);
-                    if (ogg_page_eos(&page)) eos = true;
+                    if (ogg_page_eos(&page))
+                        eos = true;
                 }
             }
         }
@@ -90,8 +93,8 @@ std::vector<std::uint8_t> EncodeOggVorbis(std::span<const float> interleaved, in
     return out;
 }
 
-bool WriteOggVorbisFile(const std::string& path, std::span<const float> interleaved,
-                        int channels, int rate, float quality) {
+bool WriteOggVorbisFile(const std::string& path, std::span<const float> interleaved, int channels,
+                        int rate, float quality) {
     const auto bytes = EncodeOggVorbis(interleaved, channels, rate, quality);
     if (bytes.empty()) {
         LogError("OggVorbisWriter: cannot encode '" + path + "' (" + std::to_string(channels) +

@@ -17,7 +17,7 @@ std::vector<std::uint8_t> EncodeOggVorbis(std::span<const float> interleaved, in
                                           int rate, float quality = 0.4f);
 
 /// Encodes as above and writes `path`; logs one line and returns false on failure.
-bool WriteOggVorbisFile(const std::string& path, std::span<const float> interleaved,
-                        int channels, int rate, float quality = 0.4f);
+bool WriteOggVorbisFile(const std::string& path, std::span<const float> interleaved, int channels,
+                        int rate, float quality = 0.4f);
 
 }  // namespace engine

@@ -56,7 +56,7 @@ struct VoiceCommand {
 /// the live half by whichever thread mixes; the published pair crosses over.
 struct Voice {
     // Main thread.
-    VoiceParams shown;         ///< last published state plus commands not yet taken
+    VoiceParams shown;          ///< last published state plus commands not yet taken
     std::uint64_t lastSeq = 0;  ///< sequence number of the newest command for this voice
     std::shared_ptr<AudioClip> clipRef;
     std::unique_ptr<StreamWindow> stream;  ///< read by the audio side only, once posted

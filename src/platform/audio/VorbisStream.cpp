@@ -22,10 +22,12 @@ struct Cursor {
 
 std::size_t MemRead(void* dst, std::size_t size, std::size_t count, void* user) {
     auto* c = static_cast<Cursor*>(user);
-    if (size == 0) return 0;
+    if (size == 0)
+        return 0;
     const std::size_t left = c->bytes->size() - c->pos;
     const std::size_t n = std::min(count, left / size);
-    if (n > 0) std::memcpy(dst, c->bytes->data() + c->pos, n * size);
+    if (n > 0)
+        std::memcpy(dst, c->bytes->data() + c->pos, n * size);
     c->pos += n * size;
     return n;
 }
@@ -34,16 +36,22 @@ int MemSeek(void* user, ogg_int64_t offset, int whence) {
     auto* c = static_cast<Cursor*>(user);
     const auto size = static_cast<ogg_int64_t>(c->bytes->size());
     ogg_int64_t base = 0;
-    if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(c->pos);
-    if (whence == SEEK_END) base = size;
-    if (offset > size || offset < -size) return -1;
+    if (whence == SEEK_CUR)
+        base = static_cast<ogg_int64_t>(c->pos);
+    if (whence == SEEK_END)
+        base = size;
+    if (offset > size || offset < -size)
+        return -1;
     const ogg_int64_t target = base + offset;
-    if (target < 0 || target > size) return -1;
+    if (target < 0 || target > size)
+        return -1;
     c->pos = static_cast<std::size_t>(target);
     return 0;
 }
 
-long MemTell(void* user) { return static_cast<long>(static_cast<Cursor*>(user)->pos); }
+long MemTell(void* user) {
+    return static_cast<long>(static_cast<Cursor*>(user)->pos);
+}
 
 std::size_t FileRead(void* dst, std::size_t size, std::size_t count, void* user) {
     return std::fread(dst, size, count, static_cast<std::FILE*>(user));
@@ -51,8 +59,12 @@ std::size_t FileRead(void* dst, std::size_t size, std::size_t count, void* user)
 int FileSeek(void* user, ogg_int64_t offset, int whence) {
     return fseeko(static_cast<std::FILE*>(user), static_cast<off_t>(offset), whence);
 }
-int FileClose(void* user) { return std::fclose(static_cast<std::FILE*>(user)); }
-long FileTell(void* user) { return static_cast<long>(ftello(static_cast<std::FILE*>(user))); }
+int FileClose(void* user) {
+    return std::fclose(static_cast<std::FILE*>(user));
+}
+long FileTell(void* user) {
+    return static_cast<long>(ftello(static_cast<std::FILE*>(user)));
+}
 
 const char* DescribeOpenError(int code) {
     switch (code) {
@@ -75,14 +87,16 @@ void Interleave(float** pcm, int inCh, int n, float* out, int outCh) {
     for (int i = 0; i < n; ++i) {
         if (outCh == 1) {
             float sum = 0.0f;
-            for (int c = 0; c < inCh; ++c) sum += pcm[c][i];
+            for (int c = 0; c < inCh; ++c)
+                sum += pcm[c][i];
             out[i] = sum / static_cast<float>(inCh);
         } else if (inCh == 2) {
             out[2 * i] = pcm[0][i];
             out[2 * i + 1] = pcm[1][i];
         } else {
             float sum = 0.0f;
-            for (int c = 0; c < inCh; ++c) sum += pcm[c][i];
+            for (int c = 0; c < inCh; ++c)
+                sum += pcm[c][i];
             const float m = sum / static_cast<float>(inCh);
             out[2 * i] = m;
             out[2 * i + 1] = m;
@@ -98,7 +112,8 @@ struct VorbisDecoder::Impl {
     bool open = false;
     bool failed = false;
     ~Impl() {
-        if (open) ov_clear(&file);
+        if (open)
+            ov_clear(&file);
     }
 };
 
@@ -121,7 +136,8 @@ std::unique_ptr<VorbisDecoder> VorbisDecoder::Open(const OggSource& source, std:
         ov_callbacks cb{FileRead, FileSeek, FileClose, FileTell};
         rc = ov_open_callbacks(f, &impl->file, nullptr, 0, cb);
         // On failure libvorbisfile leaves the handle to the caller.
-        if (rc != 0) std::fclose(f);
+        if (rc != 0)
+            std::fclose(f);
     }
     if (rc != 0) {
         error = DescribeOpenError(rc);
@@ -151,16 +167,19 @@ std::unique_ptr<VorbisDecoder> VorbisDecoder::Open(const OggSource& source, std:
 }
 
 int VorbisDecoder::Read(float* out, int frames, int outChannels) {
-    if (m_Impl->failed) return 0;
+    if (m_Impl->failed)
+        return 0;
     int written = 0;
     int holes = 0;
     while (written < frames) {
         float** pcm = nullptr;
         int link = 0;
         const long n = ov_read_float(&m_Impl->file, &pcm, frames - written, &link);
-        if (n == OV_HOLE && ++holes <= kMaxHolesPerRead) continue;
+        if (n == OV_HOLE && ++holes <= kMaxHolesPerRead)
+            continue;
         if (n <= 0) {
-            if (n < 0) m_Impl->failed = true;
+            if (n < 0)
+                m_Impl->failed = true;
             break;
         }
         // A chained stream may change its channel count from one link to the next.
@@ -193,7 +212,8 @@ StreamWindow::StreamWindow(std::unique_ptr<VorbisDecoder> decoder, std::int64_t 
 }
 
 void StreamWindow::Fill(std::int64_t index) {
-    if (m_Broken || index < 0 || index >= m_Frames) return;
+    if (m_Broken || index < 0 || index >= m_Frames)
+        return;
     std::int64_t keep = 0;
     if (m_Count > 0 && index == m_Start + m_Count && m_Next == index) {
         // Keep the last frame so the one before `index` stays readable for interpolation.

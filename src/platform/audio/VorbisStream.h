@@ -11,14 +11,14 @@ namespace engine::audio_detail {
 
 /// Where an Ogg Vorbis stream comes from: a local file or bytes in memory.
 struct OggSource {
-    std::string path;                                   ///< used when `bytes` is null
+    std::string path;  ///< used when `bytes` is null
     std::shared_ptr<const std::vector<std::uint8_t>> bytes;
 };
 
 /// One libvorbisfile decoder with its own read position. Allocates and opens
 /// the source when created; reads are not thread-safe (one owner at a time).
 class VorbisDecoder {
-public:
+  public:
     /// Opens and checks the stream; on failure returns null and sets `error`
     /// to a short reason ("not an Ogg Vorbis stream", ...).
     static std::unique_ptr<VorbisDecoder> Open(const OggSource& source, std::string& error);
@@ -38,7 +38,7 @@ public:
     /// Positions the next Read at `frame`; false when the stream cannot seek there.
     bool Seek(std::int64_t frame);
 
-private:
+  private:
     struct Impl;
     explicit VorbisDecoder(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> m_Impl;
@@ -51,7 +51,7 @@ private:
 /// Sequential access decodes ahead in blocks; a jump seeks. Frames past what
 /// the stream really holds read as silence. Allocates only when created.
 class StreamWindow {
-public:
+  public:
     StreamWindow(std::unique_ptr<VorbisDecoder> decoder, std::int64_t frames);
 
     /// Stereo frame `index` (0 <= index < frames) into `lr[0..1]`.
@@ -69,15 +69,15 @@ public:
         lr[1] = f[1];
     }
 
-private:
+  private:
     void Fill(std::int64_t index);
 
     std::unique_ptr<VorbisDecoder> m_Decoder;
     std::vector<float> m_Buffer;
     std::int64_t m_Frames = 0;
-    std::int64_t m_Start = 0;    ///< first frame held
-    std::int64_t m_Count = 0;    ///< frames held
-    std::int64_t m_Next = 0;     ///< the frame the decoder reads next
+    std::int64_t m_Start = 0;  ///< first frame held
+    std::int64_t m_Count = 0;  ///< frames held
+    std::int64_t m_Next = 0;   ///< the frame the decoder reads next
     bool m_Broken = false;
 };
 

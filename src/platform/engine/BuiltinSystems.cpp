@@ -1,11 +1,18 @@
 #include "engine/Engine.h"
 
+#include "assets/AssetSystems.h"
+#include "audio/AudioSystems.h"
 #include "engine/Time.h"
+#include "render/RenderSystems.h"
 #include "tween/Tween.h"
 
 namespace engine {
 
 void InstallBuiltinSystems(Engine& engine) {
+    (void)engine;
+    InstallAudioSystems(engine);
+    InstallAssetSystems(engine);
+    InstallRenderSystems(engine);
     engine.AddSystem(FramePhase::Tweens,
                      [](float dt) { Tween::UpdateAll(dt, Time::UnscaledDeltaTime()); });
 }

@@ -17,9 +17,16 @@ void SDLCALL MixCallback(void* /*user*/, Uint8* stream, int len) {
     AudioMixer::Get().Mix(reinterpret_cast<float*>(stream), frames);
 }
 
+bool DriverIsDummy() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    return driver != nullptr && std::strcmp(driver, "dummy") == 0;
+}
+
 }  // namespace
 
-SdlAudio::~SdlAudio() { Close(); }
+SdlAudio::~SdlAudio() {
+    Close();
+}
 
 bool SdlAudio::OpenDevice() {
     SDL_AudioSpec want;
@@ -29,39 +36,49 @@ bool SdlAudio::OpenDevice() {
     want.channels = AudioMixer::kChannels;
     want.samples = kBufferFrames;
     want.callback = MixCallback;
-    // No allowed changes: SDL converts for us. SDL_AUDIO_ALLOW_SAMPLES_CHANGE corrupts the
-    // heap on SDL 2.26 with some buffer sizes.
+    // No allowed changes: SDL converts for us, and SDL_AUDIO_ALLOW_SAMPLES_CHANGE corrupts
+    // the heap on SDL 2.26.
     SDL_AudioSpec have;
+    SDL_zero(have);
     m_Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    m_BufferFrames = m_Device != 0 ? have.samples : 0;
     return m_Device != 0;
 }
 
+bool SdlAudio::StartDummyDriver() {
+    if (SDL_WasInit(SDL_INIT_AUDIO) != 0) {
+        // Swaps the driver of the running subsystem; its reference count stays as it was.
+        return SDL_AudioInit("dummy") == 0;
+    }
+    // The subsystem did not start at all (no usable driver): start it on the dummy one.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    m_StartedSubsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    return m_StartedSubsystem;
+}
+
 bool SdlAudio::Open() {
-    if (IsOpen()) return true;
+    if (IsOpen())
+        return true;
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
         m_StartedSubsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     }
     m_Dummy = false;
     bool open = SDL_WasInit(SDL_INIT_AUDIO) != 0 && OpenDevice();
-    if (!open) {
-        const char* driver = SDL_GetCurrentAudioDriver();
-        m_Dummy = true;
-        const bool alreadyDummy = driver != nullptr && std::strcmp(driver, "dummy") == 0;
-        LogWarning(std::string("SdlAudio: no audio device (") + SDL_GetError() +
-                   "); playing silently on the dummy driver");
-        // SDL_AudioInit replaces the driver the subsystem started with; when the subsystem
-        // never started, Close has to end the dummy driver itself.
-        if (!alreadyDummy && SDL_AudioInit("dummy") == 0 && !m_StartedSubsystem) {
-            m_DirectInit = true;
+    if (!open && !DriverIsDummy()) {
+        const std::string reason = SDL_GetError();
+        open = StartDummyDriver() && OpenDevice();
+        if (open) {
+            LogWarning("SdlAudio: no audio device (" + reason +
+                       "); playing silently on the dummy driver");
         }
-        open = OpenDevice();
     }
     if (!open) {
-        LogError(std::string("SdlAudio: the dummy audio driver failed too (") + SDL_GetError() +
-                 "); sources follow the frame clock");
-        m_Dummy = false;
+        LogError(std::string("SdlAudio: no audio device, not even the dummy driver (") +
+                 SDL_GetError() + "); sounds follow the frame clock");
         return false;
     }
+    m_Dummy = DriverIsDummy();
     AudioMixer::Get().SetDeviceActive(true);
     SDL_PauseAudioDevice(m_Device, 0);
     return true;
@@ -77,11 +94,8 @@ void SdlAudio::Close() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m_StartedSubsystem = false;
     }
-    if (m_DirectInit) {
-        SDL_AudioQuit();
-        m_DirectInit = false;
-    }
     m_Dummy = false;
+    m_BufferFrames = 0;
 }
 
 }  // namespace engine

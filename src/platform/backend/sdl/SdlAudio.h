@@ -10,7 +10,8 @@ namespace engine {
 /// driver consumes and the game plays on silently. While open the mixer is in
 /// device mode. One per process; main thread. The destructor closes it.
 class SdlAudio {
-public:
+  public:
+    /// A power of two: SDL 2.26 corrupts the heap with some other sizes.
     static constexpr int kBufferFrames = 512;
 
     SdlAudio() = default;
@@ -25,16 +26,19 @@ public:
     void Close();
 
     bool IsOpen() const { return m_Device != 0; }
-    /// True when playing into the dummy driver.
+    /// True when playing into the dummy driver (no sound card, or asked for).
     bool IsSilent() const { return m_Dummy; }
+    /// Frames per callback the device granted.
+    int BufferFrames() const { return m_BufferFrames; }
 
-private:
+  private:
     bool OpenDevice();
+    bool StartDummyDriver();
 
     unsigned int m_Device = 0;  ///< SDL_AudioDeviceID
+    int m_BufferFrames = 0;
     bool m_Dummy = false;
     bool m_StartedSubsystem = false;
-    bool m_DirectInit = false;
 };
 
 }  // namespace engine

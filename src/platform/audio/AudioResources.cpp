@@ -1,0 +1,69 @@
+#include "audio/AudioResources.h"
+
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+
+struct PendingLoad {
+    std::string path;
+    Action<std::shared_ptr<AudioClip>> done;
+    bool streamed = false;
+};
+
+std::vector<PendingLoad>& Pending() {
+    static std::vector<PendingLoad> pending;
+    return pending;
+}
+
+}  // namespace
+
+std::string AudioResources::Resolve(const std::string& path) {
+    // FindResourceFile would follow an absolute path out of the roots.
+    if (path.empty() || path.front() == '/' || path.front() == '\\')
+        return {};
+    return Application::FindResourceFile(path + ".ogg");
+}
+
+std::shared_ptr<AudioClip> AudioResources::Load(const std::string& path, bool streamed) {
+    const std::string file = Resolve(path);
+    if (file.empty()) {
+        LogError("AudioResources: no sound resource '" + path + "' (looked for " + path +
+                 ".ogg in the resource folders)");
+        return nullptr;
+    }
+    auto clip = streamed ? AudioClip::LoadStreamed(file) : AudioClip::LoadDecoded(file);
+    if (clip)
+        clip->SetName(path.substr(path.find_last_of('/') + 1));
+    return clip;
+}
+
+void AudioResources::LoadAsync(const std::string& path, Action<std::shared_ptr<AudioClip>> done,
+                               bool streamed) {
+    Pending().push_back({path, std::move(done), streamed});
+}
+
+void AudioResources::PumpAll() {
+    std::vector<PendingLoad> batch;
+    batch.swap(Pending());
+    for (auto& load : batch) {
+        auto clip = Load(load.path, load.streamed);
+        if (load.done) {
+            Guarded("AudioResources completion of '" + load.path + "'", [&] { load.done(clip); });
+        }
+    }
+}
+
+int AudioResources::PendingCount() {
+    return static_cast<int>(Pending().size());
+}
+
+void AudioResources::DropPending() {
+    Pending().clear();
+}
+
+}  // namespace engine

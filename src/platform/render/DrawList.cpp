@@ -1,0 +1,105 @@
+#include "render/DrawList.h"
+
+#include <algorithm>
+
+#include "engine/Camera.h"
+#include "engine/Log.h"
+#include "render/Renderer.h"
+#include "render/SortingLayers.h"
+
+namespace engine {
+
+namespace {
+
+struct Contributor {
+    std::string name;
+    int order;
+    std::function<void(DrawList&)> fn;
+};
+
+std::vector<Contributor>& Contributors() {
+    static std::vector<Contributor> list{{"World", DrawList::kWorldOrder, AppendWorldRenderers}};
+    return list;
+}
+
+Affine CameraMatrix(Color& clear) {
+    const Camera* cam = Camera::main();
+    if (!cam)
+        return {};
+    clear = cam->backgroundColor;
+    const Rect r = cam->WorldRect();
+    if (r.width <= 0 || r.height <= 0)
+        return {};
+    const float sx = static_cast<float>(Screen::Width()) / r.width;
+    const float sy = static_cast<float>(Screen::Height()) / r.height;
+    return {sx, 0, 0, sy, -r.x * sx, -r.y * sy};
+}
+
+}  // namespace
+
+void DrawList::Clear() {
+    items.clear();
+    worldToScreen = {};
+    clearColor = Color::Black();
+}
+
+DrawList& DrawList::Current() {
+    static DrawList list;
+    return list;
+}
+
+void DrawList::Build() {
+    DrawList& list = Current();
+    list.Clear();
+    list.worldToScreen = CameraMatrix(list.clearColor);
+    const auto contributors = Contributors();
+    for (const auto& c : contributors)
+        Guarded("draw list contributor '" + c.name + "'", [&] { c.fn(list); });
+}
+
+void DrawList::AddContributor(std::string name, int order, std::function<void(DrawList&)> fn) {
+    auto& list = Contributors();
+    std::erase_if(list, [&](const Contributor& c) { return c.name == name; });
+    const auto at = std::upper_bound(list.begin(), list.end(), order,
+                                     [](int o, const Contributor& c) { return o < c.order; });
+    list.insert(at, {std::move(name), order, std::move(fn)});
+}
+
+void DrawList::RemoveContributor(const std::string& name) {
+    std::erase_if(Contributors(), [&](const Contributor& c) { return c.name == name; });
+}
+
+void AppendWorldRenderers(DrawList& out) {
+    struct Entry {
+        const Renderer* renderer;
+        int layer;
+        float z;
+    };
+    std::vector<Entry> visible;
+    for (const Renderer* r : Renderer::All()) {
+        if (!r->gameObject() || !r->IsVisible())
+            continue;
+        visible.push_back(
+            {r, SortingLayers::IndexOf(r->sortingLayerName), r->transform()->WorldZ()});
+    }
+    std::sort(visible.begin(), visible.end(), [](const Entry& a, const Entry& b) {
+        if (a.layer != b.layer)
+            return a.layer < b.layer;
+        if (a.renderer->sortingOrder != b.renderer->sortingOrder)
+            return a.renderer->sortingOrder < b.renderer->sortingOrder;
+        // The camera looks along +z: farther (larger z) draws first.
+        if (a.z != b.z)
+            return a.z > b.z;
+        return a.renderer->creationIndex() < b.renderer->creationIndex();
+    });
+    for (const Entry& e : visible) {
+        const size_t first = out.items.size();
+        e.renderer->AppendDrawItems(out.items);
+        for (size_t i = first; i < out.items.size(); ++i) {
+            out.items[i].sortingLayer = e.layer;
+            out.items[i].sortingOrder = e.renderer->sortingOrder;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+// World renderers: components drawn among each other by sorting layer and
+// order. Every renderer in existence is known to the draw list builder.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Object.h"
+#include "render/DrawList.h"
+#include "render/Sprite.h"
+
+namespace engine {
+
+/// Base of what the world draws. Subclasses append their items in their own
+/// local space order; the builder sorts renderers, never items within one.
+class Renderer : public Component {
+  public:
+    Renderer();
+    Renderer(const Renderer& other);
+    ~Renderer() override;
+
+    std::string sortingLayerName = "Default";
+    int sortingOrder = 0;
+
+    /// Grows with every renderer made (copies included): the last tie-break.
+    std::uint64_t creationIndex() const { return m_CreationIndex; }
+
+    /// Whether the builder should ask it for items this frame.
+    virtual bool IsVisible() const { return isActiveAndEnabled(); }
+    /// Appends items in world units; layer and order are filled in by the builder.
+    virtual void AppendDrawItems(std::vector<DrawItem>& out) const = 0;
+
+    /// Every live renderer, in no particular order. Main thread.
+    static const std::vector<Renderer*>& All();
+
+  private:
+    std::uint64_t m_CreationIndex;
+    size_t m_Slot = 0;
+};
+
+class SpriteRenderer : public Cloneable<SpriteRenderer, Renderer> {
+  public:
+    SpritePtr sprite;
+    /// Multiplies the sprite; alpha 0 is not drawn.
+    Color color = Color::White();
+    /// Mirrors around the pivot.
+    bool flipX = false;
+    bool flipY = false;
+
+    bool IsVisible() const override;
+    void AppendDrawItems(std::vector<DrawItem>& out) const override;
+};
+
+/// One textured quad for `sprite` at `world` (shared by the world renderers).
+DrawItem MakeSpriteQuad(const SpritePtr& sprite, const Affine& world, Color color,
+                        const Component* source);
+
+}  // namespace engine

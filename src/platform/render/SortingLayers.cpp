@@ -1,0 +1,60 @@
+#include "render/SortingLayers.h"
+
+#include <algorithm>
+#include <set>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+
+std::vector<std::string> DefaultNames() {
+    return {"Default", "Bg", "sort", "Note", "Actor", "Entity", "Effect", "UI"};
+}
+
+struct LayerTable {
+    std::vector<std::string> names = DefaultNames();
+    std::set<std::string> reportedUnknown;
+};
+
+LayerTable& Table() {
+    static LayerTable table;
+    return table;
+}
+
+}  // namespace
+
+const std::vector<std::string>& SortingLayers::Names() {
+    return Table().names;
+}
+
+void SortingLayers::SetNames(std::vector<std::string> names) {
+    if (std::find(names.begin(), names.end(), "Default") == names.end())
+        names.insert(names.begin(), "Default");
+    Table().names = std::move(names);
+    Table().reportedUnknown.clear();
+}
+
+int SortingLayers::IndexOf(const std::string& name) {
+    auto& t = Table();
+    const auto it = std::find(t.names.begin(), t.names.end(), name);
+    if (it != t.names.end())
+        return static_cast<int>(it - t.names.begin());
+    if (t.reportedUnknown.insert(name).second)
+        LogWarning("SortingLayers: unknown sorting layer '" + name +
+                   "', drawn as \"Default\" (add it with SortingLayers::SetNames)");
+    const auto def = std::find(t.names.begin(), t.names.end(), "Default");
+    return static_cast<int>(def - t.names.begin());
+}
+
+bool SortingLayers::Contains(const std::string& name) {
+    const auto& n = Table().names;
+    return std::find(n.begin(), n.end(), name) != n.end();
+}
+
+void SortingLayers::Reset() {
+    Table() = LayerTable{};
+}
+
+}  // namespace engine

@@ -1,0 +1,139 @@
+#include "render/Sprite.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+
+bool EndsWith(const std::string& s, const char* suffix) {
+    const std::string t(suffix);
+    if (s.size() < t.size())
+        return false;
+    std::string tail = s.substr(s.size() - t.size());
+    for (auto& ch : tail)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return tail == t;
+}
+
+bool ReadPngSize(std::ifstream& in, int& w, int& h) {
+    unsigned char head[24];
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head))
+        return false;
+    static const unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!std::equal(std::begin(kSig), std::end(kSig), head))
+        return false;
+    auto be32 = [&](int at) {
+        return (std::uint32_t(head[at]) << 24) | (std::uint32_t(head[at + 1]) << 16) |
+               (std::uint32_t(head[at + 2]) << 8) | std::uint32_t(head[at + 3]);
+    };
+    const std::uint32_t uw = be32(16), uh = be32(20);
+    if (uw == 0 || uh == 0 || uw > 1u << 16 || uh > 1u << 16)
+        return false;
+    w = static_cast<int>(uw);
+    h = static_cast<int>(uh);
+    return true;
+}
+
+bool ReadSvgSize(std::ifstream& in, int& w, int& h) {
+    // Only the root element matters; 64 KiB is far more than any header.
+    std::string text(65536, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    const auto open = text.find("<svg");
+    if (open == std::string::npos)
+        return false;
+    const auto close = text.find('>', open);
+    const std::string tag =
+        text.substr(open, close == std::string::npos ? std::string::npos : close - open);
+    auto attr = [&](const char* name, std::string& out) {
+        const std::regex re(std::string("\\s") + name + "\\s*=\\s*[\"']([^\"']*)[\"']");
+        std::smatch m;
+        if (!std::regex_search(tag, m, re))
+            return false;
+        out = m[1];
+        return true;
+    };
+    std::string sw, sh, box;
+    double fw = 0, fh = 0;
+    if (attr("width", sw) && attr("height", sh) && sw.find('%') == std::string::npos &&
+        sh.find('%') == std::string::npos) {
+        fw = std::atof(sw.c_str());
+        fh = std::atof(sh.c_str());
+    }
+    if ((fw <= 0 || fh <= 0) && attr("viewBox", box)) {
+        for (auto& ch : box)
+            if (ch == ',')
+                ch = ' ';
+        std::istringstream ss(box);
+        double x = 0, y = 0;
+        ss >> x >> y >> fw >> fh;
+    }
+    if (!(fw > 0 && fh > 0 && fw < 65536 && fh < 65536))
+        return false;
+    w = static_cast<int>(fw + 0.5);
+    h = static_cast<int>(fh + 0.5);
+    return w > 0 && h > 0;
+}
+
+}  // namespace
+
+Sprite::Sprite(std::string name, std::string texturePath, Rect rect, Vector2 pivot,
+               float pixelsPerUnit)
+    : m_Name(std::move(name)),
+      m_TexturePath(std::move(texturePath)),
+      m_Rect(rect),
+      m_Pivot(pivot),
+      m_PixelsPerUnit(pixelsPerUnit > 0 ? pixelsPerUnit : 100.f) {}
+
+bool ReadPictureSize(const std::string& file, int& width, int& height) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    if (EndsWith(file, ".svg"))
+        return ReadSvgSize(in, width, height);
+    return ReadPngSize(in, width, height);
+}
+
+std::shared_ptr<Sprite> Sprite::FromFile(const std::string& file, std::string name,
+                                         float pixelsPerUnit) {
+    int w = 0, h = 0;
+    if (!ReadPictureSize(file, w, h)) {
+        LogError("Sprite: cannot read the size of '" + file +
+                 "' (it must be a PNG, or an SVG with width/height or a viewBox)");
+        return nullptr;
+    }
+    return std::make_shared<Sprite>(std::move(name), file,
+                                    Rect{0, 0, static_cast<float>(w), static_cast<float>(h)},
+                                    Vector2{0.5f, 0.5f}, pixelsPerUnit);
+}
+
+bool Sprite::isVector() const {
+    return EndsWith(m_TexturePath, ".svg");
+}
+
+Vector2 Sprite::size() const {
+    return {m_Rect.width / m_PixelsPerUnit, m_Rect.height / m_PixelsPerUnit};
+}
+
+Rect Sprite::localBounds() const {
+    const Vector2 s = size();
+    return {-m_Pivot.x * s.x, -m_Pivot.y * s.y, s.x, s.y};
+}
+
+std::shared_ptr<Sprite> Sprite::CloneAs(std::string name) const {
+    auto copy = std::make_shared<Sprite>(*this);
+    copy->m_Name = std::move(name);
+    return copy;
+}
+
+}  // namespace engine

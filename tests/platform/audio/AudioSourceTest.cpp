@@ -1,0 +1,193 @@
+#include "audio/AudioSource.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "audio/AudioMixer.h"
+#include "platform/audio/OggTestFiles.h"
+
+namespace {
+
+using engine::AudioMixer;
+using engine::AudioPlayState;
+
+class AudioSourceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        AudioMixer::Get().Reset();
+        clip = engine::AudioClip::LoadDecoded(dir.WriteOgg("one.ogg", 1.0));
+        ASSERT_TRUE(clip);
+    }
+    void TearDown() override {
+        sources.clear();
+        AudioMixer::Get().Reset();
+    }
+    engine::AudioSource& NewSource(std::shared_ptr<engine::AudioClip> c) {
+        sources.push_back(std::make_unique<engine::AudioSource>());
+        sources.back()->SetClip(std::move(c));
+        return *sources.back();
+    }
+    // Headless frames of 1/60 s.
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            AudioMixer::Get().Advance(1.0 / 60);
+    }
+    static std::vector<float> Mix(int frames) {
+        std::vector<float> out(static_cast<std::size_t>(frames) * 2);
+        AudioMixer::Get().Mix(out.data(), frames);
+        return out;
+    }
+
+    audiotest::TempDir dir;
+    std::shared_ptr<engine::AudioClip> clip;
+    std::vector<std::unique_ptr<engine::AudioSource>> sources;
+};
+
+TEST_F(AudioSourceTest, HeadlessPositionFollowsTheFrameClockAndPitch) {
+    auto& a = NewSource(clip);
+    auto& b = NewSource(clip);
+    b.SetPitch(2.0f);
+    a.Play();
+    b.Play();
+    EXPECT_TRUE(a.isPlaying());
+    EXPECT_FLOAT_EQ(a.time(), 0.0f);
+    Frames(15);
+    EXPECT_NEAR(a.time(), 0.25f, 1e-5f);
+    EXPECT_NEAR(b.time(), 0.5f, 1e-5f);
+}
+
+TEST_F(AudioSourceTest, PauseHoldsUnPauseContinuesStopRewinds) {
+    auto& s = NewSource(clip);
+    s.Play();
+    Frames(30);
+    s.Pause();
+    EXPECT_EQ(s.state(), AudioPlayState::Paused);
+    EXPECT_FALSE(s.isPlaying());
+    Frames(30);
+    EXPECT_NEAR(s.time(), 0.5f, 1e-5f);
+    s.UnPause();
+    Frames(6);
+    EXPECT_NEAR(s.time(), 0.6f, 1e-5f);
+    s.Stop();
+    EXPECT_EQ(s.state(), AudioPlayState::Stopped);
+    EXPECT_FLOAT_EQ(s.time(), 0.0f);
+    s.UnPause();  // only a paused source continues
+    EXPECT_FALSE(s.isPlaying());
+}
+
+TEST_F(AudioSourceTest, OnceClipStopsAtItsEndAndALoopWraps) {
+    auto& once = NewSource(clip);
+    auto& looped = NewSource(clip);
+    looped.SetLoop(true);
+    once.Play();
+    looped.Play();
+    Frames(75);
+    EXPECT_FALSE(once.isPlaying());
+    EXPECT_FLOAT_EQ(once.time(), 1.0f);
+    EXPECT_TRUE(looped.isPlaying());
+    EXPECT_NEAR(looped.time(), 0.25f, 1e-4f);
+}
+
+TEST_F(AudioSourceTest, SeekingPastTheEndLeavesTheSourceStoppedThere) {
+    auto& s = NewSource(clip);
+    s.Play();
+    s.Pause();
+    s.SetTime(5.0f);
+    s.UnPause();
+    EXPECT_FALSE(s.isPlaying());
+    EXPECT_FLOAT_EQ(s.time(), 1.0f);
+    Frames(2);
+    EXPECT_FALSE(s.isPlaying());
+    EXPECT_FLOAT_EQ(s.time(), 1.0f);
+    // Nothing is read past the end.
+    for (float v : Mix(480))
+        EXPECT_EQ(v, 0.0f);
+
+    auto& looped = NewSource(clip);
+    looped.SetLoop(true);
+    looped.Play();
+    looped.SetTime(2.25f);
+    EXPECT_NEAR(looped.time(), 0.25f, 1e-5f);
+    EXPECT_TRUE(looped.isPlaying());
+}
+
+TEST_F(AudioSourceTest, StreamedClipMixesLikeTheDecodedOneAcrossASeek) {
+    const std::string path = dir.WriteOgg("song.ogg", 2.0, 44100, 2, 330.0);
+    auto decoded = engine::AudioClip::LoadDecoded(path);
+    auto streamed = engine::AudioClip::LoadStreamed(path);
+    auto& d = NewSource(decoded);
+    d.Play();
+    auto& s = NewSource(streamed);
+    s.Play();
+    s.SetVolume(0.0f);
+    // Mixed one at a time: volume 0 keeps a voice out of the sum.
+    auto expectSame = [&](int frames) {
+        s.SetVolume(0.0f);
+        d.SetVolume(1.0f);
+        const auto a = Mix(frames);
+        d.SetVolume(0.0f);
+        s.SetVolume(1.0f);
+        // Both voices moved during the first mix; move them back together.
+        const float at = s.time();
+        d.SetTime(at - static_cast<float>(frames) / AudioMixer::kRate);
+        s.SetTime(at - static_cast<float>(frames) / AudioMixer::kRate);
+        const auto b = Mix(frames);
+        ASSERT_EQ(a.size(), b.size());
+        float peak = 0;
+        for (float v : a)
+            peak = std::max(peak, std::abs(v));
+        ASSERT_GT(peak, 0.4f);
+        for (std::size_t i = 0; i < a.size(); ++i)
+            ASSERT_NEAR(a[i], b[i], 1e-6f) << i;
+    };
+    expectSame(4096);  // crosses the decode window
+    d.SetTime(1.5f);
+    s.SetTime(1.5f);
+    expectSame(2048);
+}
+
+TEST_F(AudioSourceTest, MixerSumsVoicesWithTheirVolume) {
+    auto& a = NewSource(clip);
+    a.Play();
+    const auto one = Mix(256);
+    a.Stop();
+    a.Play();
+    a.SetVolume(0.5f);
+    auto& b = NewSource(clip);
+    b.Play();
+    const auto sum = Mix(256);
+    for (std::size_t i = 0; i < one.size(); ++i)
+        ASSERT_NEAR(sum[i], 1.5f * one[i], 1e-5f);
+}
+
+TEST_F(AudioSourceTest, DeviceModeMovesByFramesConsumedNotByTheFrameClock) {
+    auto& s = NewSource(clip);
+    s.Play();
+    AudioMixer::Get().SetDeviceActive(true);
+    Frames(30);
+    EXPECT_FLOAT_EQ(s.time(), 0.0f);
+    Mix(480);
+    EXPECT_NEAR(s.time(), 0.01f, 1e-6f);
+    AudioMixer::Get().SetDeviceActive(false);
+}
+
+TEST_F(AudioSourceTest, ChangingOrDroppingTheClipWhilePlayingIsSafe) {
+    auto& s = NewSource(clip);
+    s.Play();
+    Mix(128);
+    s.SetClip(nullptr);
+    EXPECT_FALSE(s.isPlaying());
+    s.Play();  // no clip: nothing
+    EXPECT_FALSE(s.isPlaying());
+    clip.reset();
+    Mix(128);
+    Frames(1);
+    sources.clear();
+    Mix(128);
+    EXPECT_EQ(AudioMixer::Get().SourceCount(), 0);
+}
+
+}  // namespace

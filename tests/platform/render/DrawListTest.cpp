@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "render/DrawList.h"
+#include "render/ParticleSystem.h"
+#include "render/Renderer.h"
+#include "render/SortingLayers.h"
+
+namespace {
+
+using engine::DrawItemKind;
+using engine::DrawList;
+using engine::GameObject;
+using engine::SpriteRenderer;
+
+class DrawListTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::SetLogToStderr(false);
+        engine::SortingLayers::Reset();
+        // 100 px square picture at 100 px per unit: a 1 x 1 unit quad around the pivot.
+        m_Sprite = std::make_shared<engine::Sprite>("box", "box.png", engine::Rect{0, 0, 100, 100});
+    }
+    void TearDown() override {
+        engine::SortingLayers::Reset();
+        engine::SetLogToStderr(true);
+    }
+
+    SpriteRenderer* Make(const std::string& name, const std::string& layer, int order,
+                         engine::Transform* parent = nullptr) {
+        auto* go = GameObject::Create(name, parent);
+        auto* r = go->AddComponent<SpriteRenderer>();
+        r->sprite = m_Sprite;
+        r->sortingLayerName = layer;
+        r->sortingOrder = order;
+        return r;
+    }
+
+    static std::vector<std::string> DrawnNames() {
+        DrawList::Build();
+        std::vector<std::string> names;
+        for (const auto& item : DrawList::Current().items)
+            names.push_back(item.source ? item.source->gameObject()->name() : "?");
+        return names;
+    }
+
+    engine::Engine m_Engine;
+    engine::SpritePtr m_Sprite;
+};
+
+TEST_F(DrawListTest, SortsByLayerThenOrderThenDepthThenCreation) {
+    engine::SortingLayers::SetNames({"Default", "Bg", "sort", "Actor"});
+    Make("actor", "Actor", -5);
+    Make("note-late", "sort", 3);
+    Make("bg", "Bg", 100);
+    Make("note-early", "sort", 3);  // same layer and order: made later, drawn later
+    Make("note-low", "sort", 1);
+    Make("unknown-layer", "NoSuchLayer", 0);  // drawn as Default
+    Make("far", "sort", 3)
+        ->transform()
+        ->SetLocalPosition({0, 0, 10});  // larger z is farther: first
+    EXPECT_EQ(DrawnNames(), (std::vector<std::string>{"unknown-layer", "bg", "note-low", "far",
+                                                      "note-late", "note-early", "actor"}));
+}
+
+TEST_F(DrawListTest, LeavesOutWhatCannotBeSeen) {
+    struct Case {
+        const char* name;
+        void (*hide)(SpriteRenderer*, GameObject* parent);
+    };
+    const Case kCases[] = {
+        {"disabled renderer", [](SpriteRenderer* r, GameObject*) { r->SetEnabled(false); }},
+        {"inactive object",
+         [](SpriteRenderer* r, GameObject*) { r->gameObject()->SetActive(false); }},
+        {"inactive parent", [](SpriteRenderer*, GameObject* p) { p->SetActive(false); }},
+        {"fully transparent", [](SpriteRenderer* r, GameObject*) { r->color.a = 0; }},
+        {"no sprite", [](SpriteRenderer* r, GameObject*) { r->sprite = nullptr; }},
+        {"destroyed", [](SpriteRenderer* r, GameObject*) { engine::Destroy(r->gameObject()); }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto* parent = GameObject::Create("parent");
+        auto* hidden = Make("hidden", "Default", 0, parent->transform());
+        Make("shown", "Default", 0, parent->transform());
+        c.hide(hidden, parent);
+        m_Engine.RunFrame(1.f / 60);  // deferred destroys happen before the list is built
+        const auto& items = DrawList::Current().items;
+        const bool parentHidden = !parent->activeSelf();
+        ASSERT_EQ(items.size(), parentHidden ? 0u : 1u);
+        if (!parentHidden) {
+            EXPECT_EQ(items[0].source->gameObject()->name(), "shown");
+        }
+        engine::Destroy(parent);
+        m_Engine.RunFrame(1.f / 60);
+    }
+}
+
+TEST_F(DrawListTest, NestedSpritesCarryTheirWorldTransform) {
+    auto* parent = GameObject::Create("parent");
+    parent->transform()->SetLocalPosition({1, 2, 0});
+    parent->transform()->SetLocalEulerAngles({0, 0, 90});
+    parent->transform()->SetLocalScale({2, 2, 1});
+    auto* child = Make("child", "Default", 0, parent->transform());
+    child->transform()->SetLocalPosition({1, 0, 0});
+    m_Sprite = std::make_shared<engine::Sprite>("corner", "c.png", engine::Rect{0, 0, 100, 50},
+                                                engine::Vector2{0, 0});
+    child->sprite = m_Sprite;
+
+    DrawList::Build();
+    ASSERT_EQ(DrawList::Current().items.size(), 1u);
+    const auto& item = DrawList::Current().items[0];
+    EXPECT_EQ(item.kind, DrawItemKind::Quad);
+    EXPECT_EQ(item.rect, (engine::Rect{0, 0, 1, 0.5f}));  // pivot at the lower-left corner
+    // Child origin: parent (1,2) + rotate90(scale2 * (1,0)) = (1, 4). Quad's far corner (1, 0.5) ->
+    // (0, 6).
+    const auto origin = item.transform.Apply({0, 0});
+    const auto corner = item.transform.Apply({1, 0.5f});
+    EXPECT_NEAR(origin.x, 1, 1e-5);
+    EXPECT_NEAR(origin.y, 4, 1e-5);
+    EXPECT_NEAR(corner.x, 0, 1e-5);
+    EXPECT_NEAR(corner.y, 6, 1e-5);
+
+    child->flipX = true;
+    DrawList::Build();
+    const auto flipped = DrawList::Current().items[0].transform.Apply({1, 0});
+    EXPECT_NEAR(flipped.x, 1, 1e-5);  // mirrored about the pivot: (-1, 0) local -> (1, 2)
+    EXPECT_NEAR(flipped.y, 2, 1e-5);
+}
+
+TEST_F(DrawListTest, ContributorsAppendAfterTheWorldInTheirOrder) {
+    Make("world", "Default", 0);
+    auto canvasItem = [](const char* text) {
+        return [text](DrawList& list) {
+            engine::DrawItem t;
+            t.kind = DrawItemKind::Text;
+            t.space = engine::DrawSpace::Screen;
+            t.text = text;
+            list.items.push_back(t);
+        };
+    };
+    DrawList::AddContributor("late", DrawList::kCanvasOrder + 1, canvasItem("late"));
+    DrawList::AddContributor("canvas", DrawList::kCanvasOrder, canvasItem("old"));
+    DrawList::AddContributor("canvas", DrawList::kCanvasOrder,
+                             canvasItem("canvas"));  // replaces by name
+    DrawList::Build();
+    DrawList::RemoveContributor("late");
+    DrawList::RemoveContributor("canvas");
+    const auto& items = DrawList::Current().items;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].kind, DrawItemKind::Quad);
+    EXPECT_EQ(items[1].text, "canvas");
+    EXPECT_EQ(items[2].text, "late");
+}
+
+TEST_F(DrawListTest, WorldToScreenFollowsTheMainCamera) {
+    engine::Screen::SetSize(1080, 2160);
+    auto* camGo = GameObject::Create("Main Camera");
+    camGo->tag = "MainCamera";
+    camGo->transform()->SetLocalPosition({1, 0, -10});
+    camGo->AddComponent<engine::Camera>()->orthographicSize = 5;
+    m_Engine.RunFrame(1.f / 60);
+    const auto& m = DrawList::Current().worldToScreen;
+    const auto centre = m.Apply({1, 0});
+    EXPECT_NEAR(centre.x, 540, 1e-3);
+    EXPECT_NEAR(centre.y, 1080, 1e-3);
+    const auto top = m.Apply({1, 5});
+    EXPECT_NEAR(top.y, 2160, 1e-3);
+}
+
+TEST_F(DrawListTest, ParticleBurstPlaysForItsDurationAndDrawsOnlyWhilePlaying) {
+    auto* go = GameObject::Create("burst");
+    auto* p = go->AddComponent<engine::ParticleSystem>();
+    p->sprite = m_Sprite;
+    p->duration = 0.5f;
+    p->startColor = {1, 0, 0, 1};
+    m_Engine.RunFrame(1.f / 60);
+    EXPECT_FALSE(p->isPlaying());
+    EXPECT_TRUE(DrawList::Current().items.empty());
+
+    p->Play();
+    m_Engine.RunFrame(1.f / 60);
+    EXPECT_TRUE(p->isPlaying());
+    ASSERT_EQ(DrawList::Current().items.size(), 1u);
+    EXPECT_EQ(DrawList::Current().items[0].color.r, 1);
+    EXPECT_EQ(DrawList::Current().items[0].color.g, 0);
+    for (int i = 0; i < 30; ++i)
+        m_Engine.RunFrame(1.f / 60);
+    EXPECT_FALSE(p->isPlaying());
+    EXPECT_TRUE(DrawList::Current().items.empty());
+
+    p->loop = true;
+    p->Play();
+    for (int i = 0; i < 45; ++i)
+        m_Engine.RunFrame(1.f / 60);
+    EXPECT_TRUE(p->isPlaying());
+    p->Stop();
+    EXPECT_FALSE(p->isPlaying());
+}
+
+}  // namespace

@@ -45,7 +45,11 @@ const std::vector<std::string>& Application::ResourceRoots() {
 void Application::SetResourceRoots(std::vector<std::string> roots) { g_App.resourceRoots = std::move(roots); }
 
 std::string Application::FindResourceFile(const std::string& relativePath) {
-    if (relativePath.empty() || relativePath.find("..") != std::string::npos) return {};
+    // Only paths inside a resource folder: no "..", no absolute or drive paths.
+    const std::filesystem::path rel(relativePath);
+    if (relativePath.empty() || relativePath.find("..") != std::string::npos || rel.has_root_path() ||
+        relativePath.front() == '\\' || relativePath.find('\0') != std::string::npos)
+        return {};
     for (const auto& root : ResourceRoots()) {
         std::error_code ec;
         const auto p = std::filesystem::path(root) / relativePath;

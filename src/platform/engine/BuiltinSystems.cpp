@@ -5,6 +5,7 @@
 #include "engine/Time.h"
 #include "render/RenderSystems.h"
 #include "tween/Tween.h"
+#include "ui/UiSystems.h"
 
 namespace engine {
 
@@ -13,6 +14,7 @@ void InstallBuiltinSystems(Engine& engine) {
     InstallAudioSystems(engine);
     InstallAssetSystems(engine);
     InstallRenderSystems(engine);
+    InstallUiSystems(engine);
     engine.AddSystem(FramePhase::Tweens,
                      [](float dt) { Tween::UpdateAll(dt, Time::UnscaledDeltaTime()); });
 }

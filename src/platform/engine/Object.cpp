@@ -110,6 +110,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Scene::Current().PropagateActivation(m_GameObject);
 }
 
+std::unique_ptr<Transform> Transform::CloneFor(GameObject* owner) const {
+    auto copy = std::make_unique<Transform>(owner);
+    copy->SetLocalPosition(localPosition());
+    copy->SetLocalEulerAngles(localEulerAngles());
+    copy->SetLocalScale(localScale());
+    return copy;
+}
+
 Transform* Transform::Find(const std::string& path) const {
     const auto slash = path.find('/');
     const std::string head = path.substr(0, slash);
@@ -209,16 +217,14 @@ namespace {
 GameObject* CopyTree(const GameObject* src, Transform* parent, CloneMap& map,
                      std::vector<std::pair<Component*, const Component*>>& copies, bool root) {
     // Build inactive so no hook runs before the whole tree and its references exist.
-    GameObject* dst = GameObject::Create(root ? src->name() + "(Clone)" : src->name(), parent);
+    GameObject* dst = Scene::Current().CreateObject(root ? src->name() + "(Clone)" : src->name(), parent,
+                                                    [&](GameObject* go) { return src->transform()->CloneFor(go); });
     dst->SetActive(false);
     dst->layer = src->layer;
     dst->tag = src->tag;
     map.Add(src, dst);
     map.Add(src->transform(), dst->transform());
     Transform* t = dst->transform();
-    t->SetLocalPosition(src->transform()->localPosition());
-    t->SetLocalEulerAngles(src->transform()->localEulerAngles());
-    t->SetLocalScale(src->transform()->localScale());
     for (const auto& c : src->components()) {
         auto copy = c->Clone();
         if (!copy) {

@@ -95,6 +95,10 @@ public:
     explicit Transform(GameObject* owner) : m_GameObject(owner) {}
     virtual ~Transform() = default;
 
+    /// A transform of the same kind for `owner` with this one's local values
+    /// (Instantiate copies rect transforms as rect transforms).
+    virtual std::unique_ptr<Transform> CloneFor(GameObject* owner) const;
+
     GameObject* gameObject() const { return m_GameObject; }
     Transform* parent() const { return m_Parent; }
     /// Re-parents; the world position is kept when `worldPositionStays`.

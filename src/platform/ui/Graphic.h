@@ -1,0 +1,166 @@
+#pragma once
+// Graphics: what a canvas draws and what pointers hit. Image draws a sprite
+// (simple, nine-sliced or filled), Text draws laid-out runs of text.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Affine.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "render/DrawList.h"
+#include "render/Sprite.h"
+
+namespace engine {
+
+class RectTransform;
+
+/// Base of everything a canvas draws.
+class Graphic : public Component {
+  public:
+    Color color = Color::White();
+    /// Whether pointers hit it (and stop at it).
+    bool raycastTarget = true;
+
+    RectTransform* rectTransform() const;
+    /// A second colour multiplied in when drawn; selectables and toggles drive it.
+    Color tintColor() const { return m_Tint; }
+    void SetTintColor(Color c) { m_Tint = c; }
+
+    /// Appends screen-space items; `toScreen` maps local units to pixels and
+    /// `multiplier` (tint times group alpha) multiplies every colour drawn.
+    virtual void AppendDrawItems(std::vector<DrawItem>& out, const Affine& toScreen,
+                                 Color multiplier) const;
+    /// Whether it draws anything at all (an empty image only catches pointers).
+    virtual bool DrawsGeometry() const { return true; }
+
+  private:
+    Color m_Tint = Color::White();
+};
+
+enum class ImageType { Simple, Sliced, Tiled, Filled };
+enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
+/// Horizontal: Left 0, Right 1. Vertical: Bottom 0, Top 1. Radial360: Bottom 0, Right 1, Top 2,
+/// Left 3.
+using FillOrigin = int;
+
+/// Nine-slice borders in sprite pixels.
+struct SpriteBorder {
+    float left = 0, bottom = 0, right = 0, top = 0;
+    bool IsZero() const { return left == 0 && bottom == 0 && right == 0 && top == 0; }
+};
+
+class Image : public Cloneable<Image, Graphic> {
+  public:
+    /// Shared; null draws a flat colour.
+    SpritePtr sprite;
+    ImageType type = ImageType::Simple;
+    FillMethod fillMethod = FillMethod::Radial360;
+    FillOrigin fillOrigin = 0;
+    // Radial90 and Radial180 draw as Radial360 around the centre.
+    /// 0..1 of the image shown by a filled image.
+    float fillAmount = 1;
+    bool fillClockwise = true;
+    /// Fits the sprite inside the rectangle keeping its aspect (simple and filled).
+    bool preserveAspect = false;
+    /// Borders of a sliced image; sprites carry none of their own yet.
+    SpriteBorder border;
+
+    /// Sizes the rectangle to the sprite's pixels (100 pixels per canvas unit at 100 ppu).
+    void SetNativeSize();
+    void AppendDrawItems(std::vector<DrawItem>& out, const Affine& toScreen,
+                         Color multiplier) const override;
+
+    /// The part of `r` a preserved-aspect sprite covers.
+    Rect DrawingRect(Rect r) const;
+};
+
+// ---- text -----------------------------------------------------------------
+
+/// Same order as TextAlign.
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+enum class HorizontalWrapMode { Wrap, Overflow };
+enum class VerticalWrapMode { Truncate, Overflow };
+
+/// A stretch of text with one style.
+struct TextRun {
+    std::string text;
+    Color color;
+    float fontSize = 14;
+    bool bold = false;
+    bool italic = false;
+};
+
+/// Splits rich text into styled runs. Known tags: <color=#rrggbb[aa]> or
+/// <color=name>, <size=n>, <b>, <i> and their closing tags; an unknown tag or
+/// a closing tag with nothing open is literal text, a tag left open styles the rest.
+std::vector<TextRun> ParseRichText(std::string_view text, Color baseColor, float baseSize);
+
+/// Measures text for layout. The default is deterministic (headless): 0.55 em
+/// per character, 1 em for wide (CJK) characters, lines 1.2 em apart.
+class FontMetrics {
+  public:
+    virtual ~FontMetrics() = default;
+    /// Width of UTF-8 `text` on one line, in the same units as `fontSize`.
+    virtual float MeasureWidth(std::string_view text, float fontSize, const std::string& font,
+                               bool bold) const;
+    /// Distance between baselines of single-spaced lines.
+    virtual float LineHeight(float fontSize, const std::string& font) const;
+};
+/// Replaces the metrics (null restores the default). Main thread.
+void SetFontMetrics(std::shared_ptr<const FontMetrics> metrics);
+const FontMetrics& GetFontMetrics();
+
+/// One laid-out run: its style and its box in the label's local units.
+struct TextLayoutRun {
+    TextRun run;
+    Rect box;
+    int line = 0;
+};
+struct TextLayout {
+    std::vector<TextLayoutRun> runs;
+    int lineCount = 0;
+    /// Widest line and total height of the lines, before truncation.
+    float width = 0, height = 0;
+};
+
+class Text : public Cloneable<Text, Graphic> {
+  public:
+    std::string text;
+    /// Font file; empty is the backend's default.
+    std::string font;
+    int fontSize = 14;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool supportRichText = true;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+    float lineSpacing = 1;
+
+    /// Lays the text out in the current rectangle (allocates).
+    TextLayout Layout() const;
+    /// Width of the text on unwrapped lines.
+    float preferredWidth() const;
+    /// Height of the text wrapped to the current width.
+    float preferredHeight() const;
+
+    void AppendDrawItems(std::vector<DrawItem>& out, const Affine& toScreen,
+                         Color multiplier) const override;
+};
+
+/// Lays `runs` out in `box`; wraps when `wrap` and the box has a width.
+TextLayout LayoutText(const std::vector<TextRun>& runs, Rect box, TextAnchor alignment, bool wrap,
+                      bool truncate, float lineSpacing, const std::string& font);
+
+}  // namespace engine

@@ -1,0 +1,232 @@
+#include "ui/UiDraw.h"
+
+#include <algorithm>
+
+#include "engine/Camera.h"
+#include "engine/Scene.h"
+#include "render/DrawList.h"
+#include "render/SortingLayers.h"
+#include "skeleton/SkeletonAnimation.h"
+#include "ui/Canvas.h"
+#include "ui/Graphic.h"
+#include "ui/RectTransform.h"
+#include "ui/ScrollRect.h"
+
+namespace engine {
+
+namespace {
+
+struct Batch {
+    const Canvas* canvas = nullptr;
+    int layer = 0;
+    int order = 0;
+    std::vector<UiElement> elements;
+};
+
+struct WalkState {
+    bool inCanvas = false;
+    Affine toScreen;
+    int batch = -1;
+    bool clipped = false;
+    Rect clip;
+    float alpha = 1;
+    bool blocks = true;
+};
+
+Rect Intersect(Rect a, Rect b) {
+    const float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
+    const float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+    return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+bool Overlaps(Rect a, Rect b) {
+    return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+}
+
+Rect BoundsOf(const Affine& m, Rect r) {
+    const Vector2 c[4] = {m.Apply({r.xMin(), r.yMin()}), m.Apply({r.xMin(), r.yMax()}),
+                          m.Apply({r.xMax(), r.yMax()}), m.Apply({r.xMax(), r.yMin()})};
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const Vector2& p : c) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect LocalRectOf(const GameObject* go) {
+    const RectTransform* rt = RectTransform::Of(go);
+    return rt ? rt->rect() : Rect{};
+}
+
+bool DrawsSomething(const Component* c, float alpha) {
+    if (const auto* g = dynamic_cast<const Graphic*>(c)) {
+        if (!g->DrawsGeometry() || g->color.a * g->tintColor().a * alpha <= 0)
+            return false;
+        if (const auto* t = dynamic_cast<const Text*>(c))
+            return !t->text.empty();
+        if (const auto* img = dynamic_cast<const Image*>(c))
+            return img->type != ImageType::Filled || img->fillAmount > 0;
+        return true;
+    }
+    if (const auto* s = dynamic_cast<const SkeletonGraphic*>(c))
+        return s->color.a * alpha > 0;
+    return false;
+}
+
+void Walk(GameObject* go, WalkState state, std::vector<Batch>& batches) {
+    if (!go->activeSelf())
+        return;
+    Transform* t = go->transform();
+    const auto* canvas = go->GetComponent<Canvas>();
+    const bool isCanvas = canvas && canvas->enabled();
+    if (!state.inCanvas && !isCanvas) {
+        for (Transform* child : t->children())
+            Walk(child->gameObject(), state, batches);
+        return;
+    }
+    if (isCanvas && !state.inCanvas) {
+        const auto* rt = RectTransform::Of(go);
+        state.toScreen = rt ? rt->ScreenMatrix() : Affine{};
+        state.inCanvas = true;
+    } else {
+        if (const auto* rt = dynamic_cast<const RectTransform*>(t))
+            rt->SyncLayout();
+        state.toScreen = state.toScreen * t->LocalMatrix();
+    }
+    if (isCanvas && (state.batch < 0 || canvas->overrideSorting)) {
+        batches.push_back(
+            {canvas, SortingLayers::IndexOf(canvas->sortingLayerName), canvas->sortingOrder, {}});
+        state.batch = static_cast<int>(batches.size()) - 1;
+    }
+    if (const auto* group = go->GetComponent<CanvasGroup>(); group && group->enabled()) {
+        state.alpha = group->ignoreParentGroups ? group->alpha : state.alpha * group->alpha;
+        state.blocks = group->ignoreParentGroups ? group->blocksRaycasts
+                                                 : state.blocks && group->blocksRaycasts;
+    }
+    const Rect screen{0, 0, static_cast<float>(Screen::Width()),
+                      static_cast<float>(Screen::Height())};
+    for (const auto& c : go->components()) {
+        const auto* g = dynamic_cast<const Graphic*>(c.get());
+        const auto* s = g ? nullptr : dynamic_cast<const SkeletonGraphic*>(c.get());
+        if ((!g && !s) || !c->isActiveAndEnabled())
+            continue;
+        UiElement e;
+        e.graphic = c.get();
+        e.gameObject = go;
+        e.canvas = batches[static_cast<size_t>(state.batch)].canvas;
+        e.toScreen = state.toScreen;
+        e.screenRect = BoundsOf(state.toScreen, LocalRectOf(go));
+        e.clipped = state.clipped;
+        e.clip = state.clip;
+        e.groupAlpha = state.alpha;
+        e.blocksRaycasts = state.blocks;
+        e.raycastTarget = g ? g->raycastTarget : s->raycastTarget;
+        const Rect onScreen = e.clipped ? Intersect(e.clip, screen) : screen;
+        // Skeletons draw past their rectangle; only masks hide them.
+        e.visible = DrawsSomething(c.get(), state.alpha) &&
+                    (s ? !e.clipped || onScreen.width > 0 : Overlaps(e.screenRect, onScreen));
+        batches[static_cast<size_t>(state.batch)].elements.push_back(e);
+    }
+    const bool masks =
+        (go->GetComponent<RectMask2D>() && go->GetComponent<RectMask2D>()->enabled()) ||
+        (go->GetComponent<Mask>() && go->GetComponent<Mask>()->enabled());
+    if (masks) {
+        const Rect r = BoundsOf(state.toScreen, LocalRectOf(go));
+        state.clip = state.clipped ? Intersect(state.clip, r) : r;
+        state.clipped = true;
+    }
+    for (Transform* child : t->children())
+        Walk(child->gameObject(), state, batches);
+}
+
+}  // namespace
+
+std::vector<UiElement> CollectUiElements() {
+    std::vector<Batch> batches;
+    if (!Scene::HasCurrent())
+        return {};
+    const auto roots = Scene::Current().roots();
+    for (GameObject* root : roots)
+        Walk(root, {}, batches);
+    std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
+        return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
+    });
+    std::vector<UiElement> out;
+    for (auto& b : batches)
+        out.insert(out.end(), b.elements.begin(), b.elements.end());
+    return out;
+}
+
+void AppendCanvases(DrawList& out) {
+    Canvas::ForceUpdateCanvases();
+    bool pushed = false;
+    Rect current;
+    for (const UiElement& e : CollectUiElements()) {
+        if (!e.visible)
+            continue;
+        if (pushed && (!e.clipped || !(e.clip == current))) {
+            DrawItem pop;
+            pop.kind = DrawItemKind::PopClip;
+            pop.space = DrawSpace::Screen;
+            out.items.push_back(pop);
+            pushed = false;
+        }
+        if (e.clipped && !pushed) {
+            DrawItem push;
+            push.kind = DrawItemKind::PushClip;
+            push.space = DrawSpace::Screen;
+            push.rect = e.clip;
+            push.source = e.graphic;
+            out.items.push_back(push);
+            pushed = true;
+            current = e.clip;
+        }
+        const size_t first = out.items.size();
+        if (const auto* g = dynamic_cast<const Graphic*>(e.graphic)) {
+            const Color tint = g->tintColor();
+            g->AppendDrawItems(out.items, e.toScreen,
+                               {tint.r, tint.g, tint.b, tint.a * e.groupAlpha});
+        } else if (const auto* s = dynamic_cast<const SkeletonGraphic*>(e.graphic)) {
+            s->AppendDrawItems(out.items, e.toScreen);
+            for (size_t i = first; i < out.items.size(); ++i)
+                out.items[i].color.a *= e.groupAlpha;
+        }
+        const int layer = SortingLayers::IndexOf(e.canvas->sortingLayerName);
+        for (size_t i = first; i < out.items.size(); ++i) {
+            out.items[i].space = DrawSpace::Screen;
+            out.items[i].sortingLayer = layer;
+            out.items[i].sortingOrder = e.canvas->sortingOrder;
+        }
+    }
+    if (pushed) {
+        DrawItem pop;
+        pop.kind = DrawItemKind::PopClip;
+        pop.space = DrawSpace::Screen;
+        out.items.push_back(pop);
+    }
+}
+
+std::vector<std::string> VisibleGraphicsAt(Vector2 screen) {
+    std::vector<std::string> names;
+    const auto elements = CollectUiElements();
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        if (!it->visible || (it->clipped && !it->clip.Contains(screen)))
+            continue;
+        if (LocalRectOf(it->gameObject).Contains(it->toScreen.Inverse().Apply(screen)))
+            names.push_back(it->gameObject->name());
+    }
+    return names;
+}
+
+UiElement FindVisibleElement(const std::string& name) {
+    const auto elements = CollectUiElements();
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+        if (it->visible && it->gameObject->name() == name)
+            return *it;
+    return {};
+}
+
+}  // namespace engine

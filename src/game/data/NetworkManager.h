@@ -4,14 +4,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "audio/AudioClip.h"
 #include "core/Singleton.h"
 #include "data/MusicData.h"
 #include "engine/Action.h"
+#include "engine/Routine.h"
 
 namespace DemoLogic {
 
@@ -22,10 +26,43 @@ class NetworkManager : public Singleton<NetworkManager> {
     /// Analytics parameters in the order added, e.g. {{"song_id", 3}, {"type", 1}}.
     using ParamDic = std::vector<std::pair<std::string, ParamValue>>;
 
+    /// The clip of a song's audio, streamed.
+    using ClipPtr = std::shared_ptr<engine::AudioClip>;
+    /// One start-up step: runs, then calls its "done" callback once.
+    using LoadStep = std::function<void(std::function<void()> done)>;
+
+    /// The remote configuration used when none arrives.
+    static constexpr const char* kFallbackRemoteConfig = "{\"ab_test\":\"A\",\"default_life\":1}";
+    /// Failed song-list and chart requests are sent again this many times.
+    static constexpr int kRetryBudget = 3;
+    /// Seconds a new player waits for the remote configuration.
+    static constexpr float kRemoteConfigWindow = 2.0f;
+
+    /// Builds the four start-up steps (song list, store list, save file,
+    /// remote configuration) and runs them one after the other, reporting
+    /// progress on the event bus.
+    void OnInit();
+    /// Replaces the steps and runs them (tests; OnInit uses it too).
+    void RunSteps(std::vector<LoadStep> steps);
+    /// Finished start-up steps.
+    int LoadNum() const { return m_LoadNum; }
+    /// The song list could not be had; start-up finishes with the network-error pop-up.
+    bool IsLoadMusicFailed() const { return m_IsLoadMusicFailed; }
+
     /// Fetches the song's chart and audio through the content bridge, hands
     /// them to the run state and the music player, then calls `action`.
-    /// Until the content bridge exists it logs an error and calls nothing.
-    void GetMusicConfig(const MusicData& musicData, engine::Action<> action);
+    /// `failAction` runs when the chart or the audio cannot be had (after the
+    /// chart's retries, or when the audio file does not load).
+    void GetMusicConfig(const MusicData& musicData, engine::Action<> action,
+                        engine::Action<> failAction = nullptr);
+    /// Fetches the song's audio and hands the clip (named by the id) to
+    /// `action`; `failAction` gets the id when the file does not load.
+    void GetMusicAudio(int musicId, engine::Action<ClipPtr> action,
+                       engine::Action<int> failAction = nullptr);
+
+    /// Runs when start-up ends with the song list missing; the panel issue
+    /// opens the network-error pop-up here.
+    static void SetNetworkErrorOpener(std::function<void()> open);
 
     /// Logs an analytics event; without parameters no parameter text is sent.
     void OnLogEvent(const std::string& eventName, const ParamDic& paramDic = {});
@@ -47,6 +84,33 @@ class NetworkManager : public Singleton<NetworkManager> {
     /// strings, keys in the order added; a repeated key keeps its first place and
     /// takes the last value). Empty text for no parameters.
     static std::string ParamsToJson(const ParamDic& paramDic);
+
+  private:
+    engine::Routine Runner();
+    void SetLoadNum(int n);
+    void MusicListStep(std::function<void()> done);
+    void StoreListStep(std::function<void()> done);
+    void SaveFileStep(std::function<void()> done);
+    void RemoteConfigStep(std::function<void()> done);
+    void RequestMusicList(int budget, std::function<void()> done);
+    void RequestChart(const MusicData& musicData, int budget, engine::Action<> action,
+                      engine::Action<> failAction);
+    void OnMusicPath(const std::string& path);
+    void ArmMusicPathSlot();
+
+    std::vector<LoadStep> m_NetWorkList;
+    bool m_IsLoadMusicFailed = false;
+    int m_MaxLoadNum = 0;
+    int m_LoadNum = 0;
+    struct AudioRequest {
+        engine::Action<ClipPtr> action;
+        engine::Action<int> failAction;
+    };
+    /// Audio requests waiting for their path, by song id: the bridge has one
+    /// path slot, so every answer is routed by the id its file name names.
+    std::map<int, std::vector<AudioRequest>> m_PendingAudio;
+    std::string m_RemoteConfigText;
+    engine::Action<> m_RemoteConfigTimer;
 };
 
 }  // namespace DemoLogic

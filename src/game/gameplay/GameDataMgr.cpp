@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <memory>
 
 #include "core/EventManager.h"
+#include "core/ResourceMgr.h"
 #include "core/Tools.h"
 #include "data/NetworkManager.h"
 #include "data/PlayerDataMgr.h"
 #include "data/Saturating.h"
 #include "engine/Log.h"
+#include "gameplay/EntityCtrl.h"
+#include "gameplay/FoodSkinObjData.h"
+#include "gameplay/GameRoot.h"
 
 namespace DemoLogic {
 namespace {
@@ -22,6 +28,18 @@ RemoteConfig EmptyTextConfig() {
     c.next_level_type = 4;
     c.default_life = 1;
     return c;
+}
+
+void ApplyFoodSkin(const std::shared_ptr<FoodSkinObjData>& skin, const engine::Action<>& callback) {
+    EntityCtrl* ctrl = GameRoot::Exists() ? GameRoot::Instance()->EntityCtrl : nullptr;
+    if (ctrl) {
+        ctrl->CurFoodSkinObjData = skin;
+        ctrl->ChangeAllNoteSkin();
+    } else {
+        engine::LogWarning("GameDataMgr: food skin '" + (skin ? skin->name : std::string()) +
+                           "' loaded with no spawner in the scene to wear it");
+    }
+    Tools::Notify(callback);
 }
 
 }  // namespace
@@ -139,6 +157,39 @@ void GameDataMgr::OnInitRemoteConfig(const std::string& json) {
 // Before the configuration arrives the built-in default (one heart) holds.
 int32_t GameDataMgr::DefaultLife() const {
     return m_RemoteConfig ? m_RemoteConfig->default_life : 1;
+}
+
+void GameDataMgr::SetCurFoodSkinSpirte(int32_t ID, engine::Action<> callback) {
+    FoodSkinObjData::RegisterResourceLoader();
+    IResourceMgr* loader = ResourceMgr::GetManager(LoadType::Resource);
+    if (!loader) {
+        engine::LogError("GameDataMgr: no resource loader for food skin " + std::to_string(ID));
+        return;
+    }
+    // Without a skin the spawner cannot size long foods, so a skin that fails
+    // is replaced by the default one rather than left unset.
+    engine::Action<> onFailed([ID, callback] {
+        if (ID == FoodSkinObjData::kDefaultSkinId) {
+            engine::LogError("GameDataMgr: the default food skin " + std::to_string(ID) +
+                             " did not load; the notes keep their skin");
+            return;
+        }
+        engine::LogError("GameDataMgr: food skin " + std::to_string(ID) +
+                         " did not load; using food skin " +
+                         std::to_string(FoodSkinObjData::kDefaultSkinId));
+        GameDataMgr::Instance()->SetCurFoodSkinSpirte(FoodSkinObjData::kDefaultSkinId, callback);
+    });
+    try {
+        loader->LoadAsset<FoodSkinObjData>(std::to_string(ID),
+                                           engine::Action<std::shared_ptr<FoodSkinObjData>>(
+                                               [callback](std::shared_ptr<FoodSkinObjData> skin) {
+                                                   ApplyFoodSkin(skin, callback);
+                                               }),
+                                           false, onFailed);
+    } catch (const std::exception& e) {
+        Tools::Debug(GlobalEnum::DebugColor::Red, e.what());
+        throw;
+    }
 }
 
 }  // namespace DemoLogic

@@ -96,6 +96,11 @@ class GameDataMgr : public SingletonData<GameDataMgr> {
     /// unusable text) and keeps its group; a returning player's configuration is
     /// rebuilt from the stored group and `json` is ignored.
     void OnInitRemoteConfig(const std::string& json);
+    /// Loads food skin `ID` (its decimal id is the address) and, once it has
+    /// arrived, makes it the spawner's skin, re-skins every note and runs
+    /// `callback`. A skin that does not load falls back to skin 6001 (logged).
+    void SetCurFoodSkinSpirte(int32_t ID, engine::Action<> callback = {});
+
     /// The configuration in force; null before OnInitRemoteConfig.
     const RemoteConfig* CurRemoteConfig() const {
         return m_RemoteConfig ? &*m_RemoteConfig : nullptr;

@@ -1,0 +1,86 @@
+#include "gameplay/CheckStartInput.h"
+
+#include "core/EventManager.h"
+#include "data/NetworkManager.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "gameplay/GameDataMgr.h"
+#include "sdk/OrvaneADManager.h"
+#include "ui/RectTransform.h"
+#include "ui/UiTween.h"
+
+namespace DemoLogic {
+namespace {
+
+const engine::Vector2 kLeftStart{-50, -100};
+const engine::Vector2 kRightStart{50, -100};
+constexpr float kHintSeconds = 1.236f;
+
+}  // namespace
+
+void CheckStartInput::ResetPictures() {
+    if (Image_Lf) {
+        engine::Tween::Kill(Image_Lf);
+        Image_Lf->SetAnchoredPosition(kLeftStart);
+    }
+    if (Image_Rt) {
+        engine::Tween::Kill(Image_Rt);
+        Image_Rt->SetAnchoredPosition(kRightStart);
+    }
+}
+
+void CheckStartInput::OnEnable() {
+    m_IsTriggered = false;
+    ResetPictures();
+    if (!Image_Lf || !Image_Rt)
+        return;
+    m_Sequence = engine::Tween::NewSequence();
+    m_Sequence->Append(
+        engine::UiTween::AnchorPosX(Image_Lf, 100, kHintSeconds)->SetEase(engine::Ease::InOutQuad));
+    m_Sequence->Join(engine::UiTween::AnchorPosX(Image_Rt, -100, kHintSeconds)
+                         ->SetEase(engine::Ease::InOutQuad));
+    m_Sequence->SetEase(engine::Ease::Linear)->SetLoops(-1, engine::LoopType::Yoyo);
+}
+
+void CheckStartInput::OnDisable() {
+    if (m_Sequence)
+        m_Sequence->Kill();
+    m_Sequence.reset();
+    ResetPictures();
+}
+
+void CheckStartInput::Update() {
+    const auto& touches = engine::Input::Touches();
+    if (touches.size() == 2 && touches[0].phase == engine::TouchPhase::Moved &&
+        touches[1].phase == engine::TouchPhase::Moved)
+        StartInput();
+}
+
+void CheckStartInput::StartInput() {
+    if (m_IsTriggered)
+        return;
+    m_IsTriggered = true;
+    if (CheckStartType == 0) {
+        EventManager::OnStartGesture.BroadCastEvent();
+        return;
+    }
+    NetworkManager::Instance()->OnLogEvent(
+        LogEvent, {{"song_id", GameDataMgr::Instance()->CurPlayMusicData().id}});
+    OrvaneSDK::OrvaneADManager* ads = OrvaneSDK::OrvaneADManager::instance();
+    if (!ads || !ads->IsAvailableRewardVideo(AdScenes)) {
+        OpenNetworkErrorPanel();
+        return;
+    }
+    if (RewardVideoStartAction)
+        RewardVideoStartAction();
+    ads->onRewardComplete = RewardFinishAction;
+    ads->onRewardClose = RewardFailAction;
+    ads->ShowRewardVideo(AdScenes);
+}
+
+void CheckStartInput::OpenNetworkErrorPanel() {
+    engine::Log("CheckStartInput: no rewarded advertisement ready for '" + AdScenes +
+                "'; the network-error pop-up opens here once it exists");
+}
+
+}  // namespace DemoLogic

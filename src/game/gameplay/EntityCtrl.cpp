@@ -1,0 +1,446 @@
+#include "gameplay/EntityCtrl.h"
+
+#include <algorithm>
+
+#include "assets/ComponentRegistry.h"
+#include "assets/Template.h"
+#include "core/EventManager.h"
+#include "core/ObjectPoolMgr.h"
+#include "engine/Camera.h"
+#include "engine/Log.h"
+#include "gameplay/Actor.h"
+#include "gameplay/ActorCtrl.h"
+#include "gameplay/CheckStartInput.h"
+#include "gameplay/GameDataMgr.h"
+#include "gameplay/GameRoot.h"
+#include "gameplay/LongNoteEntity.h"
+#include "gameplay/NoteEntities.h"
+#include "render/ParticleSystem.h"
+#include "render/Renderer.h"
+#include "tween/Tween.h"
+#include "ui/RectTransform.h"
+
+namespace DemoLogic {
+namespace {
+
+template <class T>
+T* EntityOf(engine::GameObject* go) {
+    return go ? go->GetComponent<T>() : nullptr;
+}
+
+void LiftBy(engine::Transform* t, float distance, float duration) {
+    engine::Tween::LocalMoveY(t, t->position().y + distance, duration);
+}
+
+}  // namespace
+
+const FoodSkinObjData* EntityCtrl::CurFoodSkin() {
+    const GameRoot* root = GameRoot::Instance();
+    return root && root->EntityCtrl ? root->EntityCtrl->CurFoodSkinObjData.get() : nullptr;
+}
+
+std::string EntityCtrl::PoolName(const std::shared_ptr<engine::Template>& tmpl) {
+    return tmpl ? tmpl->name() : std::string();
+}
+
+void EntityCtrl::Awake() {
+    struct PoolDef {
+        const char* field;
+        const std::shared_ptr<engine::Template>& tmpl;
+        int size;
+    };
+    const PoolDef pools[] = {
+        {"m_BreveEntityObj", m_BreveEntityObj, 100},
+        {"m_LongNoteEntityObj", m_LongNoteEntityObj, 50},
+        {"m_LongNotePartEntityObj", m_LongNotePartEntityObj, 1000},
+        {"m_StressNoteEntityObj", m_StressNoteEntityObj, 100},
+        {"m_CoinEntityObj", m_CoinEntityObj, 30},
+        {"m_StarEntityObj", m_StarEntityObj, 3},
+        {"m_EndEntityObj", m_EndEntityObj, 1},
+        {"m_StartCoinEntityObj", m_StartCoinEntityObj, 1},
+    };
+    ObjectPoolMgr* pool = ObjectPoolMgr::Instance();
+    for (const PoolDef& p : pools) {
+        if (!p.tmpl) {
+            engine::LogError(std::string("EntityCtrl: note template '") + p.field +
+                             "' is not set; that kind of note cannot be placed");
+            continue;
+        }
+        pool->CreatePool(p.tmpl.get(), p.size);
+    }
+    if (m_LongNotePartEntityObj && m_LongNotePartEntityObj->name() != LongNoteEntity::kPartPoolName)
+        engine::LogError("EntityCtrl: the long-food segment template is named '" +
+                         m_LongNotePartEntityObj->name() + "'; long foods ask the pool for '" +
+                         LongNoteEntity::kPartPoolName + "'");
+}
+
+void EntityCtrl::OnEnable() {
+    EventManager::OnCreateCurMusicBar.AddEventHandler(
+        engine::Action<engine::Action<>>(this, &EntityCtrl::OnInit));
+    EventManager::OnCreateNoteObj.AddEventHandler(
+        engine::Action<MusicBar>(this, &EntityCtrl::OnCreateNoteObj));
+    EventManager::OnUpdateNote.AddEventHandler(engine::Action<>(this, &EntityCtrl::OnCreateNote));
+    EventManager::OnDestroyAllNote.AddEventHandler(
+        engine::Action<>(this, &EntityCtrl::DestroyAllNote));
+    EventManager::OnStopAllNote.AddEventHandler(engine::Action<>(this, &EntityCtrl::StopAllNote));
+    EventManager::OnResumeAllNote.AddEventHandler(
+        engine::Action<>(this, &EntityCtrl::ResumeAllNote));
+}
+
+void EntityCtrl::OnDisable() {
+    EventManager::OnCreateCurMusicBar.RemoveEventHandler(
+        engine::Action<engine::Action<>>(this, &EntityCtrl::OnInit));
+    EventManager::OnCreateNoteObj.RemoveEventHandler(
+        engine::Action<MusicBar>(this, &EntityCtrl::OnCreateNoteObj));
+    EventManager::OnUpdateNote.RemoveEventHandler(
+        engine::Action<>(this, &EntityCtrl::OnCreateNote));
+    EventManager::OnDestroyAllNote.RemoveEventHandler(
+        engine::Action<>(this, &EntityCtrl::DestroyAllNote));
+    EventManager::OnStopAllNote.RemoveEventHandler(
+        engine::Action<>(this, &EntityCtrl::StopAllNote));
+    EventManager::OnResumeAllNote.RemoveEventHandler(
+        engine::Action<>(this, &EntityCtrl::ResumeAllNote));
+}
+
+std::vector<MusicBar> EntityCtrl::BuildTrack(const std::vector<MusicBar>& chart) const {
+    std::vector<MusicBar> track = chart;
+    if (chart.empty())
+        return track;
+    const int32_t last = chart.back().s;
+    auto record = [](int32_t id, int32_t t, int32_t at, int32_t lane) {
+        MusicBar bar;
+        bar.id = id;
+        bar.t = t;
+        bar.s = at;
+        bar.e = at;
+        bar.l = lane;
+        return bar;
+    };
+    track.push_back(record(kStartCoinId, 6, last + 1600, 0));
+    for (int32_t k = 0; k < kCoinPairs; ++k) {
+        const int32_t at = last + 2600 + k * CoinDistance;
+        const bool inner = k % 2 == 0;
+        const int32_t laneA = inner ? -1 : (k % 4 == 1 ? 1 : 2);
+        const int32_t laneB = inner ? -2 : (k % 4 == 1 ? 3 : 4);
+        track.push_back(record(kFirstCoinIdA + k, 5, at, laneA));
+        track.push_back(record(kFirstCoinIdB + k, 5, at, laneB));
+    }
+    MusicBar end = record(kEndId, 4, track.back().s + 200, 0);
+    end.e = track.back().e + 200;
+    track.push_back(end);
+    return track;
+}
+
+void EntityCtrl::OnInit(engine::Action<> action) {
+    DestroyAllNote();
+    const std::vector<MusicBar>* chart = GameDataMgr::Instance()->CurPlayMusicBars();
+    if (!chart || chart->empty()) {
+        engine::LogError("EntityCtrl: the run has no chart records; no track was built");
+        CurBars.clear();
+        return;
+    }
+    CurBars = BuildTrack(*chart);
+    for (int i = 0; i < GameDataMgr::InitialNoteNum; ++i)
+        OnCreateNote();
+    if (action)
+        action();
+}
+
+float EntityCtrl::GetPosY(int beginTime) const {
+    const double timer = GameRoot::Instance()->MusicTimer;
+    const double speed = GameDataMgr::Instance()->EntityMoveSpeed();
+    return static_cast<float>((beginTime / 1000.0 - timer) * speed - 3.0);
+}
+
+void EntityCtrl::OnCreateNote() {
+    GameDataMgr::Instance()->OnCreateNote(CurBars);
+}
+
+void EntityCtrl::OnCreateNoteObj(MusicBar musicBar) {
+    const engine::Vector2 pos{MusicBar::LaneOf(musicBar.l).x, GetPosY(musicBar.s)};
+    switch (musicBar.t) {
+        case 0:
+            CreateBreveEntity(musicBar, pos);
+            break;
+        case 1:
+            CreateLongNoteEntity(musicBar, pos);
+            break;
+        case 2:
+            CreateStressNoteEntity(musicBar, pos);
+            break;
+        case 3:
+            CreateStarEntity(musicBar, pos);
+            break;
+        case 4:
+            CreateEndEntity(musicBar);
+            break;
+        case 5:
+            CreateCoinEntity(musicBar, pos);
+            break;
+        case 6:
+            CreateStartCoinEntity(musicBar);
+            break;
+        default:
+            break;
+    }
+}
+
+engine::GameObject* EntityCtrl::CreateEntity(const std::string& entityName) {
+    engine::GameObject* go = ObjectPoolMgr::Instance()->GetObjectFromPool(entityName);
+    if (go)
+        go->transform()->SetParent(transform());
+    return go;
+}
+
+engine::GameObject* EntityCtrl::CreateBreveEntity(const MusicBar& musicBar, engine::Vector2 pos) {
+    engine::GameObject* go = CreateEntity(PoolName(m_BreveEntityObj));
+    auto* note = EntityOf<BreveEntity>(go);
+    if (!note)
+        return go;
+    note->Init(musicBar, pos);
+    if (auto* r = go->GetComponent<engine::SpriteRenderer>()) {
+        r->sortingLayerName = "sort";
+        r->sortingOrder =
+            CurFoodSkinObjData && CurFoodSkinObjData->Isback ? 999 - musicBar.id : musicBar.id;
+    }
+    return go;
+}
+
+engine::GameObject* EntityCtrl::CreateLongNoteEntity(const MusicBar& musicBar,
+                                                     engine::Vector2 pos) {
+    const std::string name = PoolName(m_LongNoteEntityObj);
+    engine::GameObject* go = CreateEntity(name);
+    // One that still carries segments is still on the track.
+    if (go && go->transform()->childCount() > LongNoteEntity::kFixedChildren)
+        go = CreateEntity(name);
+    auto* note = EntityOf<LongNoteEntity>(go);
+    if (!note)
+        return go;
+    note->Init(musicBar, pos);
+    auto& list = GameDataMgr::Instance()->LongNoteEntityList;
+    const engine::Ref<LongNoteEntity> ref(note);
+    if (std::find(list.begin(), list.end(), ref) == list.end())
+        list.push_back(ref);
+    return go;
+}
+
+engine::GameObject* EntityCtrl::CreateStressNoteEntity(const MusicBar& musicBar,
+                                                       engine::Vector2 pos) {
+    engine::GameObject* go = CreateEntity(PoolName(m_StressNoteEntityObj));
+    if (auto* note = EntityOf<BreveEntity>(go))
+        note->Init(musicBar, pos);
+    return go;
+}
+
+engine::GameObject* EntityCtrl::CreateStarEntity(const MusicBar& musicBar, engine::Vector2 pos) {
+    engine::GameObject* go = CreateEntity(PoolName(m_StarEntityObj));
+    if (auto* note = EntityOf<BreveEntity>(go)) {
+        note->IsStar = true;
+        note->Init(musicBar, pos);
+    }
+    return go;
+}
+
+engine::GameObject* EntityCtrl::CreateCoinEntity(const MusicBar& musicBar, engine::Vector2 pos) {
+    engine::GameObject* go = CreateEntity(PoolName(m_CoinEntityObj));
+    if (auto* note = EntityOf<CoinEntity>(go))
+        note->Init(musicBar, pos);
+    return go;
+}
+
+engine::GameObject* EntityCtrl::CreateEndEntity(const MusicBar& musicBar) {
+    engine::GameObject* go = CreateEntity(PoolName(m_EndEntityObj));
+    if (auto* note = EntityOf<EndEntity>(go)) {
+        GameDataMgr::Instance()->CurEndEntity = engine::Ref<EndEntity>(note);
+        note->Init(musicBar, {0, GetPosY(musicBar.s)});
+    }
+    return go;
+}
+
+engine::GameObject* EntityCtrl::CreateStartCoinEntity(const MusicBar& musicBar) {
+    engine::GameObject* go = CreateEntity(PoolName(m_StartCoinEntityObj));
+    if (auto* note = EntityOf<StartCoinEntity>(go)) {
+        GameDataMgr::Instance()->CurStartCoinEntity = engine::Ref<StartCoinEntity>(note);
+        note->Init(musicBar, {0, GetPosY(musicBar.s)});
+    }
+    return go;
+}
+
+void EntityCtrl::StopAllNote() {
+    GameDataMgr* data = GameDataMgr::Instance();
+    for (auto& [id, note] : data->Id2BaseEntityDictionary)
+        if (note)
+            note->IsIdle = true;
+    for (const auto& longNote : data->LongNoteEntityList)
+        if (longNote)
+            longNote->IsIdle = true;
+    if (data->CurEndEntity)
+        data->CurEndEntity->IsIdle = true;
+    if (data->CurStartCoinEntity)
+        data->CurStartCoinEntity->IsIdle = true;
+}
+
+void EntityCtrl::ResumeAllNote() {
+    GameDataMgr* data = GameDataMgr::Instance();
+    for (auto& [id, note] : data->Id2BaseEntityDictionary)
+        if (note)
+            note->IsIdle = false;
+    const auto longNotes = data->LongNoteEntityList;
+    for (const auto& ref : longNotes) {
+        LongNoteEntity* longNote = ref.Get();
+        if (!longNote)
+            continue;
+        auto& parts = longNote->LongNotePartEntitiesList;
+        const bool hasTail =
+            std::any_of(parts.begin(), parts.end(), [](auto* p) { return p->IsTail; });
+        if (!hasTail) {
+            if (parts.empty()) {
+                longNote->DestoryAllNote();
+                continue;
+            }
+            parts.front()->IsTail = true;
+        }
+        longNote->IsIdle = false;
+        for (LongNotePartEntity* part : parts)
+            part->IsIdle = false;
+    }
+    if (data->CurEndEntity)
+        data->CurEndEntity->IsIdle = false;
+    if (data->CurStartCoinEntity)
+        data->CurStartCoinEntity->IsIdle = false;
+}
+
+void EntityCtrl::RollBack(float time, float duration) {
+    GameDataMgr* data = GameDataMgr::Instance();
+    const float distance = data->EntityMoveSpeed() * time;
+    for (auto& [id, note] : data->Id2BaseEntityDictionary) {
+        if (!note)
+            continue;
+        LiftBy(note->Tran(), distance, duration);
+        note->InitBeforeReviveState();
+    }
+    for (const auto& longNote : data->LongNoteEntityList)
+        if (longNote)
+            LiftBy(longNote->Tran(), distance, duration);
+    if (data->CurEndEntity)
+        LiftBy(data->CurEndEntity->Tran(), distance, duration);
+    if (data->CurStartCoinEntity)
+        LiftBy(data->CurStartCoinEntity->Tran(), distance, duration);
+}
+
+void EntityCtrl::DestroyAllNote() {
+    GameDataMgr* data = GameDataMgr::Instance();
+    std::vector<engine::Ref<BaseEntity>> notes;
+    notes.reserve(data->Id2BaseEntityDictionary.size());
+    for (auto& [id, note] : data->Id2BaseEntityDictionary)
+        notes.push_back(note);
+    for (const auto& note : notes)
+        if (note)
+            note->DestroyNote();
+    data->Id2BaseEntityDictionary.clear();
+    const auto longNotes = data->LongNoteEntityList;
+    for (const auto& longNote : longNotes)
+        if (longNote)
+            longNote->DestoryAllNote();
+    data->LongNoteEntityList.clear();
+    if (data->CurEndEntity)
+        data->CurEndEntity->DestroyNote();
+    data->CurEndEntity = nullptr;
+    if (data->CurStartCoinEntity)
+        data->CurStartCoinEntity->DestroyNote();
+    data->CurStartCoinEntity = nullptr;
+}
+
+void EntityCtrl::ChangeAllNoteSkin() {
+    GameDataMgr* data = GameDataMgr::Instance();
+    for (auto& [id, note] : data->Id2BaseEntityDictionary)
+        if (note)
+            note->ChangeSkin();
+    const auto longNotes = data->LongNoteEntityList;
+    for (const auto& longNote : longNotes) {
+        if (!longNote)
+            continue;
+        longNote->ReturnParts();
+        longNote->Create();
+    }
+}
+
+}  // namespace DemoLogic
+
+namespace DemoLogic {
+namespace {
+
+template <class T>
+void BindNote(T& note, engine::TemplateFields& f) {
+    f.Reference("SpriteRenderer", note.SpriteRenderer);
+    f.Reference("tran", note.tran);
+    f.Read("mSprite", note.mSprite);
+    f.Read("mSprite_DropOut", note.mSprite_DropOut);
+    f.Read("mTargetDisX", note.mTargetDisX);
+    f.Read("mTargetDisY", note.mTargetDisY);
+}
+
+}  // namespace
+
+void RegisterPlayFieldComponents() {
+    using engine::ComponentRegistry;
+    using engine::TemplateFields;
+    engine::RegisterBuiltinComponents();
+    ComponentRegistry::Register<GameRoot>("GameRoot", [](GameRoot& c, TemplateFields& f) {
+        f.Read("isDebug", c.isDebug);
+        f.Read("isShowFps", c.isShowFps);
+        f.Reference("ActorCtrl", c.ActorCtrl);
+        f.Reference("EntityCtrl", c.EntityCtrl);
+        f.Reference("BgGameObject", c.BgGameObject);
+        f.Reference("BlackBackground", c.BlackBackground);
+    });
+    ComponentRegistry::Register<EntityCtrl>("EntityCtrl", [](EntityCtrl& c, TemplateFields& f) {
+        f.Read("CoinDistance", c.CoinDistance);
+        f.Read("m_BreveEntityObj", c.m_BreveEntityObj);
+        f.Read("m_LongNoteEntityObj", c.m_LongNoteEntityObj);
+        f.Read("m_LongNotePartEntityObj", c.m_LongNotePartEntityObj);
+        f.Read("m_StressNoteEntityObj", c.m_StressNoteEntityObj);
+        f.Read("m_StarEntityObj", c.m_StarEntityObj);
+        f.Read("m_CoinEntityObj", c.m_CoinEntityObj);
+        f.Read("m_EndEntityObj", c.m_EndEntityObj);
+        f.Read("m_StartCoinEntityObj", c.m_StartCoinEntityObj);
+    });
+    ComponentRegistry::Register<BreveEntity>("BreveEntity", [](BreveEntity& c, TemplateFields& f) {
+        BindNote(c, f);
+        f.Read("IsStress", c.IsStress);
+        f.Read("IsStar", c.IsStar);
+    });
+    ComponentRegistry::Register<CoinEntity>("CoinEntity", BindNote<CoinEntity>);
+    ComponentRegistry::Register<StartCoinEntity>("StartCoinEntity", BindNote<StartCoinEntity>);
+    ComponentRegistry::Register<EndEntity>("EndEntity", BindNote<EndEntity>);
+    ComponentRegistry::Register<LongNotePartEntity>("LongNotePartEntity",
+                                                    BindNote<LongNotePartEntity>);
+    ComponentRegistry::Register<LongNoteEntity>("LongNoteEntity",
+                                                [](LongNoteEntity& c, TemplateFields& f) {
+                                                    f.Reference("tran", c.tran);
+                                                    f.Read("m_StandardCutNum", c.m_StandardCutNum);
+                                                });
+    ComponentRegistry::Register<ActorCtrl>("ActorCtrl", [](ActorCtrl& c, TemplateFields& f) {
+        f.Reference("MainCamera", c.MainCamera);
+        f.Reference("m_CurActor_Right", c.m_CurActor_Right);
+        f.Reference("m_CurActor_Left", c.m_CurActor_Left);
+        f.Read("RebornPos_Right", c.RebornPos_Right);
+        f.Read("RebornPos_Left", c.RebornPos_Left);
+        f.Read("m_TimeInterval", c.m_TimeInterval);
+    });
+    ComponentRegistry::Register<Actor>("Actor", [](Actor& c, TemplateFields& f) {
+        f.Reference("m_StarEatFx", c.m_StarEatFx);
+        f.Reference("m_Actor", c.m_Actor);
+        f.Reference("m_EatFx", c.m_EatFx);
+    });
+    ComponentRegistry::Register<CheckStartInput>("CheckStartInput",
+                                                 [](CheckStartInput& c, TemplateFields& f) {
+                                                     f.Read("CheckStartType", c.CheckStartType);
+                                                     f.Read("AdScenes", c.AdScenes);
+                                                     f.Read("LogEvent", c.LogEvent);
+                                                     f.Reference("Image_Lf", c.Image_Lf);
+                                                     f.Reference("Image_Rt", c.Image_Rt);
+                                                 });
+}
+
+}  // namespace DemoLogic

@@ -11,8 +11,12 @@ namespace engine {
 // ---- Transform ------------------------------------------------------------
 
 Affine Transform::LocalMatrix() const {
-    return Affine::TRS({m_LocalPosition.x, m_LocalPosition.y}, m_LocalEuler.z,
-                       {m_LocalScale.x, m_LocalScale.y});
+    if (m_LocalDirty) {
+        m_CachedLocal =
+            Affine::TRS({m_LocalPosition.x, m_LocalPosition.y}, m_LocalEuler.z, {m_LocalScale.x, m_LocalScale.y});
+        m_LocalDirty = false;
+    }
+    return m_CachedLocal;
 }
 
 Affine Transform::WorldMatrix() const {
@@ -34,11 +38,11 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(Vector3 world) {
     if (!m_Parent) {
-        m_LocalPosition = world;
+        SetLocalPosition(world);
         return;
     }
     const Vector2 local = m_Parent->WorldMatrix().Inverse().Apply({world.x, world.y});
-    m_LocalPosition = {local.x, local.y, world.z - m_Parent->WorldZ()};
+    SetLocalPosition({local.x, local.y, world.z - m_Parent->WorldZ()});
 }
 
 Vector3 Transform::lossyScale() const {
@@ -104,8 +108,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetPosition(worldPos);
         const Vector3 ps = parent ? parent->lossyScale() : Vector3::One();
         auto div = [](float a, float b) { return b == 0 ? a : a / b; };
-        m_LocalScale = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
-        m_LocalEuler.z = worldRot - (parent ? parent->worldRotationZ() : 0.f);
+        SetLocalScale({div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
+        Vector3 euler = m_LocalEuler;
+        euler.z = worldRot - (parent ? parent->worldRotationZ() : 0.f);
+        SetLocalEulerAngles(euler);
     }
     Scene::Current().PropagateActivation(m_GameObject);
 }

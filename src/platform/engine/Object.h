@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/Affine.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -114,11 +115,20 @@ public:
     void SetAsFirstSibling();
 
     Vector3 localPosition() const { return m_LocalPosition; }
-    void SetLocalPosition(Vector3 p) { m_LocalPosition = p; }
+    void SetLocalPosition(Vector3 p) {
+        m_LocalPosition = p;
+        m_LocalDirty = true;
+    }
     Vector3 localEulerAngles() const { return m_LocalEuler; }
-    void SetLocalEulerAngles(Vector3 e) { m_LocalEuler = e; }
+    void SetLocalEulerAngles(Vector3 e) {
+        m_LocalEuler = e;
+        m_LocalDirty = true;
+    }
     Vector3 localScale() const { return m_LocalScale; }
-    void SetLocalScale(Vector3 s) { m_LocalScale = s; }
+    void SetLocalScale(Vector3 s) {
+        m_LocalScale = s;
+        m_LocalDirty = true;
+    }
 
     Vector3 position() const;
     void SetPosition(Vector3 world);
@@ -143,6 +153,10 @@ private:
     Vector3 m_LocalPosition;
     Vector3 m_LocalEuler;
     Vector3 m_LocalScale{1, 1, 1};
+    // The local matrix is rebuilt only after a local value changed: every
+    // world position and draw reads it, and most objects rarely rotate or scale.
+    mutable bool m_LocalDirty = true;
+    mutable Affine m_CachedLocal;
 };
 
 /// Base of all behaviour attached to a GameObject.

@@ -18,6 +18,18 @@ std::string Describe(const Component* c) {
     return std::string(typeid(*c).name()) + " on '" + (c->gameObject() ? c->gameObject()->name() : "?") + "'";
 }
 
+/// Runs one hook of `c` at the platform's boundary. The description is built
+/// only when the hook throws: hooks run for every component every frame.
+template <class F>
+void GuardedHook(const char* hook, const Component* c, F&& fn) {
+    try {
+        fn();
+    } catch (...) {
+        LogError(std::string("Exception in ") + hook + " of " + Describe(c) + ": " +
+                 DescribeException(std::current_exception()));
+    }
+}
+
 }  // namespace
 
 Scene::Scene() {
@@ -96,16 +108,17 @@ void Scene::UpdateComponentState(Component* c) {
     const bool active = go->activeInHierarchy() && !c->m_Destroying;
     if (active && !c->m_Awoken) {
         c->m_Awoken = true;
-        Guarded("Awake of " + Describe(c), [&] { c->Awake(); });
+        GuardedHook("Awake", c, [&] { c->Awake(); });
     }
     const bool shouldRun = active && c->m_Enabled && c->m_GameObject && c->m_GameObject->activeInHierarchy();
     if (shouldRun && !c->m_EnabledCalled) {
         c->m_EnabledCalled = true;
-        Guarded("OnEnable of " + Describe(c), [&] { c->OnEnable(); });
+        if (!c->m_Started) m_StartsPending = true;
+        GuardedHook("OnEnable", c, [&] { c->OnEnable(); });
     } else if (!shouldRun && c->m_EnabledCalled) {
         c->m_EnabledCalled = false;
         StopRoutinesOf(c);
-        Guarded("OnDisable of " + Describe(c), [&] { c->OnDisable(); });
+        GuardedHook("OnDisable", c, [&] { c->OnDisable(); });
     }
 }
 
@@ -126,13 +139,15 @@ void Scene::ForEachLive(const std::function<void(Component*)>& fn, bool requireS
 }
 
 void Scene::RunFixedUpdate() {
-    ForEachLive([](Component* c) { Guarded("FixedUpdate of " + Describe(c), [&] { c->FixedUpdate(); }); },
+    ForEachLive([](Component* c) { GuardedHook("FixedUpdate", c, [&] { c->FixedUpdate(); }); },
                 true);
 }
 
 void Scene::RunStarts() {
     // Loop until no new component is waiting: a Start may create more components.
+    if (!m_StartsPending) return;
     for (int pass = 0; pass < 16; ++pass) {
+        m_StartsPending = false;
         bool any = false;
         const auto snapshot = m_Components;
         for (Component* c : snapshot) {
@@ -140,18 +155,19 @@ void Scene::RunStarts() {
             if (std::find(m_Components.begin(), m_Components.end(), c) == m_Components.end()) continue;
             c->m_Started = true;
             any = true;
-            Guarded("Start of " + Describe(c), [&] { c->Start(); });
+            GuardedHook("Start", c, [&] { c->Start(); });
         }
         if (!any) break;
+        m_StartsPending = true;
     }
 }
 
 void Scene::RunUpdate() {
-    ForEachLive([](Component* c) { Guarded("Update of " + Describe(c), [&] { c->Update(); }); }, true);
+    ForEachLive([](Component* c) { GuardedHook("Update", c, [&] { c->Update(); }); }, true);
 }
 
 void Scene::RunLateUpdate() {
-    ForEachLive([](Component* c) { Guarded("LateUpdate of " + Describe(c), [&] { c->LateUpdate(); }); }, true);
+    ForEachLive([](Component* c) { GuardedHook("LateUpdate", c, [&] { c->LateUpdate(); }); }, true);
 }
 
 void Scene::SendApplicationFocus(bool focus) {
@@ -205,9 +221,9 @@ void Scene::RunDestroyHooks(GameObject* go) {
         if (c->m_EnabledCalled) {
             c->m_EnabledCalled = false;
             StopRoutinesOf(c.get());
-            Guarded("OnDisable of " + Describe(c.get()), [&] { c->OnDisable(); });
+            GuardedHook("OnDisable", c.get(), [&] { c->OnDisable(); });
         }
-        if (c->m_Awoken) Guarded("OnDestroy of " + Describe(c.get()), [&] { c->OnDestroy(); });
+        if (c->m_Awoken) GuardedHook("OnDestroy", c.get(), [&] { c->OnDestroy(); });
     }
 }
 
@@ -240,9 +256,9 @@ void Scene::FlushDestroyed() {
             if (c->m_EnabledCalled) {
                 c->m_EnabledCalled = false;
                 StopRoutinesOf(c);
-                Guarded("OnDisable of " + Describe(c), [&] { c->OnDisable(); });
+                GuardedHook("OnDisable", c, [&] { c->OnDisable(); });
             }
-            if (c->m_Awoken) Guarded("OnDestroy of " + Describe(c), [&] { c->OnDestroy(); });
+            if (c->m_Awoken) GuardedHook("OnDestroy", c, [&] { c->OnDestroy(); });
             auto& list = go->m_Components;
             auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
             if (it != list.end()) {

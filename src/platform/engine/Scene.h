@@ -82,6 +82,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> m_Roots;
     std::vector<GameObject*> m_RootView;
     std::vector<Component*> m_Components;  ///< creation order
+    bool m_StartsPending = false;          ///< a component is enabled and has not started
     std::vector<GameObject*> m_PendingObjects;
     std::vector<Component*> m_PendingComponents;
     bool m_Clearing = false;

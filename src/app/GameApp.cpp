@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "assets/Template.h"
 #include "backend/headless/HeadlessBackend.h"
 #include "core/EventManager.h"
 #include "core/FEvent.h"
@@ -11,6 +12,7 @@
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Trace.h"
+#include "gameplay/EntityCtrl.h"
 #include "gameplay/GameRoot.h"
 #include "sdk/OrvaneADManager.h"
 #include "sdk/OrvaneMusicManager.h"
@@ -117,14 +119,15 @@ void GameApp::BuildScene() {
         ->AddComponent<OrvaneSDK::OrvaneADManager>();
     engine::GameObject::Create(m_Sdk->settings().contentReceiver)
         ->AddComponent<OrvaneMusicManager>();
-    auto* rootObject = engine::GameObject::Create("GameRoot");
-    // Root inactive while it is assembled, so Awake sees the scene's references.
-    rootObject->SetActive(false);
-    auto* root = rootObject->AddComponent<DemoLogic::GameRoot>();
-    root->isDebug = m_Options.autoplay;
-    root->isShowFps = m_Options.showFps;
-    root->BlackBackground = engine::GameObject::Create("BlackBackground", rootObject->transform());
-    rootObject->SetActive(true);
+    // The game scene is data: the root, the camera, the play field with its
+    // spawner and cats, and the roots the panels open under.
+    DemoLogic::RegisterPlayFieldComponents();
+    if (engine::LoadScene("Scenes/Game").empty())
+        engine::LogError("catgame: the game scene resources/Scenes/Game.json did not load");
+    if (auto* root = engine::FindObjectOfType<DemoLogic::GameRoot>()) {
+        root->isDebug = m_Options.autoplay;
+        root->isShowFps = m_Options.showFps;
+    }
 }
 
 void GameApp::Boot() {

@@ -2,6 +2,9 @@
 #include "engine/Input.h"
 #include "gameplay/CheckStartInput.h"
 #include "skeleton/SkeletonAnimation.h"
+#include "ui/Canvas.h"
+#include "ui/Graphic.h"
+#include "ui/RectTransform.h"
 
 namespace DemoLogic {
 namespace {
@@ -61,6 +64,32 @@ TEST_F(ActorCtrlTest, OnlyASlideOfTwoPixelsAFrameAfterFiftyMillisecondsSteers) {
     Slide(2, x, 2, 2);
     EXPECT_GT(LeftX(), -2.56f);
     EXPECT_FLOAT_EQ(cats->m_CurActor_Left->transform()->localScale().x, 1.0f);
+}
+
+// A panel over the play field (the pause view, a pop-up) takes the touches.
+TEST_F(ActorCtrlTest, ASlideOverAUiElementSteersNoCat) {
+    auto* canvasObject = engine::GameObject::CreateWith<engine::RectTransform>("Overlay");
+    canvasObject->AddComponent<engine::Canvas>();
+    auto* cover = engine::GameObject::CreateWith<engine::RectTransform>("Cover", canvasObject->transform());
+    auto* rect = engine::RectTransform::Of(cover);
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({1, 1});
+    cover->AddComponent<engine::Image>()->raycastTarget = true;
+    Frames(1);
+
+    float x = ScreenX(-2.56f);
+    engine::Input::InjectTouchDown(1, {x, 300});
+    Frames(1);
+    Slide(1, x, 4, 12);
+    EXPECT_FLOAT_EQ(LeftX(), -2.56f);
+    engine::Input::InjectTouchUp(1, {x, 300});
+    Frames(2);
+
+    canvasObject->SetActive(false);
+    engine::Input::InjectTouchDown(2, {x, 300});
+    Frames(1);
+    Slide(2, x, 4, 12);
+    EXPECT_GT(LeftX(), -2.56f);
 }
 
 TEST_F(ActorCtrlTest, CatCrossesItsHalfInAboutAFifthOfASecond) {

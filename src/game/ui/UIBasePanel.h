@@ -1,0 +1,119 @@
+#pragma once
+// A screen of the game: owns one root object made from the template
+// resources/UI/<name>.json, with a UIBasePanelCtrl (subclass) on it.
+//
+// Life: constructed (template loading) -> loaded (root under the open root,
+// OnInit done) -> open (active, layer "UI2D", stacked unless show-top) ->
+// closed (inactive, layer "DisUI", under the closed root, subscriptions
+// released) -> open again, reusing the same root. Panels are never destroyed
+// while the manager lives.
+
+#include <memory>
+#include <string>
+
+#include "engine/Action.h"
+#include "engine/Object.h"
+#include "tween/Tween.h"
+#include "ui/Graphic.h"
+#include "ui/UIBasePanelCtrl.h"
+#include "ui/UIOpenParameterBase.h"
+
+namespace engine {
+class Template;
+}
+
+namespace DemoLogic {
+
+class UIManager;
+
+class UIBasePanel {
+  public:
+    using ParamPtr = std::shared_ptr<UIOpenParameterBase>;
+
+    /// Starts the asynchronous load of the template at address `UIName`.
+    UIBasePanel(std::string UIName, ParamPtr param);
+    virtual ~UIBasePanel();
+    UIBasePanel(const UIBasePanel&) = delete;
+    UIBasePanel& operator=(const UIBasePanel&) = delete;
+
+    /// Opens the panel: OnOpen runs only once the root exists (before that
+    /// the panel opens by itself when its template has loaded).
+    void Open(ParamPtr param);
+    /// Closes the panel; `callBack` runs once it is hidden. An always-show
+    /// panel ignores the call (and the callback); a panel without a root only
+    /// runs the callback.
+    virtual void Close(engine::Action<> callBack = {});
+
+    /// The root; null until the template has loaded.
+    engine::GameObject* PanelRoot() const { return mPanelRoot.Get(); }
+    engine::Transform* PanelTransform() const;
+    UIBasePanelCtrl* CtrlBase() const { return mCtrlBase.Get(); }
+    const std::string& UIName() const { return mUiname; }
+    bool IsPreOpen() const { return mIsPreOpen; }
+    const ParamPtr& OpenParam() const { return mOpenParam; }
+
+    /// The controller's m_Mask.
+    bool Mask() const;
+    /// The controller's m_AlwaysShow (true: the panel cannot be closed).
+    bool IsClose() const;
+    /// The controller canvas's sorting order (0 without a root).
+    int SortingOrder() const;
+    /// The controller canvas's height in screen pixels (0 without a root).
+    float CanvasHeight() const;
+
+    /// Called after a pre-load; cleared after a normal first open.
+    engine::Action<> PreOpenAction;
+
+  protected:
+    /// Canvas set-up once the root exists.
+    virtual void OnInit();
+    /// Base part of opening; subclasses call it first, then do their own part
+    /// (it runs again when an open panel is opened again).
+    virtual void OnOpen(const ParamPtr& param);
+    /// Hides a freshly loaded pre-load panel.
+    virtual void PreOnOpen();
+    /// A hook run on every open and close.
+    virtual void ResetPanel() {}
+    virtual void InitOpenTween();
+    virtual void InitCloseTween();
+    virtual void OnPreClose();
+    /// Removes the panel's widget listeners; Close runs it before the close
+    /// callback, which may open this panel again and add them anew.
+    virtual void RemoveListeners() {}
+
+    /// The controller as its subclass (null without a root or on a mismatch).
+    template <class C>
+    C* Ctrl() const {
+        return dynamic_cast<C*>(mCtrlBase.Get());
+    }
+
+    /// Add `t` to run with the opening (closing) sequence and mark it custom.
+    engine::SequencePtr AppendOpenTween(const engine::TweenPtr& t);
+    engine::SequencePtr JoinOpenTween(const engine::TweenPtr& t);
+    engine::SequencePtr AppendCloseTween(const engine::TweenPtr& t);
+
+    engine::SequencePtr m_OpenSequence;
+    engine::SequencePtr m_CloseSequence;
+    bool m_CustomOpenSequence = false;
+    bool m_CustomCloseSequence = false;
+    engine::Ref<engine::Image> m_MaskImage;  // unused
+    engine::Ref<engine::GameObject> mPanelRoot;
+    engine::Ref<UIBasePanelCtrl> mCtrlBase;
+    std::string mUiname;
+    ParamPtr mOpenParam;
+    bool mIsPreOpen = false;
+
+  private:
+    friend class UIManager;
+    UIManager* m_UIMgr() const;
+    bool mTop() const;
+    void OnPanelLoadComplete(const std::shared_ptr<engine::Template>& tmpl);
+    void FailLoad(const std::string& why) const;
+    void DisableLayer();
+    void FinishClose(const engine::Action<>& callBack);
+
+    /// Expires with the panel, so late load callbacks find it gone.
+    std::shared_ptr<int> m_Alive = std::make_shared<int>(0);
+};
+
+}  // namespace DemoLogic

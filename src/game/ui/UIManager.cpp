@@ -1,0 +1,88 @@
+#include "ui/UIManager.h"
+
+#include <algorithm>
+
+#include "core/Tools.h"
+#include "engine/Log.h"
+#include "ui/RectTransform.h"
+
+namespace DemoLogic {
+
+namespace {
+// The scene's layer table puts the two panel layers here.
+constexpr int kLayerUI2D = 5;
+constexpr int kLayerDisUI = 6;
+}  // namespace
+
+int UIManager::LayerOf(GlobalEnum::CanvasType type) {
+    return type == GlobalEnum::CanvasType::DisUI ? kLayerDisUI : kLayerUI2D;
+}
+
+void UIManager::Awake() {
+    if (m_2DUIRoot)
+        Tools::SetParentKeepScale(m_2DUIRoot, transform());
+    else
+        engine::LogError(
+            "UIManager: no m_2DUIRoot set by the scene; panels open at the scene root");
+    if (m_DisUIRoot)
+        Tools::SetParentKeepScale(m_DisUIRoot, transform());
+    else
+        engine::LogError("UIManager: no m_DisUIRoot set by the scene; closed panels stay in place");
+    m_BasePanels.clear();
+    m_PanelDics.clear();
+}
+
+void UIManager::PushPanel(UIBasePanel* panel) {
+    if (!panel || GetTopPanel() == panel)
+        return;
+    m_BasePanels.push_back(panel);
+}
+
+void UIManager::PopPanel(UIBasePanel* panel) {
+    if (panel && GetTopPanel() == panel)
+        m_BasePanels.pop_back();
+}
+
+UIBasePanel* UIManager::GetTopPanel() const {
+    return m_BasePanels.empty() ? nullptr : m_BasePanels.back();
+}
+
+void UIManager::ClearPanel() {
+    while (!m_BasePanels.empty()) {
+        UIBasePanel* panel = m_BasePanels.back();
+        m_BasePanels.pop_back();
+        if (panel->IsClose())
+            panel->Close();
+    }
+}
+
+bool UIManager::IsOpen(const UIBasePanel* panel) const {
+    const engine::GameObject* root = panel ? panel->PanelRoot() : nullptr;
+    return root && root->layer == LayerOf(GlobalEnum::CanvasType::UI2D);
+}
+
+engine::Transform* UIManager::GetRootByType(GlobalEnum::CanvasType type) const {
+    return type == GlobalEnum::CanvasType::DisUI ? m_DisUIRoot : m_2DUIRoot;
+}
+
+void UIManager::SetMask(engine::Transform* parent) {
+    engine::Image* mask = m_Mask.Get();
+    if (!mask || !parent)
+        return;
+    engine::Transform* t = mask->transform();
+    Tools::SetParent(t, parent);
+    t->SetAsFirstSibling();
+    if (auto* rect = engine::RectTransform::Of(mask)) {
+        rect->SetAnchorMin({0, 0});
+        rect->SetAnchorMax({1, 1});
+        rect->SetPivot({0.5f, 0.5f});
+        rect->SetSizeDelta({0, 0});
+    }
+}
+
+int UIManager::GetPlayerIndex() const {
+    const UIBasePanel* top = GetTopPanel();
+    return top ? top->SortingOrder() + Step : 0;
+}
+
+}  // namespace DemoLogic

@@ -15,6 +15,7 @@
 #include "gameplay/FoodSkinObjData.h"
 #include "gameplay/GameDataMgr.h"
 #include "gameplay/GameRoot.h"
+#include "ui/UiComponents.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ void BM_PlayFieldFrame(benchmark::State& state) {
     const int consoleSink = engine::AddConsoleSink([](const std::string&) {});
     EventManager::ClearAllForTests();
     RegisterPlayFieldComponents();
+    RegisterUiComponents();
     FoodSkinObjData::RegisterResourceLoader();
     engine::Screen::SetSize(1024, 2048);
     {

@@ -16,6 +16,7 @@
 #include "gameplay/GameRoot.h"
 #include "sdk/OrvaneADManager.h"
 #include "sdk/OrvaneMusicManager.h"
+#include "ui/UiComponents.h"
 
 namespace app {
 namespace {
@@ -122,6 +123,7 @@ void GameApp::BuildScene() {
     // The game scene is data: the root, the camera, the play field with its
     // spawner and cats, and the roots the panels open under.
     DemoLogic::RegisterPlayFieldComponents();
+    DemoLogic::RegisterUiComponents();
     if (engine::LoadScene("Scenes/Game").empty())
         engine::LogError("catgame: the game scene resources/Scenes/Game.json did not load");
     if (auto* root = engine::FindObjectOfType<DemoLogic::GameRoot>()) {

@@ -24,6 +24,7 @@
 #include "gameplay/GameRoot.h"
 #include "gameplay/LongNoteEntity.h"
 #include "gameplay/NoteEntities.h"
+#include "ui/UiComponents.h"
 
 namespace DemoLogic {
 
@@ -38,6 +39,7 @@ class PlayFieldTest : public ::testing::Test {
         m_ConsoleSink = engine::AddConsoleSink([](const std::string&) {});
         EventManager::ClearAllForTests();
         RegisterPlayFieldComponents();
+        RegisterUiComponents();
         FoodSkinObjData::RegisterResourceLoader();
         engine::Screen::SetSize(1024, 2048);
         ResetRunState();

@@ -9,7 +9,8 @@ namespace DemoLogic::Json {
 namespace {
 
 const Value* Member(const Value& obj, std::string_view key) {
-    if (!obj.is_object()) return nullptr;
+    if (!obj.is_object())
+        return nullptr;
     auto it = obj.find(key);
     return it == obj.end() ? nullptr : &*it;
 }
@@ -25,7 +26,8 @@ int32_t SaturateToInt(double d) {
 }  // namespace
 
 std::string_view SkipBom(std::string_view text) {
-    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
     return text;
 }
 
@@ -34,14 +36,16 @@ std::optional<Value> Parse(std::string_view text, std::string* error) {
     try {
         return Value::parse(text.begin(), text.end());
     } catch (const std::exception& e) {
-        if (error) *error = e.what();
+        if (error)
+            *error = e.what();
     }
     return std::nullopt;
 }
 
 int32_t ReadInt(const Value& obj, std::string_view key) {
     const Value* v = Member(obj, key);
-    if (!v) return 0;
+    if (!v)
+        return 0;
     if (v->is_number_unsigned()) {
         const auto u = v->get<uint64_t>();
         return u > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
@@ -50,13 +54,16 @@ int32_t ReadInt(const Value& obj, std::string_view key) {
     }
     if (v->is_number_integer()) {
         const auto i = v->get<int64_t>();
-        if (i > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-        if (i < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+        if (i > std::numeric_limits<int32_t>::max())
+            return std::numeric_limits<int32_t>::max();
+        if (i < std::numeric_limits<int32_t>::min())
+            return std::numeric_limits<int32_t>::min();
         return static_cast<int32_t>(i);
     }
     if (v->is_number_float()) {
         const double d = v->get<double>();
-        if (!std::isfinite(d) || std::trunc(d) != d) return 0;
+        if (!std::isfinite(d) || std::trunc(d) != d)
+            return 0;
         return SaturateToInt(d);
     }
     return 0;
@@ -64,11 +71,14 @@ int32_t ReadInt(const Value& obj, std::string_view key) {
 
 float ReadFloat(const Value& obj, std::string_view key) {
     const Value* v = Member(obj, key);
-    if (!v || !v->is_number()) return 0.0f;
+    if (!v || !v->is_number())
+        return 0.0f;
     const double d = v->get<double>();
     constexpr double kMax = std::numeric_limits<float>::max();
-    if (d > kMax) return std::numeric_limits<float>::infinity();
-    if (d < -kMax) return -std::numeric_limits<float>::infinity();
+    if (d > kMax)
+        return std::numeric_limits<float>::infinity();
+    if (d < -kMax)
+        return -std::numeric_limits<float>::infinity();
     return static_cast<float>(d);
 }
 
@@ -88,7 +98,8 @@ const Value* ReadArray(const Value& obj, std::string_view key) {
 }
 
 Writer FloatValue(float value) {
-    if (!std::isfinite(value)) return 0;
+    if (!std::isfinite(value))
+        return 0;
     char buf[32];
     const auto res = std::to_chars(buf, buf + sizeof(buf), value);
     double shortest = value;

@@ -43,7 +43,8 @@ const Value* ReadArray(const Value& obj, std::string_view key);
 template <class T, class ReadFn>
 std::vector<T> ReadList(const Value& array, ReadFn read, int* skipped = nullptr) {
     std::vector<T> out;
-    if (!array.is_array()) return out;
+    if (!array.is_array())
+        return out;
     out.reserve(array.size());
     for (const auto& element : array) {
         if (element.is_object()) {

@@ -13,7 +13,9 @@ namespace {
 
 // A song's notes fall at (60 / bpm) x 15 units per second: a tempo that is not
 // a positive finite number would send them off to infinity.
-bool UsableBpm(float bpm) { return std::isfinite(bpm) && bpm > 0.0f; }
+bool UsableBpm(float bpm) {
+    return std::isfinite(bpm) && bpm > 0.0f;
+}
 
 }  // namespace
 
@@ -24,7 +26,8 @@ void MusicListDataMgr::OnInit(const std::string& content) {
     }
     std::string error;
     auto doc = Json::Parse(content, &error);
-    if (doc && !doc->is_array()) error = std::string("a JSON ") + doc->type_name() + ", not an array";
+    if (doc && !doc->is_array())
+        error = std::string("a JSON ") + doc->type_name() + ", not an array";
     if (!doc || !doc->is_array()) {
         Tools::Debug(GlobalEnum::DebugColor::Red, "音乐列表获得失败");
         engine::LogError("MusicListDataMgr: song list ignored, " + error +
@@ -37,7 +40,8 @@ void MusicListDataMgr::OnInit(const std::string& content) {
         engine::LogWarning("MusicListDataMgr: " + std::to_string(skipped) +
                            " song list entries are not objects and were left out");
     std::erase_if(songs, [](const MusicData& song) {
-        if (UsableBpm(song.bpm)) return false;
+        if (UsableBpm(song.bpm))
+            return false;
         engine::LogWarning("MusicListDataMgr: song " + std::to_string(song.id) +
                            " left out of the catalogue, its \"bpm\" is missing, zero, negative "
                            "or not finite");
@@ -48,7 +52,8 @@ void MusicListDataMgr::OnInit(const std::string& content) {
 
 const MusicData* MusicListDataMgr::GetMusicDataById(int32_t id) const {
     for (const auto& song : m_AllMusicDatas)
-        if (song.id == id) return &song;
+        if (song.id == id)
+            return &song;
     Tools::Debug(GlobalEnum::DebugColor::Red, "当前id:" + std::to_string(id) + "不存在。");
     return nullptr;
 }
@@ -56,7 +61,8 @@ const MusicData* MusicListDataMgr::GetMusicDataById(int32_t id) const {
 int32_t MusicListDataMgr::GetNewSongNum() const {
     int32_t n = 0;
     for (const auto& record : PlayerDataMgr::Instance()->MusicDataList())
-        if (record.musicListened == 0) ++n;
+        if (record.musicListened == 0)
+            ++n;
     return n;
 }
 
@@ -65,10 +71,12 @@ int32_t MusicListDataMgr::GetTypeNewSongNum(GlobalEnum::MusicType type) const {
     bool any = false;
     int32_t n = 0;
     for (const auto& song : m_AllMusicDatas) {
-        if (song.type != wanted) continue;
+        if (song.type != wanted)
+            continue;
         any = true;
         const PlayerMusicData* record = PlayerDataMgr::Instance()->GetPlayMusicDataById(song.id);
-        if (record && record->musicListened == 0) ++n;
+        if (record && record->musicListened == 0)
+            ++n;
     }
     if (!any) {
         Tools::Debug(GlobalEnum::DebugColor::Red,
@@ -81,9 +89,11 @@ int32_t MusicListDataMgr::GetTypeStarNum(GlobalEnum::MusicType type) const {
     const auto wanted = static_cast<int32_t>(type);
     int32_t sum = 0;
     for (const auto& song : m_AllMusicDatas) {
-        if (song.type != wanted) continue;
+        if (song.type != wanted)
+            continue;
         const PlayerMusicData* record = PlayerDataMgr::Instance()->GetPlayMusicDataById(song.id);
-        if (record && record->musicStarLevel > 0) sum = Saturating::Add(sum, record->musicStarLevel);
+        if (record && record->musicStarLevel > 0)
+            sum = Saturating::Add(sum, record->musicStarLevel);
     }
     return sum;
 }
@@ -91,11 +101,14 @@ int32_t MusicListDataMgr::GetTypeStarNum(GlobalEnum::MusicType type) const {
 const MusicData* MusicListDataMgr::GetFreeData() const {
     const auto kpop = static_cast<int32_t>(GlobalEnum::MusicType::KPop);
     for (const auto& song : m_AllMusicDatas) {
-        if (song.type != kpop) continue;
+        if (song.type != kpop)
+            continue;
         const PlayerMusicData* record = PlayerDataMgr::Instance()->GetPlayMusicDataById(song.id);
-        if (record && record->musicStarLevel < 0) return &song;
+        if (record && record->musicStarLevel < 0)
+            return &song;
     }
-    if (m_AllMusicDatas.empty()) return nullptr;
+    if (m_AllMusicDatas.empty())
+        return nullptr;
     // The draw's upper bound is exclusive, so the last song is never offered.
     const auto count = static_cast<int32_t>(m_AllMusicDatas.size());
     const int32_t index = count >= 2 ? std::clamp(Tools::SysRandom(0, count - 1), 0, count - 1) : 0;

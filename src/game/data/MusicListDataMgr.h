@@ -12,7 +12,7 @@
 namespace DemoLogic {
 
 class MusicListDataMgr : public SingletonData<MusicListDataMgr> {
-public:
+  public:
     /// Replaces the catalogue by the parsed song list. Empty or malformed text
     /// keeps the catalogue as it was; songs without a usable "bpm" are left out.
     void OnInit(const std::string& content);
@@ -33,7 +33,7 @@ public:
     /// else a random song other than the last. Null while the catalogue is empty.
     const MusicData* GetFreeData() const;
 
-private:
+  private:
     std::vector<MusicData> m_AllMusicDatas;
     int32_t m_CurListenedMusicID = 0;
 };

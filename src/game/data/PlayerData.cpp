@@ -82,16 +82,21 @@ PlayerFoodData PlayerFoodData::FromJson(const Json::Value& obj) {
 
 std::optional<PlayerData> PlayerData::FromJson(const Json::Value& doc, std::string* error) {
     auto fail = [&](const char* why) -> std::optional<PlayerData> {
-        if (error) *error = why;
+        if (error)
+            *error = why;
         return std::nullopt;
     };
-    if (!doc.is_object()) return fail("the save is not a JSON object");
+    if (!doc.is_object())
+        return fail("the save is not a JSON object");
     const Json::Value* songs = Json::ReadArray(doc, "playerMusicDatas");
     const Json::Value* actors = Json::ReadArray(doc, "playerActorDatas");
     const Json::Value* foods = Json::ReadArray(doc, "playerFoodDatas");
-    if (!songs) return fail("the save has no \"playerMusicDatas\" list");
-    if (!actors) return fail("the save has no \"playerActorDatas\" list");
-    if (!foods) return fail("the save has no \"playerFoodDatas\" list");
+    if (!songs)
+        return fail("the save has no \"playerMusicDatas\" list");
+    if (!actors)
+        return fail("the save has no \"playerActorDatas\" list");
+    if (!foods)
+        return fail("the save has no \"playerFoodDatas\" list");
 
     PlayerData d;
     d.openEffectSound = Json::ReadInt(doc, "openEffectSound");
@@ -122,7 +127,8 @@ std::optional<PlayerData> PlayerData::FromJson(const Json::Value& doc, std::stri
 std::string PlayerData::ToJsonText() const {
     auto list = [](const auto& records) {
         Json::Writer a = Json::Writer::array();
-        for (const auto& r : records) a.push_back(r.ToJson());
+        for (const auto& r : records)
+            a.push_back(r.ToJson());
         return a;
     };
     Json::Writer j = Json::Writer::object();

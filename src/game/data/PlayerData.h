@@ -38,7 +38,7 @@ struct PlayerSkinData {
     Json::Writer ToJson() const;
     friend bool operator==(const PlayerSkinData&, const PlayerSkinData&) = default;
 
-protected:
+  protected:
     static void Fill(PlayerSkinData& d, const SkinData& skin);
     static void Read(PlayerSkinData& d, const Json::Value& obj);
 };

@@ -60,7 +60,8 @@ void PlayerDataMgr::LoadSaveFile() {
             std::string error;
             if (auto doc = Json::Parse(file.text, &error)) {
                 saved = PlayerData::FromJson(*doc, &error);
-                if (!saved) fault = error;
+                if (!saved)
+                    fault = error;
             } else {
                 fault = "it is not valid JSON (" + error + ")";
             }
@@ -95,7 +96,8 @@ void PlayerDataMgr::OnInit(const std::string& content) {
     }
     std::string error;
     std::optional<PlayerData> saved;
-    if (auto doc = Json::Parse(content, &error)) saved = PlayerData::FromJson(*doc, &error);
+    if (auto doc = Json::Parse(content, &error))
+        saved = PlayerData::FromJson(*doc, &error);
     if (!saved) {
         engine::LogError("PlayerDataMgr: save content ignored, " + error +
                          "; starting as a new player");
@@ -125,17 +127,21 @@ void PlayerDataMgr::InitNewPlayer() {
     m_PlayerData = PlayerData{};
     const auto& songs = MusicListDataMgr::Instance()->AllMusicDatas();
     if (songs.empty()) {
-        engine::LogError("PlayerDataMgr: new player without a current song, the song catalogue is "
-                         "empty");
+        engine::LogError(
+            "PlayerDataMgr: new player without a current song, the song catalogue is "
+            "empty");
     } else {
         m_PlayerData.curMusicData = songs.front();
     }
-    for (const auto& song : songs) m_PlayerData.playerMusicDatas.push_back(PlayerMusicData::New(song));
+    for (const auto& song : songs)
+        m_PlayerData.playerMusicDatas.push_back(PlayerMusicData::New(song));
     m_PlayerData.curUsingActorSkinId_Lf = kDefaultActorSkinLf;
     m_PlayerData.curUsingActorSkinId_Rt = kDefaultActorSkinRt;
     m_PlayerData.curUsingFoodSkinId = kDefaultFoodSkin;
-    for (const auto& skin : StoreDataMgr::Instance()->AllActorDatas()) OnAddActorDatas(skin);
-    for (const auto& skin : StoreDataMgr::Instance()->AllFoodDatas()) OnAddFoodDatas(skin);
+    for (const auto& skin : StoreDataMgr::Instance()->AllActorDatas())
+        OnAddActorDatas(skin);
+    for (const auto& skin : StoreDataMgr::Instance()->AllFoodDatas())
+        OnAddFoodDatas(skin);
     m_PlayerData.openEffectSound = 1;
     m_PlayerData.guideState = 1;
 }
@@ -147,7 +153,8 @@ void PlayerDataMgr::MendAgainstCatalogues() {
     const auto& songs = MusicListDataMgr::Instance()->AllMusicDatas();
     auto& records = m_PlayerData.playerMusicDatas;
     for (const auto& song : songs) {
-        if (!ContainsId(records, song.id)) records.push_back(PlayerMusicData::New(song));
+        if (!ContainsId(records, song.id))
+            records.push_back(PlayerMusicData::New(song));
     }
     if (!songs.empty()) {
         auto& cur = m_PlayerData.curMusicData;
@@ -169,7 +176,8 @@ void PlayerDataMgr::MendAgainstCatalogues() {
 }
 
 bool PlayerDataMgr::SaveData() {
-    if (!m_HasRecord) return false;
+    if (!m_HasRecord)
+        return false;
     const std::string path = SaveFilePath();
     if (m_KeepBrokenSave) {
         engine::LogError("文件写入失败:" + path +
@@ -210,7 +218,8 @@ void PlayerDataMgr::SetCurMusicData(const MusicData& musicData) {
 }
 
 PlayerMusicData* PlayerDataMgr::GetCurPlayMusicData() {
-    if (!m_PlayerData.curMusicData) return nullptr;
+    if (!m_PlayerData.curMusicData)
+        return nullptr;
     return GetPlayMusicDataById(m_PlayerData.curMusicData->id);
 }
 
@@ -220,7 +229,8 @@ PlayerMusicData* PlayerDataMgr::GetPlayMusicDataById(int32_t id) {
 
 void PlayerDataMgr::UpdataCurPlayMusicData(int32_t score, int32_t starNum) {
     PlayerMusicData* record = GetCurPlayMusicData();
-    if (!record) return;
+    if (!record)
+        return;
     record->musicStarLevel = std::max(record->musicStarLevel, starNum);
     record->musicMaxScoreNum = std::max(record->musicMaxScoreNum, score);
     EventManager::OnUpdataMusicItem.BroadCastEvent(CurPlayMusicId());
@@ -242,7 +252,8 @@ void PlayerDataMgr::SetPlayerMusicDataMusicStarLevelByID(int32_t id, int32_t sta
 }
 
 void PlayerDataMgr::OnSetMusicListenedById(int32_t id) {
-    if (PlayerMusicData* record = GetPlayMusicDataById(id)) record->musicListened = 1;
+    if (PlayerMusicData* record = GetPlayMusicDataById(id))
+        record->musicListened = 1;
 }
 
 void PlayerDataMgr::UpdataCurUsingActorSkinId(int32_t id, bool isleft) {
@@ -285,11 +296,13 @@ void PlayerDataMgr::SetPlayerFoodDataStateByID(int32_t id, int32_t state) {
 }
 
 void PlayerDataMgr::PreviewPlayerActorData(int32_t id) {
-    if (PlayerActorData* record = GetPlayerActorDataByID(id)) record->previewed = 1;
+    if (PlayerActorData* record = GetPlayerActorDataByID(id))
+        record->previewed = 1;
 }
 
 void PlayerDataMgr::PreviewPlayerFoodData(int32_t id) {
-    if (PlayerFoodData* record = GetPlayerFoodDataByID(id)) record->previewed = 1;
+    if (PlayerFoodData* record = GetPlayerFoodDataByID(id))
+        record->previewed = 1;
 }
 
 int32_t PlayerDataMgr::GetNewActorSkinNum() const {
@@ -310,7 +323,9 @@ void PlayerDataMgr::OnAddFoodDatas(const FoodData& data) {
         m_PlayerData.playerFoodDatas.push_back(PlayerFoodData::New(data));
 }
 
-void PlayerDataMgr::OnAddSignDay() { m_PlayerData.signDay = Saturating::Add(m_PlayerData.signDay, 1); }
+void PlayerDataMgr::OnAddSignDay() {
+    m_PlayerData.signDay = Saturating::Add(m_PlayerData.signDay, 1);
+}
 
 void PlayerDataMgr::OnAddWinCount() {
     m_PlayerData.winCount = Saturating::Add(m_PlayerData.winCount, 1);
@@ -321,7 +336,8 @@ void PlayerDataMgr::OnChangeNumberOfSettlements() {
 }
 
 void PlayerDataMgr::OnChangeEffectSoundSwitch() {
-    if (!m_HasRecord) return;
+    if (!m_HasRecord)
+        return;
     m_PlayerData.openEffectSound = m_PlayerData.openEffectSound == 1 ? 0 : 1;
 }
 

@@ -12,7 +12,7 @@
 namespace DemoLogic {
 
 class PlayerDataMgr : public SingletonData<PlayerDataMgr> {
-public:
+  public:
     /// The persistent data folder + "/VantleGame.json".
     static std::string SaveFilePath();
 
@@ -108,7 +108,7 @@ public:
     static constexpr int32_t kDefaultActorSkinRt = 5002;
     static constexpr int32_t kDefaultFoodSkin = 6001;
 
-private:
+  private:
     void InitNewPlayer();
     void InitExisting(PlayerData saved);
     void MendAgainstCatalogues();

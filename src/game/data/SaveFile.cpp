@@ -34,7 +34,8 @@ bool WriteAll(int fd, const std::string& content) {
     while (left > 0) {
         const ssize_t n = ::write(fd, p, left);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         p += n;
@@ -46,7 +47,8 @@ bool WriteAll(int fd, const std::string& content) {
 // The rename itself only survives a power cut once the folder is flushed too.
 void SyncFolder(const fs::path& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
+    if (fd < 0)
+        return;
     ::fsync(fd);
     ::close(fd);
 }
@@ -87,23 +89,29 @@ ReadResult Read(const std::string& path) {
     return r;
 }
 
-std::string TempPathFor(const std::string& path) { return path + ".tmp"; }
+std::string TempPathFor(const std::string& path) {
+    return path + ".tmp";
+}
 
 bool WriteAtomic(const std::string& path, const std::string& content, std::string* error) {
     auto fail = [&](std::string why) {
-        if (error) *error = std::move(why);
+        if (error)
+            *error = std::move(why);
         return false;
     };
     const fs::path target(path);
     std::error_code ec;
     if (target.has_parent_path()) {
         fs::create_directories(target.parent_path(), ec);
-        if (ec) return fail("cannot create folder " + target.parent_path().string() + ": " + ec.message());
+        if (ec)
+            return fail("cannot create folder " + target.parent_path().string() + ": " +
+                        ec.message());
     }
 
     const std::string tmp = TempPathFor(path);
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail(ErrnoText("cannot open", tmp));
+    if (fd < 0)
+        return fail(ErrnoText("cannot open", tmp));
     if (!WriteAll(fd, content)) {
         const std::string why = ErrnoText("cannot write", tmp);
         ::close(fd);
@@ -134,10 +142,12 @@ std::string MoveAside(const std::string& path, std::string* error) {
     const std::string base = path + ".broken-" + Timestamp();
     std::string aside = base;
     std::error_code ec;
-    for (int n = 2; fs::exists(aside, ec); ++n) aside = base + "-" + std::to_string(n);
+    for (int n = 2; fs::exists(aside, ec); ++n)
+        aside = base + "-" + std::to_string(n);
     fs::rename(path, aside, ec);
     if (ec) {
-        if (error) *error = ec.message();
+        if (error)
+            *error = ec.message();
         return {};
     }
     return aside;

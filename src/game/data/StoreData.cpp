@@ -25,7 +25,11 @@ StoreData StoreData::FromJson(const Json::Value& obj) {
     return d;
 }
 
-ActorData ActorData::From(const StoreData& s) { return CopySkin<ActorData>(s); }
-FoodData FoodData::From(const StoreData& s) { return CopySkin<FoodData>(s); }
+ActorData ActorData::From(const StoreData& s) {
+    return CopySkin<ActorData>(s);
+}
+FoodData FoodData::From(const StoreData& s) {
+    return CopySkin<FoodData>(s);
+}
 
 }  // namespace DemoLogic

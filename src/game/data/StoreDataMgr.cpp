@@ -21,7 +21,8 @@ void StoreDataMgr::InitStoreList(const std::string& content) {
     }
     std::string error;
     auto doc = Json::Parse(content, &error);
-    if (doc && !doc->is_array()) error = std::string("a JSON ") + doc->type_name() + ", not an array";
+    if (doc && !doc->is_array())
+        error = std::string("a JSON ") + doc->type_name() + ", not an array";
     if (!doc || !doc->is_array()) {
         Tools::Debug(GlobalEnum::DebugColor::Red, "商品列表信息获得失败");
         engine::LogError("StoreDataMgr: resources/store_list.json ignored, " + error);
@@ -43,18 +44,22 @@ void StoreDataMgr::InitStoreList(const std::string& content) {
 
 const ActorData* StoreDataMgr::GetCurGetActorData_PlayProgress() const {
     for (const auto& skin : m_AllActorDatas) {
-        if (skin.unlock_type != kUnlockByRuns) continue;
+        if (skin.unlock_type != kUnlockByRuns)
+            continue;
         const auto* record = PlayerDataMgr::Instance()->GetPlayerActorDataByID(skin.id);
-        if (record && record->state == kStateLockedForRuns) return &skin;
+        if (record && record->state == kStateLockedForRuns)
+            return &skin;
     }
     return nullptr;
 }
 
 const FoodData* StoreDataMgr::GetCurGetfoodData_PlayProgress() const {
     for (const auto& skin : m_AllFoodDatas) {
-        if (skin.unlock_type != kUnlockByRuns) continue;
+        if (skin.unlock_type != kUnlockByRuns)
+            continue;
         const auto* record = PlayerDataMgr::Instance()->GetPlayerFoodDataByID(skin.id);
-        if (record && record->state == kStateLockedForRuns) return &skin;
+        if (record && record->state == kStateLockedForRuns)
+            return &skin;
     }
     return nullptr;
 }
@@ -62,9 +67,11 @@ const FoodData* StoreDataMgr::GetCurGetfoodData_PlayProgress() const {
 const ActorData* StoreDataMgr::GetCurGetActorData_CheckIn() const {
     const ActorData* last = nullptr;
     for (const auto& skin : m_AllActorDatas) {
-        if (skin.unlock_type != kUnlockBySignIn) continue;
+        if (skin.unlock_type != kUnlockBySignIn)
+            continue;
         const auto* record = PlayerDataMgr::Instance()->GetPlayerActorDataByID(skin.id);
-        if (record && record->state >= kFirstLockedState) last = &skin;
+        if (record && record->state >= kFirstLockedState)
+            last = &skin;
     }
     return last;
 }

@@ -11,7 +11,7 @@
 namespace DemoLogic {
 
 class StoreDataMgr : public SingletonData<StoreDataMgr> {
-public:
+  public:
     /// Parses the store list into AllStoreData and appends its entries to the
     /// cat and food lists. Empty or malformed text leaves all lists as they were.
     void InitStoreList(const std::string& content);
@@ -28,7 +28,7 @@ public:
     /// The last sign-in cat skin whose record is in state 2 or above, or null.
     const ActorData* GetCurGetActorData_CheckIn() const;
 
-private:
+  private:
     std::vector<ActorData> m_AllActorDatas;
     std::vector<FoodData> m_AllFoodDatas;
     std::vector<StoreData> m_AllStoreDatas;

@@ -29,7 +29,8 @@ void GameRoot::Awake() {
     EventManager::OnBeginGame.AddEventHandler(engine::Action<>(this, &GameRoot::OnBeginGame));
     engine::Application::SetTargetFrameRate(60);
     engine::Input::SetMultiTouchEnabled(true);
-    if (BlackBackground) BlackBackground->SetActive(true);
+    if (BlackBackground)
+        BlackBackground->SetActive(true);
 }
 
 void GameRoot::OnDestroy() {
@@ -44,18 +45,19 @@ void GameRoot::OnDestroy() {
 void GameRoot::Start() {
     // The splash request, the loading screen and the content loading join here
     // once they exist; until then start-up stops at the root.
-    engine::Log("GameRoot: start-up has no loading screen in this build yet; the game waits at its root");
+    engine::Log(
+        "GameRoot: start-up has no loading screen in this build yet; the game waits at its root");
 }
 
 void GameRoot::OnGameStart(int state) {
     m_GameState = state;
     auto* player = PlayerDataMgr::Instance();
     auto* game = GameDataMgr::Instance();
-    NetworkManager::Instance()->OnLogEvent(
-        "Click_ToPlay", {{"song_id", CurSongId()},
-                         {"left_skin_id", player->CurUsingActorSkinId_Lf()},
-                         {"right_skin_id", player->CurUsingActorSkinId_Rt()},
-                         {"food_id", player->CurUsingFoodSkinId()}});
+    NetworkManager::Instance()->OnLogEvent("Click_ToPlay",
+                                           {{"song_id", CurSongId()},
+                                            {"left_skin_id", player->CurUsingActorSkinId_Lf()},
+                                            {"right_skin_id", player->CurUsingActorSkinId_Rt()},
+                                            {"food_id", player->CurUsingFoodSkinId()}});
     MusicAudioMgr::Instance()->StopAll();
     game->Init();
 }
@@ -63,7 +65,8 @@ void GameRoot::OnGameStart(int state) {
 void GameRoot::OnBeginGame() {
     MusicTimer = 0;
     EventManager::OnCreateCurMusicBar.BroadCastEvent(engine::Action<>());
-    if (m_GameState == 0) StartPlayMusic();
+    if (m_GameState == 0)
+        StartPlayMusic();
 }
 
 void GameRoot::StartPlayMusic() {
@@ -103,7 +106,8 @@ void GameRoot::ResumeMusicById(int id, float timer) {
 
 std::string GameRoot::FormatFps(float fps, int targetFrameRate, float frameTimeMs, int vSyncCount) {
     char buf[160];
-    std::snprintf(buf, sizeof buf, "FPS: %.2f\nTargetFrameRate: %.2f\nFrameTime: %.2f\nvSyncCount:%.2f",
+    std::snprintf(buf, sizeof buf,
+                  "FPS: %.2f\nTargetFrameRate: %.2f\nFrameTime: %.2f\nvSyncCount:%.2f",
                   static_cast<double>(fps), static_cast<double>(targetFrameRate),
                   static_cast<double>(frameTimeMs), static_cast<double>(vSyncCount));
     return buf;
@@ -114,31 +118,39 @@ void GameRoot::UpdateFrameRateMeter() {
     FramesTimer -= dt;
     FramesAccum += engine::Time::TimeScale() * dt;
     ++Frames;
-    if (FramesTimer > 0) return;
+    if (FramesTimer > 0)
+        return;
     const float fps = FramesAccum > 0 ? static_cast<float>(Frames) / FramesAccum : 0.f;
     const float frameTime = fps > 0 ? 1000.f / fps : 0.f;
-    EventManager::OnShowFps.BroadCastEvent(FormatFps(fps, engine::Application::TargetFrameRate(), frameTime,
-                                                     engine::Application::VSyncCount()));
+    EventManager::OnShowFps.BroadCastEvent(FormatFps(fps, engine::Application::TargetFrameRate(),
+                                                     frameTime, engine::Application::VSyncCount()));
     Frames = 0;
     FramesTimer = 1;
     FramesAccum = 0;
 }
 
 void GameRoot::Update() {
-    if (isShowFps) UpdateFrameRateMeter();
-    if (MusicPlaying) MusicTimer += engine::Time::DeltaTime();
+    if (isShowFps)
+        UpdateFrameRateMeter();
+    if (MusicPlaying)
+        MusicTimer += engine::Time::DeltaTime();
 }
 
 void GameRoot::OnApplicationPause(bool paused) {
-    if (!paused) EventManager::OnApplicationPauseNotity.BroadCastEvent();
+    if (!paused)
+        EventManager::OnApplicationPauseNotity.BroadCastEvent();
 }
 
 void GameRoot::OnApplicationFocus(bool focus) {
-    if (focus) return;
-    if (GameBegin) EventManager::OnGamePause.BroadCastEvent();
+    if (focus)
+        return;
+    if (GameBegin)
+        EventManager::OnGamePause.BroadCastEvent();
     PlayerDataMgr::Instance()->SaveData();
 }
 
-void GameRoot::OnApplicationQuit() { PlayerDataMgr::Instance()->SaveData(); }
+void GameRoot::OnApplicationQuit() {
+    PlayerDataMgr::Instance()->SaveData();
+}
 
 }  // namespace DemoLogic

@@ -13,7 +13,7 @@ class ActorCtrl;
 class EntityCtrl;
 
 class GameRoot : public Singleton<GameRoot> {
-public:
+  public:
     /// Auto-catch: a note is caught as soon as it enters the catch band.
     /// Off in a shipped build; `catgame --autoplay` turns it on.
     bool isDebug = false;
@@ -47,7 +47,7 @@ public:
     /// The frame-rate report published by OnShowFps.
     static std::string FormatFps(float fps, int targetFrameRate, float frameTimeMs, int vSyncCount);
 
-protected:
+  protected:
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -56,7 +56,7 @@ protected:
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
-private:
+  private:
     void UpdateFrameRateMeter();
 
     float FramesTimer = 1;

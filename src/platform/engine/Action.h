@@ -57,7 +57,7 @@ DelegateKey MakeMemberKey(const void* obj, M method) {
 
 template <class... Args>
 class Action {
-public:
+  public:
     using Function = std::function<void(Args...)>;
 
     struct Entry {
@@ -73,19 +73,20 @@ public:
     template <class T, class R, class... P>
     Action(T* obj, R (T::*method)(P...)) {
         Function f = [obj, method](Args... args) { (obj->*method)(std::forward<Args>(args)...); };
-        m_List.push_back({detail::MakeMemberKey(obj, method), std::make_shared<const Function>(std::move(f))});
+        m_List.push_back(
+            {detail::MakeMemberKey(obj, method), std::make_shared<const Function>(std::move(f))});
     }
     template <class T, class R, class... P>
     Action(const T* obj, R (T::*method)(P...) const) {
         Function f = [obj, method](Args... args) { (obj->*method)(std::forward<Args>(args)...); };
-        m_List.push_back({detail::MakeMemberKey(obj, method), std::make_shared<const Function>(std::move(f))});
+        m_List.push_back(
+            {detail::MakeMemberKey(obj, method), std::make_shared<const Function>(std::move(f))});
     }
 
     /// Any other callable: equal only to its own copies.
-    template <class F,
-              class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Action> &&
-                                       !std::is_same_v<std::decay_t<F>, std::nullptr_t> &&
-                                       std::is_invocable_v<F&, Args...>>>
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Action> &&
+                                                !std::is_same_v<std::decay_t<F>, std::nullptr_t> &&
+                                                std::is_invocable_v<F&, Args...>>>
     Action(F&& f) {
         detail::DelegateKey key;
         key.lambdaId = detail::NextLambdaId();
@@ -106,7 +107,8 @@ public:
             return;
         }
         const auto snapshot = m_List;
-        for (const auto& e : snapshot) (*e.fn)(args...);
+        for (const auto& e : snapshot)
+            (*e.fn)(args...);
     }
     void Invoke(Args... args) const { (*this)(args...); }
 
@@ -114,7 +116,8 @@ public:
     std::vector<Action> GetInvocationList() const {
         std::vector<Action> out;
         out.reserve(m_List.size());
-        for (const auto& e : m_List) out.push_back(Action(e));
+        for (const auto& e : m_List)
+            out.push_back(Action(e));
         return out;
     }
     std::size_t Count() const { return m_List.size(); }
@@ -127,7 +130,8 @@ public:
     /// Removes the last occurrence of `other`'s invocation list (C# Delegate.Remove).
     Action& operator-=(const Action& other) {
         const auto n = other.m_List.size();
-        if (n == 0 || n > m_List.size()) return *this;
+        if (n == 0 || n > m_List.size())
+            return *this;
         for (std::size_t start = m_List.size() - n + 1; start-- > 0;) {
             if (std::equal(other.m_List.begin(), other.m_List.end(), m_List.begin() + start)) {
                 m_List.erase(m_List.begin() + start, m_List.begin() + start + n);
@@ -147,7 +151,7 @@ public:
 
     friend Action operator+(Action a, const Action& b) { return a += b; }
 
-private:
+  private:
     explicit Action(const Entry& e) { m_List.push_back(e); }
     std::vector<Entry> m_List;
 };

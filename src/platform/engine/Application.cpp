@@ -26,66 +26,106 @@ AppState g_App;
 
 }  // namespace
 
-int Application::TargetFrameRate() { return g_App.targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { g_App.targetFrameRate = fps; }
-int Application::VSyncCount() { return g_App.vSyncCount; }
-void Application::SetVSyncCount(int count) { g_App.vSyncCount = count; }
+int Application::TargetFrameRate() {
+    return g_App.targetFrameRate;
+}
+void Application::SetTargetFrameRate(int fps) {
+    g_App.targetFrameRate = fps;
+}
+int Application::VSyncCount() {
+    return g_App.vSyncCount;
+}
+void Application::SetVSyncCount(int count) {
+    g_App.vSyncCount = count;
+}
 
-const std::string& Application::PersistentDataPath() { return g_App.persistentDataPath; }
-void Application::SetPersistentDataPath(std::string path) { g_App.persistentDataPath = std::move(path); }
-const std::string& Application::StreamingAssetsPath() { return g_App.streamingAssetsPath; }
-void Application::SetStreamingAssetsPath(std::string path) { g_App.streamingAssetsPath = std::move(path); }
+const std::string& Application::PersistentDataPath() {
+    return g_App.persistentDataPath;
+}
+void Application::SetPersistentDataPath(std::string path) {
+    g_App.persistentDataPath = std::move(path);
+}
+const std::string& Application::StreamingAssetsPath() {
+    return g_App.streamingAssetsPath;
+}
+void Application::SetStreamingAssetsPath(std::string path) {
+    g_App.streamingAssetsPath = std::move(path);
+}
 
 const std::vector<std::string>& Application::ResourceRoots() {
     if (g_App.resourceRoots.empty()) {
-        g_App.resourceRoots = {CATGAME_RESOURCE_DIR, std::string(CATGAME_GENERATED_DIR) + "/resources"};
+        g_App.resourceRoots = {CATGAME_RESOURCE_DIR,
+                               std::string(CATGAME_GENERATED_DIR) + "/resources"};
     }
     return g_App.resourceRoots;
 }
-void Application::SetResourceRoots(std::vector<std::string> roots) { g_App.resourceRoots = std::move(roots); }
+void Application::SetResourceRoots(std::vector<std::string> roots) {
+    g_App.resourceRoots = std::move(roots);
+}
 
 std::string Application::FindResourceFile(const std::string& relativePath) {
     // Only paths inside a resource folder: no "..", no absolute or drive paths.
     const std::filesystem::path rel(relativePath);
-    if (relativePath.empty() || relativePath.find("..") != std::string::npos || rel.has_root_path() ||
-        relativePath.front() == '\\' || relativePath.find('\0') != std::string::npos)
+    if (relativePath.empty() || relativePath.find("..") != std::string::npos ||
+        rel.has_root_path() || relativePath.front() == '\\' ||
+        relativePath.find('\0') != std::string::npos)
         return {};
     for (const auto& root : ResourceRoots()) {
         std::error_code ec;
         const auto p = std::filesystem::path(root) / relativePath;
-        if (std::filesystem::is_regular_file(p, ec)) return p.string();
+        if (std::filesystem::is_regular_file(p, ec))
+            return p.string();
     }
     return {};
 }
 
-std::string Application::Version() { return g_App.version; }
-void Application::SetVersion(std::string version) { g_App.version = std::move(version); }
+std::string Application::Version() {
+    return g_App.version;
+}
+void Application::SetVersion(std::string version) {
+    g_App.version = std::move(version);
+}
 
 void Application::OpenURL(const std::string& url) {
     g_App.lastUrl = url;
     Log("Application.OpenURL: " + url);
-    if (g_App.openUrl) Guarded("OpenURL handler", [&] { g_App.openUrl(url); });
+    if (g_App.openUrl)
+        Guarded("OpenURL handler", [&] { g_App.openUrl(url); });
 }
 void Application::SetOpenURLHandler(std::function<void(const std::string&)> handler) {
     g_App.openUrl = std::move(handler);
 }
-const std::string& Application::LastOpenedURL() { return g_App.lastUrl; }
+const std::string& Application::LastOpenedURL() {
+    return g_App.lastUrl;
+}
 
-void Application::Quit() { g_App.quit = true; }
-bool Application::QuitRequested() { return g_App.quit; }
-void Application::ClearQuit() { g_App.quit = false; }
+void Application::Quit() {
+    g_App.quit = true;
+}
+bool Application::QuitRequested() {
+    return g_App.quit;
+}
+void Application::ClearQuit() {
+    g_App.quit = false;
+}
 
-bool Application::IsFocused() { return g_App.focused; }
-bool Application::IsPaused() { return g_App.paused; }
+bool Application::IsFocused() {
+    return g_App.focused;
+}
+bool Application::IsPaused() {
+    return g_App.paused;
+}
 
 void Application::NotifyFocus(bool focused) {
-    if (g_App.focused == focused) return;
+    if (g_App.focused == focused)
+        return;
     g_App.focused = focused;
     Scene::Current().SendApplicationFocus(focused);
 }
 
 void Application::NotifyPause(bool paused) {
-    if (g_App.paused == paused) return;
+    if (g_App.paused == paused)
+        return;
     g_App.paused = paused;
     Scene::Current().SendApplicationPause(paused);
 }

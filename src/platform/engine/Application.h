@@ -9,7 +9,7 @@
 namespace engine {
 
 class Application {
-public:
+  public:
     static int TargetFrameRate();
     static void SetTargetFrameRate(int fps);
     /// Vertical-sync count (0 off, 1 every refresh); the backend reports it.

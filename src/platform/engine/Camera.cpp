@@ -6,8 +6,12 @@ int g_Width = 1080;
 int g_Height = 2160;
 }  // namespace
 
-int Screen::Width() { return g_Width; }
-int Screen::Height() { return g_Height; }
+int Screen::Width() {
+    return g_Width;
+}
+int Screen::Height() {
+    return g_Height;
+}
 void Screen::SetSize(int width, int height) {
     if (width > 0 && height > 0) {
         g_Width = width;
@@ -15,7 +19,9 @@ void Screen::SetSize(int width, int height) {
     }
 }
 
-float Camera::aspect() const { return static_cast<float>(Screen::Width()) / static_cast<float>(Screen::Height()); }
+float Camera::aspect() const {
+    return static_cast<float>(Screen::Width()) / static_cast<float>(Screen::Height());
+}
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
     const Vector3 c = transform()->position();
@@ -41,9 +47,12 @@ Camera* Camera::main() {
     Camera* first = nullptr;
     for (GameObject* root : Scene::Current().roots()) {
         for (Camera* cam : root->GetComponentsInChildren<Camera>()) {
-            if (!cam->isActiveAndEnabled()) continue;
-            if (cam->gameObject()->tag == "MainCamera") return cam;
-            if (!first) first = cam;
+            if (!cam->isActiveAndEnabled())
+                continue;
+            if (cam->gameObject()->tag == "MainCamera")
+                return cam;
+            if (!first)
+                first = cam;
         }
     }
     return first;

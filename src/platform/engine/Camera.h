@@ -7,7 +7,7 @@
 namespace engine {
 
 class Screen {
-public:
+  public:
     static int Width();
     static int Height();
     /// The backend sets it at start and on every resize.
@@ -15,7 +15,7 @@ public:
 };
 
 class Camera : public Cloneable<Camera> {
-public:
+  public:
     /// Half the visible height, in world units.
     float orthographicSize = 5;
     Color backgroundColor = Color::Black();

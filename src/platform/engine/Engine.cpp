@@ -32,10 +32,13 @@ Engine::~Engine() {
     ClearMessages();
     m_Systems.clear();
     m_Scene.reset();
-    if (g_Engine == this) g_Engine = nullptr;
+    if (g_Engine == this)
+        g_Engine = nullptr;
 }
 
-Engine* Engine::Current() { return g_Engine; }
+Engine* Engine::Current() {
+    return g_Engine;
+}
 
 int Engine::AddSystem(FramePhase phase, std::function<void(float)> fn) {
     m_Systems.push_back({m_NextSystemId, phase, std::move(fn)});
@@ -49,7 +52,8 @@ void Engine::RemoveSystem(int id) {
 void Engine::RunSystems(FramePhase phase, float dt) {
     const auto systems = m_Systems;
     for (const auto& s : systems)
-        if (s.phase == phase) Guarded("frame system", [&] { s.fn(dt); });
+        if (s.phase == phase)
+            Guarded("frame system", [&] { s.fn(dt); });
 }
 
 void Engine::RunFrame(float dt) {
@@ -58,7 +62,8 @@ void Engine::RunFrame(float dt) {
     const float scaled = Time::DeltaTime();
 
     DeliverMessages();
-    if (m_Backend) m_Backend->PollEvents();
+    if (m_Backend)
+        m_Backend->PollEvents();
     Input::BeginFrame(dt);
     RunSystems(FramePhase::PreUpdate, scaled);
 
@@ -71,7 +76,8 @@ void Engine::RunFrame(float dt) {
         m_Scene->RunFixedUpdate();
         Time::LeaveFixedStep();
     }
-    if (m_FixedAccumulator < 0) m_FixedAccumulator = 0;
+    if (m_FixedAccumulator < 0)
+        m_FixedAccumulator = 0;
 
     m_Scene->RunStarts();
     m_Scene->RunUpdate();
@@ -81,7 +87,8 @@ void Engine::RunFrame(float dt) {
     RunSystems(FramePhase::PostLate, scaled);
     m_Scene->FlushDestroyed();
     RunSystems(FramePhase::Render, scaled);
-    if (m_Backend) m_Backend->Present();
+    if (m_Backend)
+        m_Backend->Present();
 }
 
 int Engine::Run(Backend& backend, int maxFrames, double maxSeconds) {
@@ -90,8 +97,10 @@ int Engine::Run(Backend& backend, int maxFrames, double maxSeconds) {
     while (!Application::QuitRequested()) {
         RunFrame(backend.NextFrameDelta());
         ++frames;
-        if (maxFrames > 0 && frames >= maxFrames) break;
-        if (maxSeconds > 0 && Time::TimeSinceStart() + 1e-9 >= maxSeconds) break;
+        if (maxFrames > 0 && frames >= maxFrames)
+            break;
+        if (maxSeconds > 0 && Time::TimeSinceStart() + 1e-9 >= maxSeconds)
+            break;
     }
     DispatchQuit();
     m_Backend = nullptr;
@@ -99,7 +108,8 @@ int Engine::Run(Backend& backend, int maxFrames, double maxSeconds) {
 }
 
 void Engine::DispatchQuit() {
-    if (m_QuitDispatched) return;
+    if (m_QuitDispatched)
+        return;
     m_QuitDispatched = true;
     m_Scene->SendApplicationQuit();
 }

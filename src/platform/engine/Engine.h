@@ -24,7 +24,7 @@ enum class FramePhase {
 
 /// What the frame loop needs from a window or a headless run.
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     /// Seconds of the frame about to run (headless: fixed).
     virtual float NextFrameDelta() = 0;
@@ -42,7 +42,7 @@ struct EngineConfig {
 };
 
 class Engine {
-public:
+  public:
     /// Makes a fresh world: scene, time, input, application state, routines.
     explicit Engine(EngineConfig config = {});
     ~Engine();
@@ -68,7 +68,7 @@ public:
 
     Backend* backend() const { return m_Backend; }
 
-private:
+  private:
     void RunSystems(FramePhase phase, float dt);
 
     struct System {

@@ -35,36 +35,62 @@ InputState g_In;
 
 Finger* FindFinger(int id) {
     for (auto& f : g_In.fingers)
-        if (f.id == id) return &f;
+        if (f.id == id)
+            return &f;
     return nullptr;
 }
 
 }  // namespace
 
-int Input::TouchCount() { return static_cast<int>(g_In.touches.size()); }
+int Input::TouchCount() {
+    return static_cast<int>(g_In.touches.size());
+}
 Touch Input::GetTouch(int index) {
-    if (index < 0 || index >= TouchCount()) return {};
+    if (index < 0 || index >= TouchCount())
+        return {};
     return g_In.touches[static_cast<size_t>(index)];
 }
-const std::vector<Touch>& Input::Touches() { return g_In.touches; }
-bool Input::MultiTouchEnabled() { return g_In.multiTouch; }
-void Input::SetMultiTouchEnabled(bool enabled) { g_In.multiTouch = enabled; }
-const std::string& Input::InputString() { return g_In.text; }
+const std::vector<Touch>& Input::Touches() {
+    return g_In.touches;
+}
+bool Input::MultiTouchEnabled() {
+    return g_In.multiTouch;
+}
+void Input::SetMultiTouchEnabled(bool enabled) {
+    g_In.multiTouch = enabled;
+}
+const std::string& Input::InputString() {
+    return g_In.text;
+}
 
-void Input::InjectTouchDown(int fingerId, Vector2 position) { g_In.raw.push_back({RawKind::Down, fingerId, position}); }
-void Input::InjectTouchMove(int fingerId, Vector2 position) { g_In.raw.push_back({RawKind::Move, fingerId, position}); }
-void Input::InjectTouchUp(int fingerId, Vector2 position) { g_In.raw.push_back({RawKind::Up, fingerId, position}); }
-void Input::InjectTouchCancel(int fingerId) { g_In.raw.push_back({RawKind::Cancel, fingerId, {}}); }
-void Input::InjectText(const std::string& text) { g_In.pendingText += text; }
+void Input::InjectTouchDown(int fingerId, Vector2 position) {
+    g_In.raw.push_back({RawKind::Down, fingerId, position});
+}
+void Input::InjectTouchMove(int fingerId, Vector2 position) {
+    g_In.raw.push_back({RawKind::Move, fingerId, position});
+}
+void Input::InjectTouchUp(int fingerId, Vector2 position) {
+    g_In.raw.push_back({RawKind::Up, fingerId, position});
+}
+void Input::InjectTouchCancel(int fingerId) {
+    g_In.raw.push_back({RawKind::Cancel, fingerId, {}});
+}
+void Input::InjectText(const std::string& text) {
+    g_In.pendingText += text;
+}
 
 bool Input::IsFingerDown(int fingerId) {
     bool down = false;
     for (auto& f : g_In.fingers)
-        if (f.id == fingerId && !f.ended && !f.canceled) down = true;
+        if (f.id == fingerId && !f.ended && !f.canceled)
+            down = true;
     for (auto& e : g_In.raw) {
-        if (e.finger != fingerId) continue;
-        if (e.kind == RawKind::Down) down = true;
-        if (e.kind == RawKind::Up || e.kind == RawKind::Cancel) down = false;
+        if (e.finger != fingerId)
+            continue;
+        if (e.kind == RawKind::Down)
+            down = true;
+        if (e.kind == RawKind::Up || e.kind == RawKind::Cancel)
+            down = false;
     }
     return down;
 }
@@ -74,14 +100,16 @@ void Input::BeginFrame(float dt) {
     g_In.pendingText.clear();
 
     // Touches that ended last frame are gone now.
-    std::erase_if(g_In.fingers, [](const Finger& f) { return f.reportedBegan && (f.ended || f.canceled); });
+    std::erase_if(g_In.fingers,
+                  [](const Finger& f) { return f.reportedBegan && (f.ended || f.canceled); });
 
     // Apply raw events, but never let a finger begin and end in the same frame.
     while (!g_In.raw.empty()) {
         RawEvent e = g_In.raw.front();
         Finger* f = FindFinger(e.finger);
         if (e.kind == RawKind::Down) {
-            if (f) break;  // the same finger again: wait for the previous one to end
+            if (f)
+                break;  // the same finger again: wait for the previous one to end
             g_In.fingers.push_back({e.finger, e.pos, e.pos});
         } else if (!f) {
             // Move or up of an unknown finger: nothing to do.
@@ -120,7 +148,8 @@ void Input::BeginFrame(float dt) {
                 t.phase = TouchPhase::Stationary;
         }
         f.lastReported = f.pos;
-        if (!g_In.multiTouch && !g_In.touches.empty()) continue;
+        if (!g_In.multiTouch && !g_In.touches.empty())
+            continue;
         g_In.touches.push_back(t);
     }
 }

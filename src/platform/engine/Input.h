@@ -24,7 +24,7 @@ struct Touch {
 };
 
 class Input {
-public:
+  public:
     static int TouchCount();
     static Touch GetTouch(int index);
     static const std::vector<Touch>& Touches();

@@ -20,10 +20,15 @@ void DeliverMessages() {
     // Messages sent while delivering wait for the next frame.
     auto batch = std::move(g_Queue);
     g_Queue.clear();
-    for (const auto& m : batch) Scene::Current().DeliverMessage(m.object, m.method, m.arg);
+    for (const auto& m : batch)
+        Scene::Current().DeliverMessage(m.object, m.method, m.arg);
 }
 
-void ClearMessages() { g_Queue.clear(); }
-std::size_t PendingMessageCount() { return g_Queue.size(); }
+void ClearMessages() {
+    g_Queue.clear();
+}
+std::size_t PendingMessageCount() {
+    return g_Queue.size();
+}
 
 }  // namespace engine

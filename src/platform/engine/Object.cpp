@@ -12,8 +12,8 @@ namespace engine {
 
 Affine Transform::LocalMatrix() const {
     if (m_LocalDirty) {
-        m_CachedLocal =
-            Affine::TRS({m_LocalPosition.x, m_LocalPosition.y}, m_LocalEuler.z, {m_LocalScale.x, m_LocalScale.y});
+        m_CachedLocal = Affine::TRS({m_LocalPosition.x, m_LocalPosition.y}, m_LocalEuler.z,
+                                    {m_LocalScale.x, m_LocalScale.y});
         m_LocalDirty = false;
     }
     return m_CachedLocal;
@@ -21,13 +21,15 @@ Affine Transform::LocalMatrix() const {
 
 Affine Transform::WorldMatrix() const {
     Affine m = LocalMatrix();
-    for (const Transform* p = m_Parent; p; p = p->m_Parent) m = p->LocalMatrix() * m;
+    for (const Transform* p = m_Parent; p; p = p->m_Parent)
+        m = p->LocalMatrix() * m;
     return m;
 }
 
 float Transform::WorldZ() const {
     float z = m_LocalPosition.z;
-    for (const Transform* p = m_Parent; p; p = p->m_Parent) z += p->m_LocalPosition.z;
+    for (const Transform* p = m_Parent; p; p = p->m_Parent)
+        z += p->m_LocalPosition.z;
     return z;
 }
 
@@ -57,7 +59,8 @@ Vector3 Transform::lossyScale() const {
 
 float Transform::worldRotationZ() const {
     float r = m_LocalEuler.z;
-    for (const Transform* p = m_Parent; p; p = p->m_Parent) r += p->m_LocalEuler.z;
+    for (const Transform* p = m_Parent; p; p = p->m_Parent)
+        r += p->m_LocalEuler.z;
     return r;
 }
 
@@ -72,7 +75,8 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
-    if (parent == m_Parent) return;
+    if (parent == m_Parent)
+        return;
     for (Transform* p = parent; p; p = p->m_Parent) {
         if (p == this) {
             LogError("Transform::SetParent: '" + m_GameObject->name() +
@@ -128,9 +132,12 @@ Transform* Transform::Find(const std::string& path) const {
     const auto slash = path.find('/');
     const std::string head = path.substr(0, slash);
     for (Transform* c : m_Children) {
-        if (c->m_GameObject->name() != head) continue;
-        if (slash == std::string::npos) return c;
-        if (Transform* found = c->Find(path.substr(slash + 1))) return found;
+        if (c->m_GameObject->name() != head)
+            continue;
+        if (slash == std::string::npos)
+            return c;
+        if (Transform* found = c->Find(path.substr(slash + 1)))
+            return found;
     }
     return nullptr;
 }
@@ -138,35 +145,46 @@ Transform* Transform::Find(const std::string& path) const {
 int Transform::GetSiblingIndex() const {
     if (!m_Parent) {
         const auto& roots = Scene::Current().roots();
-        return static_cast<int>(std::find(roots.begin(), roots.end(), m_GameObject) - roots.begin());
+        return static_cast<int>(std::find(roots.begin(), roots.end(), m_GameObject) -
+                                roots.begin());
     }
     const auto& sib = m_Parent->m_Children;
     return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
 }
 
 void Transform::SetSiblingIndex(int index) {
-    if (!m_Parent) return;
+    if (!m_Parent)
+        return;
     auto& sib = m_Parent->m_Children;
     std::erase(sib, this);
     index = std::clamp(index, 0, static_cast<int>(sib.size()));
     sib.insert(sib.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
+void Transform::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 // ---- Component ------------------------------------------------------------
 
 Component::~Component() {
-    if (Scene::HasCurrent()) Scene::Current().Unregister(this);
+    if (Scene::HasCurrent())
+        Scene::Current().Unregister(this);
 }
 
-Transform* Component::transform() const { return m_GameObject ? m_GameObject->transform() : nullptr; }
+Transform* Component::transform() const {
+    return m_GameObject ? m_GameObject->transform() : nullptr;
+}
 
 void Component::SetEnabled(bool e) {
-    if (m_Enabled == e) return;
+    if (m_Enabled == e)
+        return;
     m_Enabled = e;
-    if (m_GameObject) Scene::Current().UpdateComponentState(this);
+    if (m_GameObject)
+        Scene::Current().UpdateComponentState(this);
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -176,9 +194,8 @@ bool Component::isActiveAndEnabled() const {
 // ---- GameObject -----------------------------------------------------------
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
-    return Scene::Current().CreateObject(std::move(name), parent, [](GameObject* go) {
-        return std::make_unique<Transform>(go);
-    });
+    return Scene::Current().CreateObject(
+        std::move(name), parent, [](GameObject* go) { return std::make_unique<Transform>(go); });
 }
 
 GameObject::~GameObject() {
@@ -189,12 +206,14 @@ GameObject::~GameObject() {
 
 bool GameObject::activeInHierarchy() const {
     for (const Transform* t = m_Transform.get(); t; t = t->parent())
-        if (!t->gameObject()->m_ActiveSelf) return false;
+        if (!t->gameObject()->m_ActiveSelf)
+            return false;
     return true;
 }
 
 void GameObject::SetActive(bool active) {
-    if (m_ActiveSelf == active) return;
+    if (m_ActiveSelf == active)
+        return;
     m_ActiveSelf = active;
     Scene::Current().PropagateActivation(this);
 }
@@ -211,11 +230,13 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
 // ---- free functions -------------------------------------------------------
 
 void Destroy(GameObject* go) {
-    if (go) Scene::Current().MarkDestroy(go);
+    if (go)
+        Scene::Current().MarkDestroy(go);
 }
 
 void Destroy(Component* c) {
-    if (c) Scene::Current().MarkDestroy(c);
+    if (c)
+        Scene::Current().MarkDestroy(c);
 }
 
 namespace {
@@ -223,8 +244,9 @@ namespace {
 GameObject* CopyTree(const GameObject* src, Transform* parent, CloneMap& map,
                      std::vector<std::pair<Component*, const Component*>>& copies, bool root) {
     // Build inactive so no hook runs before the whole tree and its references exist.
-    GameObject* dst = Scene::Current().CreateObject(root ? src->name() + "(Clone)" : src->name(), parent,
-                                                    [&](GameObject* go) { return src->transform()->CloneFor(go); });
+    GameObject* dst = Scene::Current().CreateObject(
+        root ? src->name() + "(Clone)" : src->name(), parent,
+        [&](GameObject* go) { return src->transform()->CloneFor(go); });
     dst->SetActive(false);
     dst->layer = src->layer;
     dst->tag = src->tag;
@@ -234,8 +256,8 @@ GameObject* CopyTree(const GameObject* src, Transform* parent, CloneMap& map,
     for (const auto& c : src->components()) {
         auto copy = c->Clone();
         if (!copy) {
-            LogWarning("Instantiate: component " + std::string(typeid(*c).name()) + " of '" + src->name() +
-                       "' cannot be copied and was left out");
+            LogWarning("Instantiate: component " + std::string(typeid(*c).name()) + " of '" +
+                       src->name() + "' cannot be copied and was left out");
             continue;
         }
         Component* raw = dst->AddComponentInstance(std::move(copy));
@@ -250,9 +272,10 @@ GameObject* CopyTree(const GameObject* src, Transform* parent, CloneMap& map,
 void RestoreActive(const GameObject* src, GameObject* dst, bool root) {
     // Children first: the root's activation then wakes the whole tree in order.
     for (int i = 0; i < src->transform()->childCount(); ++i)
-        RestoreActive(src->transform()->GetChild(i)->gameObject(), dst->transform()->GetChild(i)->gameObject(),
-                      false);
-    if (!root) dst->SetActive(src->activeSelf());
+        RestoreActive(src->transform()->GetChild(i)->gameObject(),
+                      dst->transform()->GetChild(i)->gameObject(), false);
+    if (!root)
+        dst->SetActive(src->activeSelf());
 }
 
 }  // namespace
@@ -265,12 +288,15 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
     CloneMap map;
     std::vector<std::pair<Component*, const Component*>> copies;
     GameObject* dst = CopyTree(original, parent, map, copies, true);
-    for (auto& [copy, src] : copies) copy->RemapReferences(map);
+    for (auto& [copy, src] : copies)
+        copy->RemapReferences(map);
     RestoreActive(original, dst, true);
     dst->SetActive(original->activeSelf());
     return dst;
 }
 
-GameObject* FindGameObject(const std::string& name) { return Scene::Current().FindGameObject(name); }
+GameObject* FindGameObject(const std::string& name) {
+    return Scene::Current().FindGameObject(name);
+}
 
 }  // namespace engine

@@ -25,7 +25,7 @@ struct Affine;
 
 /// Base of everything in the scene: a name and a liveness token for weak handles.
 class Object {
-public:
+  public:
     Object() : m_Token(std::make_shared<int>(0)) {}
     /// A copy is a new object: fresh token, same name.
     Object(const Object& other) : m_Name(other.m_Name), m_Token(std::make_shared<int>(0)) {}
@@ -37,7 +37,7 @@ public:
 
     std::weak_ptr<int> Token() const { return m_Token; }
 
-private:
+  private:
     std::string m_Name;
     std::shared_ptr<int> m_Token;
 };
@@ -45,11 +45,12 @@ private:
 /// Weak handle to a scene object; null once the object has been destroyed.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : m_Ptr(p) {
-        if (p) m_Token = static_cast<const Object*>(p)->Token();
+        if (p)
+            m_Token = static_cast<const Object*>(p)->Token();
     }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& o) : Ref(o.Get()) {}
@@ -61,7 +62,7 @@ public:
     friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
 
-private:
+  private:
     T* m_Ptr = nullptr;
     std::weak_ptr<int> m_Token;
 };
@@ -69,7 +70,7 @@ private:
 /// Maps template objects to their copies while Instantiate runs, so components
 /// can point their references into the copy.
 class CloneMap {
-public:
+  public:
     /// Records that `from` (an object, component or transform) was copied to `to`.
     template <class T>
     void Add(const T* from, T* to) {
@@ -86,13 +87,13 @@ public:
         return Ref<T>(Remap(r.Get()));
     }
 
-private:
+  private:
     std::unordered_map<const void*, void*> m_Map;
 };
 
 /// Position, rotation (Euler degrees, z used in 2D) and scale relative to the parent.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject* owner) : m_GameObject(owner) {}
     virtual ~Transform() = default;
 
@@ -144,7 +145,7 @@ public:
     struct Affine WorldMatrix() const;
     float WorldZ() const;
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     GameObject* m_GameObject;
@@ -173,10 +174,9 @@ private:
 ///  OnMessage   a message sent by name to its object (see Messages.h); return
 ///              true when the method was known.
 class Component : public Object {
-public:
+  public:
     Component() = default;
-    Component(const Component& other)
-        : Object(other), m_Enabled(other.m_Enabled) {}
+    Component(const Component& other) : Object(other), m_Enabled(other.m_Enabled) {}
     ~Component() override;
 
     GameObject* gameObject() const { return m_GameObject; }
@@ -194,7 +194,7 @@ public:
     /// After Instantiate copied a tree: point references into the copy.
     virtual void RemapReferences(const CloneMap&) {}
 
-protected:
+  protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -206,9 +206,11 @@ protected:
     virtual void OnApplicationFocus(bool /*focus*/) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
-    virtual bool OnMessage(const std::string& /*method*/, const std::string& /*arg*/) { return false; }
+    virtual bool OnMessage(const std::string& /*method*/, const std::string& /*arg*/) {
+        return false;
+    }
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     GameObject* m_GameObject = nullptr;
@@ -222,7 +224,7 @@ private:
 /// CRTP helper giving a component a copy-constructor based Clone.
 template <class Derived, class Base = Component>
 class Cloneable : public Base {
-public:
+  public:
     using Base::Base;
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
@@ -230,7 +232,7 @@ public:
 };
 
 class GameObject final : public Object {
-public:
+  public:
     /// Creates an object owned by the scene (or by `parent`). Never null.
     static GameObject* Create(std::string name, Transform* parent = nullptr);
     /// Creates the object with a transform made by `makeTransform` (the UI uses rect transforms).
@@ -260,14 +262,16 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : m_Components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_Destroying) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_Destroying)
+                return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : m_Components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_Destroying) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_Destroying)
+                out.push_back(t);
         return out;
     }
     template <class T>
@@ -285,24 +289,28 @@ public:
     template <class T>
     T* GetComponentInParent() const {
         for (const Transform* t = transform(); t; t = t->parent())
-            if (auto* c = t->gameObject()->GetComponent<T>()) return c;
+            if (auto* c = t->gameObject()->GetComponent<T>())
+                return c;
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return m_Components; }
 
     bool IsDestroying() const { return m_Destroying; }
 
-private:
+  private:
     friend class Scene;
     friend class Transform;
     friend class Component;
     GameObject() = default;
     Component* Attach(std::unique_ptr<Component> c);
     template <class T>
-    static void CollectInChildren(const GameObject* go, bool includeInactive, std::vector<T*>& out) {
-        if (!includeInactive && !go->activeInHierarchy()) return;
+    static void CollectInChildren(const GameObject* go, bool includeInactive,
+                                  std::vector<T*>& out) {
+        if (!includeInactive && !go->activeInHierarchy())
+            return;
         for (auto& c : go->m_Components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_Destroying) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_Destroying)
+                out.push_back(t);
         for (Transform* child : go->transform()->children())
             CollectInChildren<T>(child->gameObject(), includeInactive, out);
     }
@@ -322,7 +330,8 @@ T* Component::GetComponent() const {
 /// Marks an object to survive scene loads. The game has one scene, so this only
 /// records the wish.
 inline void DontDestroyOnLoad(GameObject* go) {
-    if (go) go->dontDestroyOnLoad = true;
+    if (go)
+        go->dontDestroyOnLoad = true;
 }
 
 /// Deferred destruction at the end of the frame (children and components go too).

@@ -26,8 +26,10 @@ RoutineId g_NextId = 1;
 /// Resumes once; false when the routine has finished.
 void Kill(Running& r) {
     r.stopped = true;
-    if (r.running) return;  // destroyed by Step once it yields
-    if (r.handle) r.handle.destroy();
+    if (r.running)
+        return;  // destroyed by Step once it yields
+    if (r.handle)
+        r.handle.destroy();
     r.handle = {};
 }
 
@@ -51,31 +53,36 @@ void Routine::promise_type::unhandled_exception() {
 
 RoutineId StartRoutine(Component* owner, Routine routine) {
     auto handle = routine.Release();
-    if (!handle) return 0;
+    if (!handle)
+        return 0;
     auto r = std::make_unique<Running>(Running{g_NextId++, handle, owner, Ref<Component>(owner)});
     Running& ref = *r;
     const RoutineId id = ref.id;
     g_Routines.push_back(std::move(r));
     // Runs synchronously up to its first wait.
-    if (!Step(ref)) Kill(ref);
+    if (!Step(ref))
+        Kill(ref);
     return id;
 }
 
 void StopRoutine(RoutineId id) {
     for (auto& r : g_Routines)
-        if (r->id == id && !r->stopped) Kill(*r);
+        if (r->id == id && !r->stopped)
+            Kill(*r);
 }
 
 void StopRoutinesOf(Component* owner) {
     for (auto& r : g_Routines)
-        if (r->owner == owner && !r->stopped) Kill(*r);
+        if (r->owner == owner && !r->stopped)
+            Kill(*r);
 }
 
 void UpdateRoutines(float dt) {
     const size_t count = g_Routines.size();  // routines started now wait for the next frame
     for (size_t i = 0; i < count && i < g_Routines.size(); ++i) {
         Running& r = *g_Routines[i];
-        if (r.stopped) continue;
+        if (r.stopped)
+            continue;
         if (r.owner && (!r.ownerRef || !r.owner->isActiveAndEnabled())) {
             Kill(r);
             continue;
@@ -98,20 +105,22 @@ void UpdateRoutines(float dt) {
                 break;
             }
         }
-        if (resume && !Step(r)) Kill(r);
+        if (resume && !Step(r))
+            Kill(r);
     }
     std::erase_if(g_Routines, [](const auto& r) { return r->stopped; });
 }
 
 void ClearRoutines() {
     for (auto& r : g_Routines)
-        if (!r->stopped) Kill(*r);
+        if (!r->stopped)
+            Kill(*r);
     g_Routines.clear();
 }
 
 std::size_t RoutineCount() {
-    return static_cast<std::size_t>(
-        std::count_if(g_Routines.begin(), g_Routines.end(), [](const auto& r) { return !r->stopped; }));
+    return static_cast<std::size_t>(std::count_if(g_Routines.begin(), g_Routines.end(),
+                                                  [](const auto& r) { return !r->stopped; }));
 }
 
 }  // namespace engine

@@ -20,7 +20,7 @@ namespace engine {
 class Component;
 
 class Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -43,17 +43,19 @@ public:
     Routine(Routine&& o) noexcept : m_Handle(std::exchange(o.m_Handle, {})) {}
     Routine& operator=(Routine&& o) noexcept {
         if (this != &o) {
-            if (m_Handle) m_Handle.destroy();
+            if (m_Handle)
+                m_Handle.destroy();
             m_Handle = std::exchange(o.m_Handle, {});
         }
         return *this;
     }
     ~Routine() {
-        if (m_Handle) m_Handle.destroy();
+        if (m_Handle)
+            m_Handle.destroy();
     }
     Handle Release() { return std::exchange(m_Handle, {}); }
 
-private:
+  private:
     explicit Routine(Handle h) : m_Handle(h) {}
     Handle m_Handle;
 };

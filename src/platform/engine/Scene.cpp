@@ -15,7 +15,8 @@ std::unique_ptr<Scene> g_Default;
 std::atomic<std::uint64_t> g_WorldId{0};
 
 std::string Describe(const Component* c) {
-    return std::string(typeid(*c).name()) + " on '" + (c->gameObject() ? c->gameObject()->name() : "?") + "'";
+    return std::string(typeid(*c).name()) + " on '" +
+           (c->gameObject() ? c->gameObject()->name() : "?") + "'";
 }
 
 /// Runs one hook of `c` at the platform's boundary. The description is built
@@ -39,7 +40,8 @@ Scene::Scene() {
 
 Scene::~Scene() {
     Clear();
-    if (g_Current == this) g_Current = nullptr;
+    if (g_Current == this)
+        g_Current = nullptr;
 }
 
 Scene& Scene::Current() {
@@ -49,17 +51,23 @@ Scene& Scene::Current() {
     return *g_Current;
 }
 
-bool Scene::HasCurrent() { return g_Current != nullptr; }
-std::uint64_t Scene::WorldId() { return g_WorldId; }
+bool Scene::HasCurrent() {
+    return g_Current != nullptr;
+}
+std::uint64_t Scene::WorldId() {
+    return g_WorldId;
+}
 
-GameObject* Scene::CreateObject(std::string name, Transform* parent,
-                                const std::function<std::unique_ptr<Transform>(GameObject*)>& makeTransform) {
+GameObject* Scene::CreateObject(
+    std::string name, Transform* parent,
+    const std::function<std::unique_ptr<Transform>(GameObject*)>& makeTransform) {
     std::unique_ptr<GameObject> go(new GameObject());
     go->SetName(std::move(name));
     go->m_Transform = makeTransform(go.get());
     GameObject* raw = go.get();
     AdoptRoot(std::move(go));
-    if (parent) raw->transform()->SetParent(parent, false);
+    if (parent)
+        raw->transform()->SetParent(parent, false);
     return raw;
 }
 
@@ -69,8 +77,10 @@ void Scene::AdoptRoot(std::unique_ptr<GameObject> go) {
 }
 
 std::unique_ptr<GameObject> Scene::ReleaseRoot(GameObject* go) {
-    auto it = std::find_if(m_Roots.begin(), m_Roots.end(), [&](const auto& r) { return r.get() == go; });
-    if (it == m_Roots.end()) return nullptr;
+    auto it =
+        std::find_if(m_Roots.begin(), m_Roots.end(), [&](const auto& r) { return r.get() == go; });
+    if (it == m_Roots.end())
+        return nullptr;
     auto owned = std::move(*it);
     m_Roots.erase(it);
     std::erase(m_RootView, go);
@@ -79,14 +89,18 @@ std::unique_ptr<GameObject> Scene::ReleaseRoot(GameObject* go) {
 
 GameObject* Scene::FindGameObject(const std::string& name) const {
     std::function<GameObject*(GameObject*)> walk = [&](GameObject* go) -> GameObject* {
-        if (!go->activeInHierarchy()) return nullptr;
-        if (go->name() == name) return go;
+        if (!go->activeInHierarchy())
+            return nullptr;
+        if (go->name() == name)
+            return go;
         for (Transform* c : go->transform()->children())
-            if (GameObject* f = walk(c->gameObject())) return f;
+            if (GameObject* f = walk(c->gameObject()))
+                return f;
         return nullptr;
     };
     for (GameObject* r : m_RootView)
-        if (GameObject* f = walk(r)) return f;
+        if (GameObject* f = walk(r))
+            return f;
     return nullptr;
 }
 
@@ -95,7 +109,9 @@ bool Scene::IsFindable(const Component* c) {
            c->m_GameObject->activeInHierarchy();
 }
 
-void Scene::Register(Component* c) { m_Components.push_back(c); }
+void Scene::Register(Component* c) {
+    m_Components.push_back(c);
+}
 
 void Scene::Unregister(Component* c) {
     std::erase(m_Components, c);
@@ -104,16 +120,19 @@ void Scene::Unregister(Component* c) {
 
 void Scene::UpdateComponentState(Component* c) {
     GameObject* go = c->m_GameObject;
-    if (!go) return;
+    if (!go)
+        return;
     const bool active = go->activeInHierarchy() && !c->m_Destroying;
     if (active && !c->m_Awoken) {
         c->m_Awoken = true;
         GuardedHook("Awake", c, [&] { c->Awake(); });
     }
-    const bool shouldRun = active && c->m_Enabled && c->m_GameObject && c->m_GameObject->activeInHierarchy();
+    const bool shouldRun =
+        active && c->m_Enabled && c->m_GameObject && c->m_GameObject->activeInHierarchy();
     if (shouldRun && !c->m_EnabledCalled) {
         c->m_EnabledCalled = true;
-        if (!c->m_Started) m_StartsPending = true;
+        if (!c->m_Started)
+            m_StartsPending = true;
         GuardedHook("OnEnable", c, [&] { c->OnEnable(); });
     } else if (!shouldRun && c->m_EnabledCalled) {
         c->m_EnabledCalled = false;
@@ -124,16 +143,20 @@ void Scene::UpdateComponentState(Component* c) {
 
 void Scene::PropagateActivation(GameObject* go) {
     // Index walks: a hook may add components or children as it runs.
-    for (size_t i = 0; i < go->m_Components.size(); ++i) UpdateComponentState(go->m_Components[i].get());
+    for (size_t i = 0; i < go->m_Components.size(); ++i)
+        UpdateComponentState(go->m_Components[i].get());
     const auto children = go->transform()->children();
-    for (Transform* child : children) PropagateActivation(child->gameObject());
+    for (Transform* child : children)
+        PropagateActivation(child->gameObject());
 }
 
 void Scene::ForEachLive(const std::function<void(Component*)>& fn, bool requireStarted) {
     const auto snapshot = m_Components;
     for (Component* c : snapshot) {
-        if (!c->m_EnabledCalled || c->m_Destroying) continue;
-        if (requireStarted && !c->m_Started) continue;
+        if (!c->m_EnabledCalled || c->m_Destroying)
+            continue;
+        if (requireStarted && !c->m_Started)
+            continue;
         fn(c);
     }
 }
@@ -145,19 +168,23 @@ void Scene::RunFixedUpdate() {
 
 void Scene::RunStarts() {
     // Loop until no new component is waiting: a Start may create more components.
-    if (!m_StartsPending) return;
+    if (!m_StartsPending)
+        return;
     for (int pass = 0; pass < 16; ++pass) {
         m_StartsPending = false;
         bool any = false;
         const auto snapshot = m_Components;
         for (Component* c : snapshot) {
-            if (c->m_Started || !c->m_EnabledCalled || c->m_Destroying) continue;
-            if (std::find(m_Components.begin(), m_Components.end(), c) == m_Components.end()) continue;
+            if (c->m_Started || !c->m_EnabledCalled || c->m_Destroying)
+                continue;
+            if (std::find(m_Components.begin(), m_Components.end(), c) == m_Components.end())
+                continue;
             c->m_Started = true;
             any = true;
             GuardedHook("Start", c, [&] { c->Start(); });
         }
-        if (!any) break;
+        if (!any)
+            break;
         m_StartsPending = true;
     }
 }
@@ -171,20 +198,26 @@ void Scene::RunLateUpdate() {
 }
 
 void Scene::SendApplicationFocus(bool focus) {
-    ForEachLive([&](Component* c) { Guarded("OnApplicationFocus", [&] { c->OnApplicationFocus(focus); }); },
-                false);
+    ForEachLive(
+        [&](Component* c) { Guarded("OnApplicationFocus", [&] { c->OnApplicationFocus(focus); }); },
+        false);
 }
 
 void Scene::SendApplicationPause(bool paused) {
-    ForEachLive([&](Component* c) { Guarded("OnApplicationPause", [&] { c->OnApplicationPause(paused); }); },
-                false);
+    ForEachLive(
+        [&](Component* c) {
+            Guarded("OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+        },
+        false);
 }
 
 void Scene::SendApplicationQuit() {
-    ForEachLive([](Component* c) { Guarded("OnApplicationQuit", [&] { c->OnApplicationQuit(); }); }, false);
+    ForEachLive([](Component* c) { Guarded("OnApplicationQuit", [&] { c->OnApplicationQuit(); }); },
+                false);
 }
 
-bool Scene::DeliverMessage(const std::string& objectName, const std::string& method, const std::string& arg) {
+bool Scene::DeliverMessage(const std::string& objectName, const std::string& method,
+                           const std::string& arg) {
     GameObject* go = FindGameObject(objectName);
     if (!go) {
         LogWarning("SendMessage " + method + ": no active object named '" + objectName + "'");
@@ -193,37 +226,45 @@ bool Scene::DeliverMessage(const std::string& objectName, const std::string& met
     bool handled = false;
     const auto comps = go->GetComponents<Component>();
     for (Component* c : comps) {
-        if (!c->isActiveAndEnabled()) continue;
+        if (!c->isActiveAndEnabled())
+            continue;
         Guarded("message " + method + " to '" + objectName + "'", [&] {
-            if (c->OnMessage(method, arg)) handled = true;
+            if (c->OnMessage(method, arg))
+                handled = true;
         });
     }
-    if (!handled) LogWarning("SendMessage " + method + " has no receiver on '" + objectName + "'");
+    if (!handled)
+        LogWarning("SendMessage " + method + " has no receiver on '" + objectName + "'");
     return handled;
 }
 
 void Scene::MarkDestroy(GameObject* go) {
-    if (go->m_Destroying) return;
+    if (go->m_Destroying)
+        return;
     go->m_Destroying = true;
     m_PendingObjects.push_back(go);
 }
 
 void Scene::MarkDestroy(Component* c) {
-    if (c->m_Destroying) return;
+    if (c->m_Destroying)
+        return;
     m_PendingComponents.push_back(c);
 }
 
 void Scene::RunDestroyHooks(GameObject* go) {
-    for (auto& child : go->m_OwnedChildren) RunDestroyHooks(child.get());
+    for (auto& child : go->m_OwnedChildren)
+        RunDestroyHooks(child.get());
     for (auto& c : go->m_Components) {
-        if (c->m_Destroying) continue;
+        if (c->m_Destroying)
+            continue;
         c->m_Destroying = true;
         if (c->m_EnabledCalled) {
             c->m_EnabledCalled = false;
             StopRoutinesOf(c.get());
             GuardedHook("OnDisable", c.get(), [&] { c->OnDisable(); });
         }
-        if (c->m_Awoken) GuardedHook("OnDestroy", c.get(), [&] { c->OnDestroy(); });
+        if (c->m_Awoken)
+            GuardedHook("OnDestroy", c.get(), [&] { c->OnDestroy(); });
     }
 }
 
@@ -232,7 +273,8 @@ void Scene::DestroyNow(GameObject* go) {
     Transform* parent = go->transform()->parent();
     if (parent) {
         auto& owned = parent->gameObject()->m_OwnedChildren;
-        auto it = std::find_if(owned.begin(), owned.end(), [&](const auto& g) { return g.get() == go; });
+        auto it =
+            std::find_if(owned.begin(), owned.end(), [&](const auto& g) { return g.get() == go; });
         std::erase(parent->m_Children, go->transform());
         if (it != owned.end()) {
             auto doomed = std::move(*it);
@@ -245,22 +287,27 @@ void Scene::DestroyNow(GameObject* go) {
 
 void Scene::FlushDestroyed() {
     // Destroy hooks may destroy more; loop until nothing is pending.
-    for (int pass = 0; pass < 16 && (!m_PendingComponents.empty() || !m_PendingObjects.empty()); ++pass) {
+    for (int pass = 0; pass < 16 && (!m_PendingComponents.empty() || !m_PendingObjects.empty());
+         ++pass) {
         auto comps = std::move(m_PendingComponents);
         m_PendingComponents.clear();
         for (Component* c : comps) {
-            if (std::find(m_Components.begin(), m_Components.end(), c) == m_Components.end()) continue;
+            if (std::find(m_Components.begin(), m_Components.end(), c) == m_Components.end())
+                continue;
             GameObject* go = c->m_GameObject;
-            if (go->m_Destroying) continue;  // goes with its object
+            if (go->m_Destroying)
+                continue;  // goes with its object
             c->m_Destroying = true;
             if (c->m_EnabledCalled) {
                 c->m_EnabledCalled = false;
                 StopRoutinesOf(c);
                 GuardedHook("OnDisable", c, [&] { c->OnDisable(); });
             }
-            if (c->m_Awoken) GuardedHook("OnDestroy", c, [&] { c->OnDestroy(); });
+            if (c->m_Awoken)
+                GuardedHook("OnDestroy", c, [&] { c->OnDestroy(); });
             auto& list = go->m_Components;
-            auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
+            auto it =
+                std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
             if (it != list.end()) {
                 auto doomed = std::move(*it);
                 list.erase(it);
@@ -272,16 +319,20 @@ void Scene::FlushDestroyed() {
         for (GameObject* go : objs) {
             bool underMarked = false;
             for (Transform* p = go->transform()->parent(); p; p = p->parent())
-                if (std::find(objs.begin(), objs.end(), p->gameObject()) != objs.end()) underMarked = true;
-            if (!underMarked) DestroyNow(go);
+                if (std::find(objs.begin(), objs.end(), p->gameObject()) != objs.end())
+                    underMarked = true;
+            if (!underMarked)
+                DestroyNow(go);
         }
     }
 }
 
 void Scene::Clear() {
-    if (m_Clearing) return;
+    if (m_Clearing)
+        return;
     m_Clearing = true;
-    for (GameObject* r : std::vector<GameObject*>(m_RootView)) MarkDestroy(r);
+    for (GameObject* r : std::vector<GameObject*>(m_RootView))
+        MarkDestroy(r);
     FlushDestroyed();
     m_Roots.clear();
     m_RootView.clear();

@@ -20,7 +20,7 @@ class Component;
 class Transform;
 
 class Scene {
-public:
+  public:
     Scene();
     ~Scene();
     Scene(const Scene&) = delete;
@@ -32,15 +32,17 @@ public:
     /// Grows each time a scene is made, so per-process statics can tell a new world.
     static std::uint64_t WorldId();
 
-    GameObject* CreateObject(std::string name, Transform* parent,
-                             const std::function<std::unique_ptr<Transform>(GameObject*)>& makeTransform);
+    GameObject* CreateObject(
+        std::string name, Transform* parent,
+        const std::function<std::unique_ptr<Transform>(GameObject*)>& makeTransform);
 
     const std::vector<GameObject*>& roots() const { return m_RootView; }
 
     template <class T>
     T* FindObjectOfType() const {
         for (Component* c : m_Components)
-            if (auto* t = dynamic_cast<T*>(c); t && IsFindable(c)) return t;
+            if (auto* t = dynamic_cast<T*>(c); t && IsFindable(c))
+                return t;
         return nullptr;
     }
     GameObject* FindGameObject(const std::string& name) const;
@@ -57,7 +59,8 @@ public:
     void SendApplicationQuit();
     /// Delivers a message to the components of the first active object with that
     /// name; returns false (and logs) when nobody knew the method.
-    bool DeliverMessage(const std::string& objectName, const std::string& method, const std::string& arg);
+    bool DeliverMessage(const std::string& objectName, const std::string& method,
+                        const std::string& arg);
 
     /// Destroys everything now (end of a test or of the process).
     void Clear();
@@ -73,7 +76,7 @@ public:
     void PropagateActivation(GameObject* go);
     void UpdateComponentState(Component* c);
 
-private:
+  private:
     static bool IsFindable(const Component* c);
     void ForEachLive(const std::function<void(Component*)>& fn, bool requireStarted);
     void DestroyNow(GameObject* go);

@@ -18,17 +18,34 @@ TimeState g_Time;
 
 }  // namespace
 
-float Time::DeltaTime() { return g_Time.inFixed ? g_Time.fixedDelta : g_Time.delta; }
-float Time::UnscaledDeltaTime() { return g_Time.unscaledDelta; }
-float Time::FixedDeltaTime() { return g_Time.fixedDelta; }
-void Time::SetFixedDeltaTime(float step) {
-    if (step > 0) g_Time.fixedDelta = step;
+float Time::DeltaTime() {
+    return g_Time.inFixed ? g_Time.fixedDelta : g_Time.delta;
 }
-float Time::TimeScale() { return g_Time.scale; }
-void Time::SetTimeScale(float scale) { g_Time.scale = scale < 0 ? 0 : scale; }
-int Time::FrameCount() { return g_Time.frame; }
-double Time::TimeSinceStart() { return g_Time.time; }
-double Time::UnscaledTimeSinceStart() { return g_Time.unscaledTime; }
+float Time::UnscaledDeltaTime() {
+    return g_Time.unscaledDelta;
+}
+float Time::FixedDeltaTime() {
+    return g_Time.fixedDelta;
+}
+void Time::SetFixedDeltaTime(float step) {
+    if (step > 0)
+        g_Time.fixedDelta = step;
+}
+float Time::TimeScale() {
+    return g_Time.scale;
+}
+void Time::SetTimeScale(float scale) {
+    g_Time.scale = scale < 0 ? 0 : scale;
+}
+int Time::FrameCount() {
+    return g_Time.frame;
+}
+double Time::TimeSinceStart() {
+    return g_Time.time;
+}
+double Time::UnscaledTimeSinceStart() {
+    return g_Time.unscaledTime;
+}
 
 void Time::BeginFrame(float unscaledDt) {
     g_Time.unscaledDelta = unscaledDt;
@@ -38,8 +55,12 @@ void Time::BeginFrame(float unscaledDt) {
     ++g_Time.frame;
 }
 
-void Time::EnterFixedStep() { g_Time.inFixed = true; }
-void Time::LeaveFixedStep() { g_Time.inFixed = false; }
+void Time::EnterFixedStep() {
+    g_Time.inFixed = true;
+}
+void Time::LeaveFixedStep() {
+    g_Time.inFixed = false;
+}
 
 void Time::Reset() {
     const float fixed = g_Time.fixedDelta;

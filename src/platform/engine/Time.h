@@ -5,7 +5,7 @@
 namespace engine {
 
 class Time {
-public:
+  public:
     /// Scaled seconds of this frame (inside FixedUpdate: the fixed step).
     static float DeltaTime();
     static float UnscaledDeltaTime();

@@ -70,7 +70,8 @@ TEST_F(ActorCtrlTest, OnlyASlideOfTwoPixelsAFrameAfterFiftyMillisecondsSteers) {
 TEST_F(ActorCtrlTest, ASlideOverAUiElementSteersNoCat) {
     auto* canvasObject = engine::GameObject::CreateWith<engine::RectTransform>("Overlay");
     canvasObject->AddComponent<engine::Canvas>();
-    auto* cover = engine::GameObject::CreateWith<engine::RectTransform>("Cover", canvasObject->transform());
+    auto* cover =
+        engine::GameObject::CreateWith<engine::RectTransform>("Cover", canvasObject->transform());
     auto* rect = engine::RectTransform::Of(cover);
     rect->SetAnchorMin({0, 0});
     rect->SetAnchorMax({1, 1});

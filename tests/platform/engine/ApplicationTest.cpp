@@ -23,9 +23,10 @@ TEST(ApplicationTest, ResourceFilesAreFoundOnlyInsideTheResourceFolders) {
         const char* path;
         bool found;
     };
-    for (const Case c : {Case{"Audio/1001.ogg", true}, Case{"Audio/1002.ogg", false}, Case{"", false},
-                         Case{"../app-outside.txt", false}, Case{"Audio/../../app-outside.txt", false},
-                         Case{"/etc/passwd", false}, Case{"\\etc\\passwd", false}}) {
+    for (const Case c :
+         {Case{"Audio/1001.ogg", true}, Case{"Audio/1002.ogg", false}, Case{"", false},
+          Case{"../app-outside.txt", false}, Case{"Audio/../../app-outside.txt", false},
+          Case{"/etc/passwd", false}, Case{"\\etc\\passwd", false}}) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(!engine::Application::FindResourceFile(c.path).empty(), c.found);
     }

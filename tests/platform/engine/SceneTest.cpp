@@ -3,28 +3,28 @@
 #include <string>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Messages.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "engine/Time.h"
-#include "engine/Camera.h"
-#include "engine/Log.h"
 
 namespace {
 
 std::vector<std::string> g_Calls;
 
 class Probe : public engine::Cloneable<Probe> {
-public:
+  public:
     std::string tagName = "p";
     engine::GameObject* target = nullptr;
     int fixedSteps = 0;
 
     void RemapReferences(const engine::CloneMap& map) override { target = map.Remap(target); }
 
-protected:
+  protected:
     void Awake() override { g_Calls.push_back(tagName + ".Awake"); }
     void OnEnable() override { g_Calls.push_back(tagName + ".OnEnable"); }
     void Start() override { g_Calls.push_back(tagName + ".Start"); }
@@ -34,14 +34,15 @@ protected:
     void OnDisable() override { g_Calls.push_back(tagName + ".OnDisable"); }
     void OnDestroy() override { g_Calls.push_back(tagName + ".OnDestroy"); }
     bool OnMessage(const std::string& method, const std::string& arg) override {
-        if (method != "Ping") return false;
+        if (method != "Ping")
+            return false;
         g_Calls.push_back(tagName + ".Ping(" + arg + ")");
         return true;
     }
 };
 
 class SceneTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         g_Calls.clear();
         engine::SetLogToStderr(false);
@@ -55,7 +56,8 @@ TEST_F(SceneTest, HooksRunInOrderAcrossAFrame) {
     go->AddComponent<Probe>();
     EXPECT_EQ(g_Calls, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
     engine.RunFrame(1.0f / 60);
-    EXPECT_EQ(g_Calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.LateUpdate"}));
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.Update",
+                                                 "p.LateUpdate"}));
 }
 
 TEST_F(SceneTest, InactiveObjectsWakeWhenActivatedAndDeactivationReachesChildren) {
@@ -108,7 +110,8 @@ TEST_F(SceneTest, FixedStepsFollowTheAccumulator) {
     auto* probe = engine::GameObject::Create("a")->AddComponent<Probe>();
     engine.RunFrame(1.0f / 60);  // Start; fixed steps only count for started components
     const int before = probe->fixedSteps;
-    for (int i = 0; i < 60; ++i) engine.RunFrame(1.0f / 60);
+    for (int i = 0; i < 60; ++i)
+        engine.RunFrame(1.0f / 60);
     EXPECT_EQ(probe->fixedSteps - before, 50);  // one second of 0.02 s steps
 }
 
@@ -143,7 +146,8 @@ TEST_F(SceneTest, AThrowingHookIsLoggedAndTheFrameGoesOn) {
     };
     std::vector<std::string> errors;
     const int sink = engine::AddLogSink([&](engine::LogLevel l, const std::string& s) {
-        if (l == engine::LogLevel::Error) errors.push_back(s);
+        if (l == engine::LogLevel::Error)
+            errors.push_back(s);
     });
     engine::GameObject::Create("t")->AddComponent<Thrower>();
     engine::GameObject::Create("a")->AddComponent<Probe>();
@@ -169,7 +173,8 @@ TEST_F(SceneTest, RoutinesWaitAndStopWithTheirOwner) {
     EXPECT_EQ(n, 1);  // runs at once up to its first wait
     engine.RunFrame(1.0f / 60);
     EXPECT_EQ(n, 2);
-    for (int i = 0; i < 5; ++i) engine.RunFrame(1.0f / 60);
+    for (int i = 0; i < 5; ++i)
+        engine.RunFrame(1.0f / 60);
     EXPECT_EQ(n, 2);
     engine.RunFrame(1.0f / 60);
     EXPECT_EQ(n, 3);

@@ -6,12 +6,12 @@
 namespace engine {
 
 class HeadlessBackend : public Backend {
-public:
+  public:
     explicit HeadlessBackend(float fps = 60.0f) : m_Delta(fps > 0 ? 1.0f / fps : 1.0f / 60.0f) {}
     float NextFrameDelta() override { return m_Delta; }
     bool IsHeadless() const override { return true; }
 
-private:
+  private:
     float m_Delta;
 };
 

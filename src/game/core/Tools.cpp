@@ -1,6 +1,7 @@
 #include "core/Tools.h"
 
 #include <cxxabi.h>
+#include <fcntl.h>
 #include <openssl/evp.h>
 #include <unistd.h>
 
@@ -783,45 +784,91 @@ std::string Tools::StreamReader(const std::string& path) {
 
 void Tools::StreamWriter(const std::string& path, const std::string& data) {
     const std::string local = ReplaceFileStart(path);
-    const auto fail = [&](const std::string& message) {
-        engine::Log("文件写入失败:" + local + " Error:" + message);
-    };
     if (local.empty()) {
-        fail("empty path");
+        engine::Log("文件写入失败:" + local + " Error:empty path");
         return;
     }
+    std::string error;
+    if (!WriteFileAtomic(local, data, &error))
+        engine::Log("文件写入失败:" + local + " Error:" + error);
+}
 
-    const std::string directory = GetFileDirectory(local);
-    std::error_code ec;
-    if (!directory.empty() && !fs::is_directory(directory, ec)) {
-        fs::create_directories(directory, ec);
-        if (ec) {
-            fail(ec.message());
-            return;
+namespace {
+
+std::string ErrnoText(const char* what, const std::string& path) {
+    return std::string(what) + " " + path + ": " + std::strerror(errno);
+}
+
+bool WriteAll(int fd, const std::string& content) {
+    const char* p = content.data();
+    size_t left = content.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
         }
+        p += n;
+        left -= static_cast<size_t>(n);
     }
+    return true;
+}
 
-    const std::string temp = local + ".tmp";
-    std::FILE* file = std::fopen(temp.c_str(), "wb");
-    if (!file) {
-        fail(std::strerror(errno));
+// The rename itself only survives a power cut once the folder is flushed too.
+void SyncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
         return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+bool Tools::WriteFileAtomic(const std::string& path, const std::string& content,
+                            std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error)
+            *error = std::move(why);
+        return false;
+    };
+    const fs::path target(path);
+    std::error_code ec;
+    if (target.has_parent_path()) {
+        fs::create_directories(target.parent_path(), ec);
+        if (ec)
+            return fail("cannot create folder " + target.parent_path().string() + ": " +
+                        ec.message());
     }
-    bool ok = data.empty() || std::fwrite(data.data(), 1, data.size(), file) == data.size();
-    ok = ok && std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
-    const int savedErrno = errno;
-    ok = (std::fclose(file) == 0) && ok;
-    if (!ok) {
-        fail(std::strerror(savedErrno != 0 ? savedErrno : errno));
-        fs::remove(temp, ec);
-        return;
+    const std::string tmp = TempPathFor(path);
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return fail(ErrnoText("cannot open", tmp));
+    if (!WriteAll(fd, content)) {
+        const std::string why = ErrnoText("cannot write", tmp);
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return fail(why);
     }
-    fs::rename(temp, local, ec);
-    if (ec) {
-        fail(ec.message());
-        std::error_code ignored;
-        fs::remove(temp, ignored);
+    if (::fsync(fd) != 0) {
+        const std::string why = ErrnoText("cannot flush", tmp);
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return fail(why);
     }
+    if (::close(fd) != 0) {
+        const std::string why = ErrnoText("cannot close", tmp);
+        ::unlink(tmp.c_str());
+        return fail(why);
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        const std::string why = ErrnoText("cannot rename over", path);
+        ::unlink(tmp.c_str());
+        return fail(why);
+    }
+    SyncFolder(target.parent_path());
+    return true;
 }
 
 // ---- Geometry -------------------------------------------------------------

@@ -178,6 +178,15 @@ class Tools {
     /// goes to a temporary file that then replaces the old one, so a failed
     /// write leaves the old file whole. Failures are logged, never thrown.
     static void StreamWriter(const std::string& path, const std::string& data);
+    /// Replaces the file at `path` with `content` (bytes as given) atomically:
+    /// the bytes go to TempPathFor(path), are flushed to disk, and that file is
+    /// renamed over `path` (the folder is created if needed and flushed after).
+    /// On failure the previous file is untouched, `error` says why, and the
+    /// result is false.
+    static bool WriteFileAtomic(const std::string& path, const std::string& content,
+                                std::string* error);
+    /// The temporary file WriteFileAtomic writes for `path`.
+    static std::string TempPathFor(const std::string& path) { return path + ".tmp"; }
 
     // ---- Geometry ----------------------------------------------------------
 

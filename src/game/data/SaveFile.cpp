@@ -1,8 +1,5 @@
 #include "data/SaveFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -10,14 +7,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/Tools.h"
+
 namespace DemoLogic::SaveFile {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ErrnoText(const char* what, const std::string& path) {
-    return std::string(what) + " " + path + ": " + std::strerror(errno);
-}
 
 std::string Timestamp() {
     const std::time_t now = std::time(nullptr);
@@ -26,31 +21,6 @@ std::string Timestamp() {
     char buf[32];
     std::strftime(buf, sizeof(buf), "%Y%m%d-%H%M%S", &local);
     return buf;
-}
-
-bool WriteAll(int fd, const std::string& content) {
-    const char* p = content.data();
-    size_t left = content.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// The rename itself only survives a power cut once the folder is flushed too.
-void SyncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 }  // namespace
@@ -90,52 +60,11 @@ ReadResult Read(const std::string& path) {
 }
 
 std::string TempPathFor(const std::string& path) {
-    return path + ".tmp";
+    return Tools::TempPathFor(path);
 }
 
 bool WriteAtomic(const std::string& path, const std::string& content, std::string* error) {
-    auto fail = [&](std::string why) {
-        if (error)
-            *error = std::move(why);
-        return false;
-    };
-    const fs::path target(path);
-    std::error_code ec;
-    if (target.has_parent_path()) {
-        fs::create_directories(target.parent_path(), ec);
-        if (ec)
-            return fail("cannot create folder " + target.parent_path().string() + ": " +
-                        ec.message());
-    }
-
-    const std::string tmp = TempPathFor(path);
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return fail(ErrnoText("cannot open", tmp));
-    if (!WriteAll(fd, content)) {
-        const std::string why = ErrnoText("cannot write", tmp);
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return fail(why);
-    }
-    if (::fsync(fd) != 0) {
-        const std::string why = ErrnoText("cannot flush", tmp);
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return fail(why);
-    }
-    if (::close(fd) != 0) {
-        const std::string why = ErrnoText("cannot close", tmp);
-        ::unlink(tmp.c_str());
-        return fail(why);
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        const std::string why = ErrnoText("cannot rename over", path);
-        ::unlink(tmp.c_str());
-        return fail(why);
-    }
-    SyncFolder(target.parent_path());
-    return true;
+    return Tools::WriteFileAtomic(path, content, error);
 }
 
 std::string MoveAside(const std::string& path, std::string* error) {

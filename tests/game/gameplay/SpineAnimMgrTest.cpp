@@ -183,6 +183,21 @@ TEST(SpineAnimMgrContent, EveryShippedSkeletonHasTheAnimationsItIsAskedFor) {
             ASSERT_NE(att, nullptr) << slot.name;
             EXPECT_NE(att->sprite, nullptr) << slot.name;
         }
+        // An expression swapped in by an animation key (starry eyes, open mouth) that
+        // names no picture would blank the slot only while that animation plays.
+        for (Anim a : all) {
+            const auto* anim = data->FindAnimation(GlobalEnum::Name(a));
+            if (!anim)
+                continue;
+            for (const auto& timeline : anim->slots)
+                for (const auto& key : timeline.attachment) {
+                    if (key.name.empty())
+                        continue;
+                    const auto* att = data->FindAttachment(key.name);
+                    ASSERT_NE(att, nullptr) << GlobalEnum::Name(a) << " " << key.name;
+                    EXPECT_NE(att->sprite, nullptr) << GlobalEnum::Name(a) << " " << key.name;
+                }
+        }
     }
     ASSERT_NE(engine::Resources::Load<engine::Material>("SpineRes/" + mgr->_UiMatName), nullptr);
 }

@@ -106,7 +106,11 @@ std::vector<MusicBar> EntityCtrl::BuildTrack(const std::vector<MusicBar>& chart)
     std::vector<MusicBar> track = chart;
     if (chart.empty())
         return track;
-    const int32_t last = chart.back().s;
+    // Anchored on the latest time, so an unsorted chart or one ending in a
+    // long food closes only after all its notes.
+    int32_t last = chart.front().s;
+    for (const MusicBar& bar : chart)
+        last = std::max({last, bar.s, bar.e});
     auto record = [](int32_t id, int32_t t, int32_t at, int32_t lane) {
         MusicBar bar;
         bar.id = id;
@@ -153,36 +157,49 @@ float EntityCtrl::GetPosY(int beginTime) const {
 }
 
 void EntityCtrl::OnCreateNote() {
-    GameDataMgr::Instance()->OnCreateNote(CurBars);
+    // A record that makes no note will never leave play to move the window on,
+    // so the next one is placed in its stead; else the end marker is never reached.
+    GameDataMgr* data = GameDataMgr::Instance();
+    do {
+        m_Placed = false;
+        data->OnCreateNote(CurBars);
+    } while (!m_Placed && data->CurMusicBarIndex >= 0 &&
+             static_cast<size_t>(data->CurMusicBarIndex) < CurBars.size());
 }
 
 void EntityCtrl::OnCreateNoteObj(MusicBar musicBar) {
     const engine::Vector2 pos{MusicBar::LaneOf(musicBar.l).x, GetPosY(musicBar.s)};
+    engine::GameObject* go = nullptr;
     switch (musicBar.t) {
         case 0:
-            CreateBreveEntity(musicBar, pos);
+            go = CreateBreveEntity(musicBar, pos);
             break;
         case 1:
-            CreateLongNoteEntity(musicBar, pos);
+            go = CreateLongNoteEntity(musicBar, pos);
             break;
         case 2:
-            CreateStressNoteEntity(musicBar, pos);
+            go = CreateStressNoteEntity(musicBar, pos);
             break;
         case 3:
-            CreateStarEntity(musicBar, pos);
+            go = CreateStarEntity(musicBar, pos);
             break;
         case 4:
-            CreateEndEntity(musicBar);
+            go = CreateEndEntity(musicBar);
             break;
         case 5:
-            CreateCoinEntity(musicBar, pos);
+            go = CreateCoinEntity(musicBar, pos);
             break;
         case 6:
-            CreateStartCoinEntity(musicBar);
+            go = CreateStartCoinEntity(musicBar);
             break;
         default:
+            engine::LogWarning("EntityCtrl: chart record " + std::to_string(musicBar.id) +
+                               " has the unknown kind " + std::to_string(musicBar.t) +
+                               "; passed over");
             break;
     }
+    if (go)
+        m_Placed = true;
 }
 
 engine::GameObject* EntityCtrl::CreateEntity(const std::string& entityName) {

@@ -46,6 +46,12 @@ class EntityCtrl : public engine::Component {
     static constexpr int32_t kFirstCoinIdA = 20000;
     static constexpr int32_t kFirstCoinIdB = 30000;
     static constexpr int32_t kCoinPairs = 15;
+    /// Whether `id` is one of the spawner's own records (charts must avoid them).
+    static constexpr bool IsReservedId(int32_t id) {
+        return id == kStartCoinId || id == kEndId ||
+               (id >= kFirstCoinIdA && id < kFirstCoinIdA + kCoinPairs) ||
+               (id >= kFirstCoinIdB && id < kFirstCoinIdB + kCoinPairs);
+    }
 
     /// The food skin of the scene's spawner; null without one.
     static const FoodSkinObjData* CurFoodSkin();
@@ -54,11 +60,14 @@ class EntityCtrl : public engine::Component {
     /// notes, then runs `action`. An empty or missing chart builds nothing (logged).
     void OnInit(engine::Action<> action);
     /// The track for a chart: its records, the coin-rain marker 1.6 s after the
-    /// last one, 15 coin pairs from 2.6 s after it, the end marker 0.2 s after them.
+    /// chart's latest time (its largest end), 15 coin pairs from 2.6 s after it,
+    /// the end marker 0.2 s after them.
     std::vector<MusicBar> BuildTrack(const std::vector<MusicBar>& chart) const;
     /// The y a note due at `beginTime` (ms) must stand at now.
     float GetPosY(int beginTime) const;
     void OnCreateNoteObj(MusicBar musicBar);
+    /// Places the next record of the track; a record that makes no note (an
+    /// unknown kind, a dry pool) is passed over for the one after it.
     void OnCreateNote();
 
     engine::GameObject* CreateBreveEntity(const MusicBar& musicBar, engine::Vector2 pos);
@@ -86,6 +95,9 @@ class EntityCtrl : public engine::Component {
 
   private:
     static std::string PoolName(const std::shared_ptr<engine::Template>& tmpl);
+
+    /// Set by OnCreateNoteObj when the record became a note.
+    bool m_Placed = false;
 };
 
 /// Registers the play field's components (GameRoot, EntityCtrl, the note

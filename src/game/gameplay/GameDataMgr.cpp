@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <set>
 
 #include "core/EventManager.h"
 #include "core/ResourceMgr.h"
@@ -69,11 +70,37 @@ void GameDataMgr::SetCurMusicBarList(const std::string& content) {
     if (skipped > 0)
         engine::LogWarning("GameDataMgr: " + std::to_string(skipped) +
                            " chart elements are not objects and were left out");
+    DropUnusableIds(*m_CurPlayMusicBars);
 }
 
-void GameDataMgr::LoadingMusicData(const MusicData& musicData, engine::Action<> finishAction) {
+// Live notes are registered by id, and the spawner appends records of its
+// own: a record sharing an id would be neither frozen, rewound nor cleared.
+void GameDataMgr::DropUnusableIds(std::vector<MusicBar>& bars) {
+    std::set<int32_t> seen;
+    std::vector<MusicBar> kept;
+    kept.reserve(bars.size());
+    for (const MusicBar& bar : bars) {
+        if (EntityCtrl::IsReservedId(bar.id)) {
+            engine::LogWarning("GameDataMgr: chart record id " + std::to_string(bar.id) +
+                               " is one the spawner keeps for itself; the record was left out");
+            continue;
+        }
+        if (!seen.insert(bar.id).second) {
+            engine::LogWarning("GameDataMgr: chart record id " + std::to_string(bar.id) +
+                               " repeats an earlier record's; the record was left out");
+            continue;
+        }
+        kept.push_back(bar);
+    }
+    bars = std::move(kept);
+}
+
+void GameDataMgr::LoadingMusicData(const MusicData& musicData, engine::Action<> finishAction,
+                                   engine::Action<> failAction) {
     if (NetworkManager* network = NetworkManager::Instance())
-        network->GetMusicConfig(musicData, std::move(finishAction));
+        network->GetMusicConfig(musicData, std::move(finishAction), std::move(failAction));
+    else
+        Tools::Notify(failAction);
 }
 
 float GameDataMgr::EntityMoveSpeed() const {

@@ -31,7 +31,8 @@ class GameDataMgr : public SingletonData<GameDataMgr> {
     void Init();
 
     /// Loads a chart text. Empty, malformed or non-array text leaves the chart
-    /// null with the red line "关卡乐谱获取失败".
+    /// null with the red line "关卡乐谱获取失败". Records whose id repeats an
+    /// earlier record's or is one of the spawner's own are left out (logged).
     void SetCurMusicBarList(const std::string& content);
     /// The chart as loaded; null when none is.
     const std::vector<MusicBar>* CurPlayMusicBars() const {
@@ -40,8 +41,10 @@ class GameDataMgr : public SingletonData<GameDataMgr> {
 
     /// Asks the content loading for the song's chart and audio; it loads the
     /// chart, makes `musicData` the run's song, hands the audio to the music
-    /// player and then runs `finishAction`.
-    void LoadingMusicData(const MusicData& musicData, engine::Action<> finishAction);
+    /// player and then runs `finishAction`. `failAction` runs instead when the
+    /// chart or the audio cannot be had.
+    void LoadingMusicData(const MusicData& musicData, engine::Action<> finishAction,
+                          engine::Action<> failAction = nullptr);
 
     void OnChangeCurPlayMusicData(const MusicData& data) { m_CurPlayMusicData = data; }
     /// The song of the run; an empty record (id 0, bpm 0) before one is chosen.
@@ -122,6 +125,7 @@ class GameDataMgr : public SingletonData<GameDataMgr> {
 
   private:
     int32_t DefaultLife() const;
+    static void DropUnusableIds(std::vector<MusicBar>& bars);
 
     std::optional<MusicData> m_CurPlayMusicData;
     float m_GameScoreNum = 0.0f;

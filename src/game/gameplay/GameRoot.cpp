@@ -1,16 +1,25 @@
 #include "gameplay/GameRoot.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "audio/MusicAudioMgr.h"
 #include "core/EventManager.h"
+#include "core/UIConst.h"
 #include "data/NetworkManager.h"
 #include "data/PlayerDataMgr.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "gameplay/ActorCtrl.h"
 #include "gameplay/GameDataMgr.h"
+#include "screens/Loading/LoadingPanel.h"
+#include "screens/Main/UiMainPanel.h"
+#include "screens/NetworkError/NetworkErrorPanel.h"
+#include "screens/Playing/PlayingPanel.h"
+#include "sdk/OrvaneADManager.h"
+#include "ui/UIManager.h"
 
 namespace DemoLogic {
 namespace {
@@ -43,10 +52,57 @@ void GameRoot::OnDestroy() {
 }
 
 void GameRoot::Start() {
-    // The splash request, the loading screen and the content loading join here
-    // once they exist; until then start-up stops at the root.
-    engine::Log(
-        "GameRoot: start-up has no loading screen in this build yet; the game waits at its root");
+    if (!RunStartUp)
+        return;
+    NetworkManager::SetNetworkErrorOpener([] { NetworkErrorPanel::Show(); });
+    if (auto* ads = OrvaneSDK::OrvaneADManager::instance())
+        ads->ShowSplashView("launch");
+    if (UIManager* ui = UIManager::Instance())
+        ui->OpenPanel<LoadingPanel>(std::make_shared<LoadingPanelParm>(
+            engine::Action<>(this, &GameRoot::OnLoadingPanelOpened),
+            engine::Action<>(this, &GameRoot::OnLoadingPanelClosed)));
+}
+
+void GameRoot::OnLoadingPanelOpened() {
+    if (BlackBackground)
+        BlackBackground->SetActive(false);
+    NetworkManager::Instance()->OnInit();
+}
+
+void GameRoot::OnLoadingPanelClosed() {
+    PlayerDataMgr* player = PlayerDataMgr::Instance();
+    if (ActorCtrl)
+        ActorCtrl->OnInit(player->CurUsingActorSkinId_Rt(), player->CurUsingActorSkinId_Lf());
+    DailyReset(LoginDayText(Tools::Now()));
+    OpenFirstScreen();
+}
+
+void GameRoot::OpenFirstScreen() {
+    // A new player (first play not finished) belongs in the guide; until the
+    // guide exists they start on the main screen like everyone else.
+    if (PlayerDataMgr::Instance()->GuideState() == 1)
+        engine::Log(std::string("GameRoot: ") + UIConst::GuidePanel +
+                    " is not in this build yet; a new player starts on the main screen");
+    UIManager::Instance()->OpenPanel<UiMainPanel>(
+        std::make_shared<UiMainPanelParm>(0, true, false));
+}
+
+std::string GameRoot::LoginDayText(Tools::DateTime localTime) {
+    const auto day = std::chrono::floor<std::chrono::days>(localTime);
+    const std::chrono::year_month_day ymd{day};
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02u-%02u-%04d", static_cast<unsigned>(ymd.day()),
+                  static_cast<unsigned>(ymd.month()), static_cast<int>(ymd.year()));
+    return buf;
+}
+
+bool GameRoot::DailyReset(const std::string& today) {
+    PlayerDataMgr* player = PlayerDataMgr::Instance();
+    if (today == player->LastLoginDay())
+        return false;
+    player->OnChangeLastLoginDay(today);
+    player->OnChangeGetSignReward(0);
+    return true;
 }
 
 void GameRoot::OnGameStart(int state) {
@@ -60,6 +116,9 @@ void GameRoot::OnGameStart(int state) {
                                             {"food_id", player->CurUsingFoodSkinId()}});
     MusicAudioMgr::Instance()->StopAll();
     game->Init();
+    if (auto* ads = OrvaneSDK::OrvaneADManager::instance())
+        ads->CancelSplashView();
+    UIManager::Instance()->OpenPanel<PlayingPanel>(std::make_shared<PlayingPanelParam>(state));
 }
 
 void GameRoot::OnBeginGame() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Singleton.h"
+#include "core/Tools.h"
 #include "engine/Object.h"
 
 namespace DemoLogic {
@@ -19,6 +20,10 @@ class GameRoot : public Singleton<GameRoot> {
     bool isDebug = false;
     /// Publishes OnShowFps once a second. Off in a shipped build.
     bool isShowFps = false;
+    /// Runs start-up at the first frame: the splash request, the loading
+    /// screen over the content loading, then the first screen. Tests of the
+    /// play field alone turn it off before that frame.
+    bool RunStartUp = true;
     /// The song clock advances.
     bool MusicPlaying = false;
     /// Seconds of song time since the run began. Summed in double precision:
@@ -47,6 +52,12 @@ class GameRoot : public Singleton<GameRoot> {
     /// The frame-rate report published by OnShowFps.
     static std::string FormatFps(float fps, int targetFrameRate, float frameTimeMs, int vSyncCount);
 
+    /// The day as the sign-in remembers it: "dd-MM-yyyy" of a local date.
+    static std::string LoginDayText(Tools::DateTime localTime);
+    /// When `today` differs from the last login day: stores it and clears the
+    /// day's sign-in claim. Returns whether it was a new day.
+    static bool DailyReset(const std::string& today);
+
   protected:
     void Awake() override;
     void Start() override;
@@ -58,6 +69,10 @@ class GameRoot : public Singleton<GameRoot> {
 
   private:
     void UpdateFrameRateMeter();
+    // Start-up: the loading screen's open and close actions, then the first screen.
+    void OnLoadingPanelOpened();
+    void OnLoadingPanelClosed();
+    void OpenFirstScreen();
 
     float FramesTimer = 1;
     float FramesAccum = 0;

@@ -179,6 +179,7 @@ void UIBasePanel::OnOpen(const ParamPtr& /*param*/) {
         mgr->SetMask(root->transform());
     ResetPanel();
     InitOpenTween();
+    UIManager::NotifyPanelObservers(*this, true);
 }
 
 void UIBasePanel::Close(engine::Action<> callBack) {
@@ -207,8 +208,12 @@ void UIBasePanel::Close(engine::Action<> callBack) {
 
 void UIBasePanel::FinishClose(const engine::Action<>& callBack) {
     // Hidden before the callback: it may open this very panel again.
+    const UIManager* mgr = m_UIMgr();
+    const bool wasOpen = mgr && mgr->IsOpen(this);
     DisableLayer();
     ResetPanel();
+    if (wasOpen)
+        UIManager::NotifyPanelObservers(*this, false);
     Tools::Notify(callBack);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/UIManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/Tools.h"
 #include "engine/Log.h"
@@ -12,7 +13,36 @@ namespace {
 // The scene's layer table puts the two panel layers here.
 constexpr int kLayerUI2D = 5;
 constexpr int kLayerDisUI = 6;
+
+struct PanelObservers {
+    int nextId = 0;
+    std::vector<std::pair<int, UIManager::PanelObserver>> list;
+};
+PanelObservers& Observers() {
+    static PanelObservers observers;
+    return observers;
+}
 }  // namespace
+
+int UIManager::AddPanelObserver(PanelObserver observer) {
+    if (!observer)
+        return 0;
+    PanelObservers& o = Observers();
+    o.list.emplace_back(++o.nextId, std::move(observer));
+    return o.nextId;
+}
+
+void UIManager::RemovePanelObserver(int id) {
+    auto& list = Observers().list;
+    std::erase_if(list, [id](const auto& entry) { return entry.first == id; });
+}
+
+void UIManager::NotifyPanelObservers(const UIBasePanel& panel, bool opened) {
+    // A copy: an observer may add or remove observers while it is told.
+    const auto list = Observers().list;
+    for (const auto& [id, observer] : list)
+        engine::Guarded("UIManager panel observer", [&] { observer(panel, opened); });
+}
 
 int UIManager::LayerOf(GlobalEnum::CanvasType type) {
     return type == GlobalEnum::CanvasType::DisUI ? kLayerDisUI : kLayerUI2D;

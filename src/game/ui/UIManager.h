@@ -3,6 +3,7 @@
 // and kept while the manager lives; a stack of open panels that decides their
 // sorting order; the shared dimming mask behind the topmost masked panel.
 
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <typeindex>
@@ -83,6 +84,17 @@ class UIManager : public Singleton<UIManager> {
     int GetPlayerIndex() const;
     engine::Camera* GetCamera() const { return m_UICamera.Get(); }
     engine::Image* Mask() const { return m_Mask.Get(); }
+
+    /// Told of every panel that has just opened (`opened` true) or has just
+    /// been hidden by its close (false), e.g. the app's trace or a script
+    /// runner. Main thread only.
+    using PanelObserver = std::function<void(const UIBasePanel& panel, bool opened)>;
+    /// Adds an observer; returns the id that removes it. Static, so it can be
+    /// set before the scene exists.
+    static int AddPanelObserver(PanelObserver observer);
+    static void RemovePanelObserver(int id);
+    /// Called by the panels themselves.
+    static void NotifyPanelObservers(const UIBasePanel& panel, bool opened);
 
   protected:
     void Awake() override;

@@ -22,6 +22,8 @@ class SongClockTest : public testing::AudioFixture {
         ASSERT_TRUE(clip);
         MusicAudioMgr::Instance()->OnAddMusic(clip, false);
         root = engine::GameObject::Create("GameRoot")->AddComponent<GameRoot>();
+        // Only the song clock is under test; start-up would load a save over the song.
+        root->RunStartUp = false;
     }
     float SongTime() const {
         return MusicAudioMgr::Instance()->GetAudioData("7", false)->AudioSource()->time();

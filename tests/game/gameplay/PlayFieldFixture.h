@@ -46,6 +46,7 @@ class PlayFieldTest : public ::testing::Test {
         ASSERT_FALSE(engine::LoadScene("Scenes/Game").empty());
         root = GameRoot::Instance();
         ASSERT_TRUE(root && root->EntityCtrl && root->ActorCtrl);
+        root->RunStartUp = false;
         spawner = root->EntityCtrl;
         cats = root->ActorCtrl;
         skin = engine::Resources::Load<FoodSkinObjData>("FoodSkinData/6001");

@@ -1,0 +1,111 @@
+#include "screens/Loading/LoadingMusicPanel.h"
+
+#include <cstdio>
+
+#include "core/EventManager.h"
+#include "core/Tools.h"
+#include "core/UIConst.h"
+#include "ui/RectTransform.h"
+#include "ui/UIManager.h"
+#include "ui/UiTween.h"
+
+namespace DemoLogic {
+namespace {
+
+const char* Registered(const char* name) {
+    LoadingMusicPanel::RegisterCtrl();
+    return name;
+}
+
+std::string Percent(float progressNum) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f%%", static_cast<double>(progressNum) * 100.0);
+    return buf;
+}
+
+}  // namespace
+
+LoadingMusicPanel::LoadingMusicPanel(ParamPtr param)
+    : UIBasePanel(Registered(UIConst::LoadingMusicPanel), std::move(param)) {}
+
+void LoadingMusicPanel::RegisterCtrl() {
+    UIBasePanelCtrl::Register<LoadingMusicPanelCtrl>("LoadingMusicPanelCtrl");
+}
+
+LoadingMusicPanel* LoadingMusicPanel::Show(const std::string& musicName,
+                                           engine::Action<> openAction,
+                                           engine::Action<> closeAction) {
+    UIManager* ui = UIManager::Instance();
+    if (!ui)
+        return nullptr;
+    return ui->OpenPanel<LoadingMusicPanel>(std::make_shared<LoadingMusicPanelParm>(
+        musicName, std::move(openAction), std::move(closeAction)));
+}
+
+void LoadingMusicPanel::OnOpen(const ParamPtr& param) {
+    UIBasePanel::OnOpen(param);
+    m_Ctrl = Ctrl<LoadingMusicPanelCtrl>();
+    m_Param = std::dynamic_pointer_cast<LoadingMusicPanelParm>(param);
+    if (!m_Ctrl)
+        return;
+    // Opened again while shrinking away: it stays open for the new song.
+    if (m_Closing) {
+        m_Closing->Kill();
+        m_Closing = nullptr;
+    }
+    engine::Transform* body = m_Ctrl->Rect_Panel;
+    if (vec == engine::Vector3{0, 0, 0})
+        vec = body->localScale();
+    engine::Tween::Kill(body);
+    body->SetLocalScale({0, 0, 0});
+    engine::Tween::Scale(body, vec, kPopSeconds);
+    m_Ctrl->AutoRelease(EventManager::OnLoadingMusicProgressAddNotity.Subscribe(
+        engine::Action<float>(this, &LoadingMusicPanel::OnLoadingMusicProgressAddNotity)));
+    // Every load counts from nothing, whatever the last one reached.
+    m_ProgressNum = 0;
+    engine::Tween::Kill(m_Ctrl->ProgressBarImage);
+    m_Ctrl->ProgressBarImage->fillAmount = 0;
+    m_Ctrl->ProgressNumText->text = "0%";
+    m_Ctrl->MusicNameText->text = m_Param ? m_Param->MusicName : std::string();
+    if (m_Param)
+        Tools::Notify(m_Param->OpenAction);
+}
+
+void LoadingMusicPanel::OnLoadingMusicProgressAddNotity(float progressAddNum) {
+    if (m_Closing || !m_Ctrl)
+        return;
+    m_ProgressNum += progressAddNum;
+    if (m_ProgressNum >= 1) {
+        Close();
+        return;
+    }
+    m_Ctrl->ProgressNumText->text = Percent(m_ProgressNum);
+    m_Ctrl->ProgressBarImage->fillAmount = m_ProgressNum;
+}
+
+void LoadingMusicPanel::Close(engine::Action<> callBack) {
+    UIManager* ui = UIManager::Instance();
+    if (!m_Ctrl || !ui || !ui->IsOpen(this)) {
+        UIBasePanel::Close(std::move(callBack));
+        return;
+    }
+    if (m_Closing)
+        return;
+    m_Ctrl->ProgressNumText->text = "99%";
+    engine::Transform* body = m_Ctrl->Rect_Panel;
+    engine::Tween::Kill(body);
+    auto seq = engine::Tween::NewSequence();
+    seq->Append(engine::UiTween::FillAmount(m_Ctrl->ProgressBarImage, 1, kFillSeconds));
+    seq->AppendCallback(engine::Action<>([this] {
+        if (m_Param)
+            Tools::Notify(m_Param->CloseAction);
+    }));
+    seq->Append(engine::Tween::Scale(body, 0.0f, kPopSeconds));
+    seq->AppendCallback(engine::Action<>([this, callBack] {
+        m_Closing = nullptr;
+        UIBasePanel::Close(callBack);
+    }));
+    m_Closing = seq;
+}
+
+}  // namespace DemoLogic

@@ -1,0 +1,85 @@
+#include "screens/NetworkError/NetworkErrorPanel.h"
+
+#include "core/Tools.h"
+#include "core/UIConst.h"
+#include "sdk/OrvaneADManager.h"
+#include "ui/RectTransform.h"
+#include "ui/UIManager.h"
+
+namespace DemoLogic {
+namespace {
+
+const char* Registered(const char* name) {
+    NetworkErrorPanel::RegisterCtrl();
+    return name;
+}
+
+}  // namespace
+
+NetworkErrorPanel::NetworkErrorPanel(ParamPtr param)
+    : UIBasePanel(Registered(UIConst::NetworkErrorPanel), std::move(param)) {}
+
+void NetworkErrorPanel::RegisterCtrl() {
+    UIBasePanelCtrl::Register<NetworkErrorPanelCtrl>("NetworkErrorPanelCtrl");
+}
+
+NetworkErrorPanel* NetworkErrorPanel::Show() {
+    UIManager* ui = UIManager::Instance();
+    return ui ? ui->OpenPanel<NetworkErrorPanel>() : nullptr;
+}
+
+void NetworkErrorPanel::OnOpen(const ParamPtr& param) {
+    m_Ctrl = Ctrl<NetworkErrorPanelCtrl>();
+    if (auto* ads = OrvaneSDK::OrvaneADManager::instance())
+        ads->ShowBannerView();
+    Tools::Debug(GlobalEnum::DebugColor::Red, "===ShowBannerView===NetworkErrorPanel===OnOpen===");
+    UIBasePanel::OnOpen(param);
+    if (!m_Ctrl)
+        return;
+    // Opened again while shrinking away: it stays open.
+    if (m_Closing) {
+        m_Closing->Kill();
+        m_Closing = nullptr;
+    }
+    engine::Transform* body = m_Ctrl->Rect_Panel;
+    if (vec == engine::Vector3{0, 0, 0})
+        vec = body->localScale();
+    engine::Tween::Kill(body);
+    body->SetLocalScale({0, 0, 0});
+    engine::Tween::Scale(body, vec, kPopSeconds);
+    // An open of the open pop-up must not add a second listener.
+    RemoveListeners();
+    m_Ctrl->SureBtn->onClick += engine::Action<>(this, &NetworkErrorPanel::OnSureBtn);
+}
+
+void NetworkErrorPanel::RemoveListeners() {
+    if (m_Ctrl)
+        m_Ctrl->SureBtn->onClick.RemoveAll(engine::Action<>(this, &NetworkErrorPanel::OnSureBtn));
+}
+
+void NetworkErrorPanel::OnSureBtn() {
+    Close();
+}
+
+void NetworkErrorPanel::Close(engine::Action<> callBack) {
+    UIManager* ui = UIManager::Instance();
+    if (!m_Ctrl || !ui || !ui->IsOpen(this)) {
+        UIBasePanel::Close(std::move(callBack));
+        return;
+    }
+    if (m_Closing)
+        return;
+    RemoveListeners();
+    if (auto* ads = OrvaneSDK::OrvaneADManager::instance())
+        ads->HideBannerView();
+    Tools::Debug(GlobalEnum::DebugColor::Red, "===HideBannerView===NetworkErrorPanel===Close===");
+    engine::Transform* body = m_Ctrl->Rect_Panel;
+    engine::Tween::Kill(body);
+    m_Closing = engine::Tween::Scale(body, 0.0f, kPopSeconds)
+                    ->OnComplete(engine::Action<>([this, callBack] {
+                        m_Closing = nullptr;
+                        UIBasePanel::Close(callBack);
+                    }));
+}
+
+}  // namespace DemoLogic

@@ -24,4 +24,9 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
         [ "$has_limit" = 1 ] || args+=(--seconds 30)
     fi
 fi
+# Without a GPU (no render node, as under Xvfb) the software renderer and an
+# unaccelerated framebuffer keep memory low; GL through llvmpipe costs ~80 MB more.
+if [ ! -e /dev/dri/renderD128 ]; then
+    export SDL_FRAMEBUFFER_ACCELERATION=0
+fi
 exec build/release/src/app/catgame "${args[@]+"${args[@]}"}"

@@ -40,6 +40,8 @@ Usage: catgame [options]
   --autoplay          every note is caught without the player
   --seed N            seed the shared random source, so a run repeats exactly
   --trace FILE        write a JSON Lines trace of the run to FILE
+  --script FILE       play the steps of the JSON script FILE (taps, gestures, waits),
+                      then quit; exit code 2: unreadable script, 3: a step failed
   --content DIR       the content folder the desktop native SDK serves: song_list.json,
                       charts/<id>.json, audio/<id>.ogg, remote_config.json
                       (default the demo content the build made)
@@ -47,6 +49,9 @@ Usage: catgame [options]
   --ads ready|none    whether ads are ready (default ready)
   --ad-seconds S      how long a shown ad lasts (default 3)
   --status-bar H      status-bar height in UI units (default 0)
+  --window WxH        size of the window (default 540x1080); it can be resized
+  --screenshot FILE   write a PNG of the last frame to FILE on exit
+  --screenshot-at S   with --screenshot: the frame at S seconds of game time instead
   --help              show this text
 )";
 }
@@ -126,6 +131,11 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!v)
                 return std::nullopt;
             o.tracePath = *v;
+        } else if (a == "--script") {
+            auto v = value("a file");
+            if (!v)
+                return std::nullopt;
+            o.scriptPath = *v;
         } else if (a == "--content") {
             auto v = value("a folder");
             if (!v)
@@ -145,6 +155,33 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
                 o.adSeconds = d;
             else
                 o.statusBarHeight = static_cast<float>(d);
+        } else if (a == "--window") {
+            auto v = value("a size such as 540x1080");
+            if (!v)
+                return std::nullopt;
+            const auto x = v->find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !ParseInt(v->substr(0, x), 64, 16384, w) ||
+                !ParseInt(v->substr(x + 1), 64, 16384, h)) {
+                error = "--window: not a size WxH of 64 to 16384 pixels: " + *v;
+                return std::nullopt;
+            }
+            o.windowWidth = static_cast<int>(w);
+            o.windowHeight = static_cast<int>(h);
+        } else if (a == "--screenshot") {
+            auto v = value("a file");
+            if (!v)
+                return std::nullopt;
+            o.screenshotPath = *v;
+        } else if (a == "--screenshot-at") {
+            auto v = value("a number of seconds");
+            if (!v)
+                return std::nullopt;
+            if (!ParseDouble(*v, 0, 1e6, d)) {
+                error = "--screenshot-at: not a number of 0 or more: " + *v;
+                return std::nullopt;
+            }
+            o.screenshotAt = d;
         } else if (a == "--ads") {
             auto v = value("ready or none");
             if (!v)
@@ -158,6 +195,10 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             error = "unknown option: " + a;
             return std::nullopt;
         }
+    }
+    if (o.screenshotAt >= 0 && o.screenshotPath.empty()) {
+        error = "--screenshot-at needs --screenshot FILE";
+        return std::nullopt;
     }
     if (o.dataDir.empty())
         o.dataDir = DefaultDataDir();

@@ -18,12 +18,19 @@ struct AppOptions {
     bool autoplay = false;
     std::optional<std::uint32_t> seed;
     std::string tracePath;
+    /// A JSON script of steps (taps, gestures, waits) played during the run.
+    std::string scriptPath;
     /// Content folder of the desktop native SDK; empty: the demo content.
     std::string contentDir;
     double contentDelay = 0;  ///< seconds before every content answer
     bool adsReady = true;
     double adSeconds = 3;       ///< how long a shown ad lasts
     float statusBarHeight = 0;  ///< UI units
+    int windowWidth = 540;      ///< window size in screen coordinates
+    int windowHeight = 1080;
+    /// A PNG of the last frame (or of the frame at screenshotAt) is written here.
+    std::string screenshotPath;
+    double screenshotAt = -1;  ///< seconds of game time; < 0: the last frame
     bool help = false;
 };
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "AppBackend.h"
 #include "assets/Template.h"
 #include "backend/headless/HeadlessBackend.h"
 #include "core/EventManager.h"
@@ -16,6 +17,7 @@
 #include "gameplay/GameRoot.h"
 #include "sdk/OrvaneADManager.h"
 #include "sdk/OrvaneMusicManager.h"
+#include "ui/UIManager.h"
 #include "ui/UiComponents.h"
 
 namespace app {
@@ -96,6 +98,8 @@ GameApp::GameApp(AppOptions options) : m_Options(std::move(options)) {
 
 GameApp::~GameApp() {
     DemoLogic::FEventRegisterBase::SetBroadcastObserver(nullptr);
+    if (m_PanelObserver)
+        DemoLogic::UIManager::RemovePanelObserver(m_PanelObserver);
     if (m_ConsoleSink)
         engine::RemoveConsoleSink(m_ConsoleSink);
     m_Sdk.reset();
@@ -112,6 +116,11 @@ void GameApp::OpenTrace() {
         });
     m_ConsoleSink = engine::AddConsoleSink(
         [](const std::string& line) { engine::Trace::Write("log", ConsoleLineToTrace(line)); });
+    m_PanelObserver = DemoLogic::UIManager::AddPanelObserver(
+        [](const DemoLogic::UIBasePanel& panel, bool opened) {
+            engine::Trace::Write("panel",
+                                 {{"panel", panel.UIName()}, {"op", opened ? "open" : "close"}});
+        });
 }
 
 void GameApp::BuildScene() {
@@ -144,24 +153,41 @@ void GameApp::Step() {
     m_Engine->RunFrame(1.0f / m_Options.fps);
 }
 
+void GameApp::RequestQuit() {
+    m_Engine->DispatchQuit();
+    engine::Application::Quit();
+}
+
 int GameApp::Run() {
-    Boot();
-    if (!m_Options.headless) {
-        engine::Log("catgame: this build has no window backend yet; running headless");
+    if (!m_Options.scriptPath.empty()) {
+        std::string error;
+        m_Script = ScriptRunner::FromFile(m_Options.scriptPath, error);
+        if (!m_Script) {
+            engine::LogError("catgame: script " + m_Options.scriptPath + ": " + error);
+            return kScriptUnreadable;
+        }
     }
+    // The window first, so the scene wakes with its size.
+    AppBackend backend(m_Options, *m_Sdk, [this] { RequestQuit(); });
+    Boot();
+    if (m_Script)
+        m_Script->Attach(*m_Engine, [this] { RequestQuit(); });
+    backend.Attach(*m_Engine);
     g_SignalQuit = 0;
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    engine::HeadlessBackend backend(m_Options.fps);
     const int quitWatch = m_Engine->AddSystem(engine::FramePhase::PreUpdate, [](float) {
         if (g_SignalQuit)
             engine::Application::Quit();
     });
-    m_Engine->Run(backend, m_Options.frames, m_Options.seconds);
+    m_Engine->Run(backend.backend(), m_Options.frames, m_Options.seconds);
+    backend.Finish();
+    if (m_Script)
+        m_Script->Detach();
     m_Engine->RemoveSystem(quitWatch);
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
-    return 0;
+    return m_Script ? m_Script->exitCode() : 0;
 }
 
 }  // namespace app

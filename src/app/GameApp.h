@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "AppOptions.h"
+#include "ScriptRunner.h"
 #include "engine/Engine.h"
 #include "native/DesktopSdk.h"
 
@@ -22,6 +23,10 @@ class GameApp {
     void Boot();
     /// One headless frame of the configured frame time.
     void Step();
+    /// The quit path of the window's close and of a script: the app's quit
+    /// hooks run now (the save is written), then the frame loop ends after
+    /// this frame.
+    void RequestQuit();
 
     engine::Engine& engine() { return *m_Engine; }
     engine::native::DesktopSdk& sdk() { return *m_Sdk; }
@@ -35,6 +40,9 @@ class GameApp {
     std::unique_ptr<engine::Engine> m_Engine;
     std::unique_ptr<engine::native::DesktopSdk> m_Sdk;
     int m_ConsoleSink = 0;
+    /// The --script run; null without one.
+    std::unique_ptr<ScriptRunner> m_Script;
+    int m_PanelObserver = 0;
     bool m_Booted = false;
 };
 

@@ -1,0 +1,132 @@
+#include "AppBackend.h"
+
+#include "backend/headless/HeadlessBackend.h"
+#include "engine/Camera.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Time.h"
+#include "render/DrawList.h"
+#include "ui/ScreenAdapt.h"
+#ifdef CATGAME_HAVE_SDL
+#include "backend/sdl/SdlAudio.h"
+#include "backend/sdl/SdlPresenter.h"
+#include "backend/sdl/SdlWindow.h"
+#endif
+
+namespace app {
+
+struct AppBackend::Impl {
+    AppOptions options;
+    engine::HeadlessBackend headless;
+#ifdef CATGAME_HAVE_SDL
+    std::unique_ptr<engine::SdlWindow> window;
+    std::unique_ptr<engine::SdlAudio> audio;
+#endif
+    engine::Engine* engine = nullptr;
+    int shotSystem = 0;
+    bool shotTaken = false;
+
+    explicit Impl(const AppOptions& o) : options(o), headless(o.fps) {}
+
+    void HeadlessShot() {
+#ifdef CATGAME_HAVE_SDL
+        engine::RenderToPng(engine::DrawList::Current(), engine::Screen::Width(),
+                            engine::Screen::Height(), options.screenshotPath);
+#else
+        engine::LogError("screenshot: this build has no renderer");
+#endif
+        shotTaken = true;
+    }
+};
+
+AppBackend::AppBackend(const AppOptions& options, engine::native::DesktopSdk& sdk,
+                       std::function<void()> requestQuit)
+    : m_Impl(std::make_unique<Impl>(options)) {
+#ifdef CATGAME_HAVE_SDL
+    if (options.headless)
+        return;
+    engine::SdlWindowSettings s;
+    s.width = options.windowWidth;
+    s.height = options.windowHeight;
+    s.screenshotPath = options.screenshotPath;
+    s.screenshotAt = options.screenshotAt;
+    auto window = std::make_unique<engine::SdlWindow>(s);
+    window->onQuit = std::move(requestQuit);
+    window->onResize = [](int w, int h) { AdaptCamera(w, h); };
+    window->overlay().SetSdk(&sdk);
+    if (!window->Open()) {
+        engine::Log("catgame: no window could open; running headless");
+        return;
+    }
+    m_Impl->window = std::move(window);
+    m_Impl->audio = std::make_unique<engine::SdlAudio>();
+    m_Impl->audio->Open();
+#else
+    (void)sdk;
+    (void)requestQuit;
+    if (!options.headless)
+        engine::Log("catgame: this build has no window backend; running headless");
+#endif
+}
+
+AppBackend::~AppBackend() {
+    if (m_Impl->engine && m_Impl->shotSystem)
+        m_Impl->engine->RemoveSystem(m_Impl->shotSystem);
+#ifdef CATGAME_HAVE_SDL
+    m_Impl->audio.reset();
+    m_Impl->window.reset();
+#endif
+}
+
+engine::Backend& AppBackend::backend() {
+#ifdef CATGAME_HAVE_SDL
+    if (m_Impl->window)
+        return *m_Impl->window;
+#endif
+    return m_Impl->headless;
+}
+
+bool AppBackend::windowed() const {
+#ifdef CATGAME_HAVE_SDL
+    return m_Impl->window != nullptr;
+#else
+    return false;
+#endif
+}
+
+void AppBackend::Attach(engine::Engine& engine) {
+    m_Impl->engine = &engine;
+    if (windowed() || m_Impl->options.screenshotPath.empty() || m_Impl->options.screenshotAt < 0)
+        return;
+    // After the draw list of the frame is built (that system came first).
+    m_Impl->shotSystem = engine.AddSystem(engine::FramePhase::Render, [impl = m_Impl.get()](float) {
+        if (!impl->shotTaken && engine::Time::TimeSinceStart() + 1e-9 >= impl->options.screenshotAt)
+            impl->HeadlessShot();
+    });
+}
+
+void AppBackend::Finish() {
+#ifdef CATGAME_HAVE_SDL
+    if (m_Impl->window) {
+        m_Impl->window->Finish();
+        return;
+    }
+#endif
+    if (m_Impl->options.screenshotPath.empty() || m_Impl->shotTaken)
+        return;
+    if (m_Impl->options.screenshotAt >= 0)
+        engine::Log("screenshot: the run ended before the time asked; writing its last frame");
+    m_Impl->HeadlessShot();
+}
+
+void AppBackend::AdaptCamera(int width, int height) {
+    if (!engine::Scene::HasCurrent())
+        return;
+    auto* adapt = engine::FindObjectOfType<DemoLogic::MainCameraAdapt>();
+    if (!adapt || !adapt->mainCamera || width <= 0 || height <= 0)
+        return;
+    adapt->mainCamera->orthographicSize = DemoLogic::MainCameraAdapt::SizeFor(
+        adapt->StandardW, adapt->StandardH, static_cast<float>(width), static_cast<float>(height));
+}
+
+}  // namespace app

@@ -1,0 +1,143 @@
+#include "backend/sdl/DesktopOverlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "native/DesktopSdk.h"
+#include "render/DrawList.h"
+
+namespace engine {
+namespace {
+
+const char* AdTitle(native::AdKind kind) {
+    switch (kind) {
+        case native::AdKind::Splash:
+            return "Splash ad";
+        case native::AdKind::Banner:
+            return "Banner ad";
+        case native::AdKind::Interstitial:
+            return "Interstitial ad";
+        case native::AdKind::Native:
+            return "Native ad";
+        case native::AdKind::Reward:
+            return "Rewarded video";
+    }
+    return "Ad";
+}
+
+void AddRect(DrawList& out, Rect r, Color c) {
+    DrawItem item;
+    item.kind = DrawItemKind::Quad;
+    item.space = DrawSpace::Screen;
+    item.rect = r;
+    item.color = c;
+    out.items.push_back(std::move(item));
+}
+
+void AddText(DrawList& out, Rect box, const std::string& text, float size, Color c,
+             TextAlign align = TextAlign::MiddleCenter) {
+    DrawItem item;
+    item.kind = DrawItemKind::Text;
+    item.space = DrawSpace::Screen;
+    item.rect = box;
+    item.text = text;
+    item.fontSize = size;
+    item.color = c;
+    item.align = align;
+    item.richText = true;
+    out.items.push_back(std::move(item));
+}
+
+Rect AdCardRect(int w, int h) {
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    const float cw = fw * 0.84f, ch = std::min(fh * 0.42f, cw * 1.2f);
+    return {(fw - cw) / 2, (fh - ch) / 2, cw, ch};
+}
+
+}  // namespace
+
+void DesktopOverlay::Update(float realDt) {
+    if (m_KeysLeft > 0)
+        m_KeysLeft = std::max(0.0f, m_KeysLeft - realDt);
+}
+
+bool DesktopOverlay::AdShown() const {
+    return m_Sdk && m_Sdk->CurrentAd().has_value();
+}
+
+Rect DesktopOverlay::CloseButtonRect(int w, int h) {
+    const Rect card = AdCardRect(w, h);
+    const float s = card.width * 0.13f;
+    return {card.xMax() - s * 1.15f, card.yMax() - s * 1.15f, s, s};
+}
+
+bool DesktopOverlay::Press(Vector2 screen, int w, int h) {
+    if (AdShown()) {
+        if (CloseButtonRect(w, h).Contains(screen))
+            m_Sdk->CloseCurrentAd();
+        return true;  // the ad covers the game
+    }
+    if (KeysShown()) {
+        DismissKeys();
+        return true;
+    }
+    return false;
+}
+
+void DesktopOverlay::Build(DrawList& out, int w, int h) const {
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    const float em = std::max(10.0f, fw / 27);
+    if (m_Sdk) {
+        if (const auto ad = m_Sdk->CurrentAd()) {
+            AddRect(out, {0, 0, fw, fh}, {0, 0, 0, 0.8f});
+            const Rect card = AdCardRect(w, h);
+            AddRect(out, card, {0.96f, 0.94f, 0.88f, 1});
+            AddRect(out, {card.x, card.yMax() - em * 0.5f, card.width, em * 0.5f},
+                    {0.95f, 0.55f, 0.2f, 1});
+            const float line = card.height / 7;
+            const Color ink{0.15f, 0.12f, 0.1f, 1};
+            AddText(out, {card.x, card.yMax() - line * 2, card.width, line}, AdTitle(ad->kind),
+                    em * 1.4f, ink);
+            if (!ad->placement.empty())
+                AddText(out, {card.x, card.yMax() - line * 3, card.width, line}, ad->placement,
+                        em * 0.9f, {0.4f, 0.36f, 0.3f, 1});
+            const int left = static_cast<int>(std::ceil(std::max(0.0, ad->secondsLeft)));
+            AddText(out, {card.x, card.yMax() - line * 4.5f, card.width, line * 1.5f},
+                    std::to_string(left), em * 2.6f, {0.95f, 0.55f, 0.2f, 1});
+            AddText(out, {card.x, card.yMax() - line * 5.5f, card.width, line}, "seconds left",
+                    em * 0.9f, ink);
+            if (ad->kind == native::AdKind::Reward)
+                AddText(out, {card.x, card.y + line * 0.3f, card.width, line},
+                        "Close early: no reward", em * 0.8f, {0.6f, 0.2f, 0.15f, 1});
+            const Rect close = CloseButtonRect(w, h);
+            AddRect(out, close, {0.3f, 0.27f, 0.25f, 1});
+            AddText(out, close, "X", close.height * 0.6f, Color::White());
+        }
+    }
+    if (m_KeysLeft > 0) {
+        const char* lines[] = {
+            "<b>Keys</b>",
+            "A / D: slide the left thumb",
+            "Left / Right (J / L): the right thumb",
+            "Hold one on each side: start",
+            "Mouse: tap, drag, steer one cat",
+            "Esc: pause    Ctrl+Q: quit",
+            "(any key or click closes this)",
+        };
+        constexpr int n = sizeof(lines) / sizeof(lines[0]);
+        const float lh = em * 1.45f, pad = em * 0.8f;
+        const float cw = std::min(fw * 0.9f, em * 19), ch = lh * n + pad * 2;
+        const Rect card{(fw - cw) / 2, fh * 0.5f - ch / 2, cw, ch};
+        // Fades out over its last second.
+        const float a = std::min(1.0f, m_KeysLeft);
+        AddRect(out, card, {0.1f, 0.09f, 0.12f, 0.88f * a});
+        for (int i = 0; i < n; ++i)
+            AddText(out,
+                    {card.x + pad, card.yMax() - pad - lh * static_cast<float>(i + 1), cw - pad * 2,
+                     lh},
+                    lines[i], em, {1, 1, 1, a}, TextAlign::MiddleLeft);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,707 @@
+#include "backend/sdl/SdlPresenter.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <list>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "render/DrawList.h"
+
+namespace engine {
+namespace {
+
+/// Textures by key, least recently used first out once over the byte budget.
+class TextureLru {
+  public:
+    struct Entry {
+        std::string key;
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        std::size_t bytes = 0;
+    };
+
+    explicit TextureLru(std::size_t budget) : m_Budget(budget) {}
+    ~TextureLru() { Clear(); }
+    TextureLru(const TextureLru&) = delete;
+    TextureLru& operator=(const TextureLru&) = delete;
+
+    const Entry* Find(const std::string& key) {
+        const auto it = m_Index.find(key);
+        if (it == m_Index.end())
+            return nullptr;
+        m_Entries.splice(m_Entries.begin(), m_Entries, it->second);
+        return &*it->second;
+    }
+
+    /// Takes ownership of `texture`; the newest entry always stays.
+    const Entry* Put(const std::string& key, SDL_Texture* texture, int w, int h) {
+        const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+        m_Entries.push_front({key, texture, w, h, bytes});
+        m_Index[key] = m_Entries.begin();
+        m_Bytes += bytes;
+        while (m_Bytes > m_Budget && m_Entries.size() > 1) {
+            Entry& old = m_Entries.back();
+            m_Bytes -= old.bytes;
+            SDL_DestroyTexture(old.texture);
+            m_Index.erase(old.key);
+            m_Entries.pop_back();
+        }
+        return &m_Entries.front();
+    }
+
+    void Clear() {
+        for (Entry& e : m_Entries)
+            SDL_DestroyTexture(e.texture);
+        m_Entries.clear();
+        m_Index.clear();
+        m_Bytes = 0;
+    }
+
+    std::size_t bytes() const { return m_Bytes; }
+
+  private:
+    std::size_t m_Budget;
+    std::size_t m_Bytes = 0;
+    std::list<Entry> m_Entries;
+    std::unordered_map<std::string, std::list<Entry>::iterator> m_Index;
+};
+
+/// Open fonts by file and pixel size; a bounded set, since every size is a font.
+class FontCache {
+  public:
+    ~FontCache() { Clear(); }
+
+    TTF_Font* Get(const std::string& path, int px) {
+        const std::string key = path + '\x1f' + std::to_string(px);
+        if (const auto it = m_Fonts.find(key); it != m_Fonts.end())
+            return it->second;
+        if (m_Fonts.size() >= kMaxFonts)
+            Clear();
+        TTF_Font* font = TTF_OpenFont(path.c_str(), px);
+        if (!font && m_Failed.insert(path).second)
+            LogError("SDL window: cannot open the font '" + path + "': " + TTF_GetError());
+        if (font)
+            m_Fonts[key] = font;
+        return font;
+    }
+
+    void Clear() {
+        for (auto& [key, font] : m_Fonts)
+            TTF_CloseFont(font);
+        m_Fonts.clear();
+    }
+
+  private:
+    static constexpr std::size_t kMaxFonts = 24;
+    std::unordered_map<std::string, TTF_Font*> m_Fonts;
+    std::unordered_set<std::string> m_Failed;
+};
+
+/// A text item's font file: the default, its bold face, or a file it names.
+std::string ResolveFont(const SdlPresenterSettings& s, const std::string& font, bool bold) {
+    if (!font.empty()) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(font, ec))
+            return font;
+        if (std::string found = Application::FindResourceFile(font); !found.empty())
+            return found;
+    }
+    return bold ? s.boldFontPath : s.fontPath;
+}
+
+SDL_Color ToSdl(Color c) {
+    auto ch = [](float v) {
+        return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
+    return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+Color Times(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+/// cairo keeps premultiplied ARGB; SDL's blending wants it straight.
+void Unpremultiply(const unsigned char* src, int srcStride, SDL_Surface* dst) {
+    for (int y = 0; y < dst->h; ++y) {
+        const auto* in = reinterpret_cast<const Uint32*>(src + y * srcStride);
+        auto* out =
+            reinterpret_cast<Uint32*>(static_cast<unsigned char*>(dst->pixels) + y * dst->pitch);
+        for (int x = 0; x < dst->w; ++x) {
+            const Uint32 p = in[x];
+            const Uint32 a = p >> 24;
+            if (a == 0) {
+                out[x] = 0;
+                continue;
+            }
+            auto un = [&](Uint32 c) { return std::min<Uint32>(255, (c * 255 + a / 2) / a); };
+            out[x] = (a << 24) | (un((p >> 16) & 0xff) << 16) | (un((p >> 8) & 0xff) << 8) |
+                     un(p & 0xff);
+        }
+    }
+}
+
+struct TextLine {
+    std::vector<TextRun> runs;
+};
+
+std::vector<TextLine> SplitLines(const std::vector<TextRun>& runs) {
+    std::vector<TextLine> lines(1);
+    for (const TextRun& run : runs) {
+        std::size_t start = 0;
+        while (true) {
+            const std::size_t nl = run.text.find('\n', start);
+            TextRun part = run;
+            part.text = run.text.substr(start, nl == std::string::npos ? nl : nl - start);
+            if (!part.text.empty())
+                lines.back().runs.push_back(std::move(part));
+            if (nl == std::string::npos)
+                break;
+            lines.emplace_back();
+            start = nl + 1;
+        }
+    }
+    return lines;
+}
+
+}  // namespace
+
+// ---- TtfFontMetrics -------------------------------------------------------
+
+struct TtfFontMetrics::Impl {
+    static constexpr int kRefPx = 64;
+    bool started = false;
+    SdlPresenterSettings settings;
+    TTF_Font* regular = nullptr;
+    TTF_Font* bold = nullptr;
+    mutable std::unordered_map<std::string, float> widths;
+};
+
+TtfFontMetrics::TtfFontMetrics(const SdlPresenterSettings& settings)
+    : m_Impl(std::make_unique<Impl>()) {
+    m_Impl->settings = settings;
+    m_Impl->started = TTF_Init() == 0;
+    if (!m_Impl->started) {
+        LogError(std::string("SDL window: SDL2_ttf did not start: ") + TTF_GetError());
+        return;
+    }
+    m_Impl->regular = TTF_OpenFont(settings.fontPath.c_str(), Impl::kRefPx);
+    m_Impl->bold = TTF_OpenFont(settings.boldFontPath.c_str(), Impl::kRefPx);
+    if (!m_Impl->regular)
+        LogError("SDL window: cannot open the font '" + settings.fontPath + "': " + TTF_GetError());
+}
+
+TtfFontMetrics::~TtfFontMetrics() {
+    if (m_Impl->regular)
+        TTF_CloseFont(m_Impl->regular);
+    if (m_Impl->bold)
+        TTF_CloseFont(m_Impl->bold);
+    if (m_Impl->started)
+        TTF_Quit();
+}
+
+bool TtfFontMetrics::ok() const {
+    return m_Impl->regular != nullptr;
+}
+
+float TtfFontMetrics::MeasureWidth(std::string_view text, float fontSize, const std::string& font,
+                                   bool bold) const {
+    TTF_Font* f = bold && m_Impl->bold ? m_Impl->bold : m_Impl->regular;
+    if (!f)
+        return FontMetrics::MeasureWidth(text, fontSize, font, bold);
+    if (text.empty())
+        return 0;
+    std::string key(bold ? "b" : "r");
+    key.append(text);
+    auto it = m_Impl->widths.find(key);
+    if (it == m_Impl->widths.end()) {
+        if (m_Impl->widths.size() > 8192)
+            m_Impl->widths.clear();
+        int w = 0, h = 0;
+        const std::string s(text);
+        if (TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0)
+            return FontMetrics::MeasureWidth(text, fontSize, font, bold);
+        it = m_Impl->widths.emplace(std::move(key), static_cast<float>(w) / Impl::kRefPx).first;
+    }
+    return it->second * fontSize;
+}
+
+float TtfFontMetrics::LineHeight(float fontSize, const std::string& font) const {
+    if (!m_Impl->regular)
+        return FontMetrics::LineHeight(fontSize, font);
+    return static_cast<float>(TTF_FontLineSkip(m_Impl->regular)) / Impl::kRefPx * fontSize;
+}
+
+// ---- SdlPresenter ---------------------------------------------------------
+
+struct SdlPresenter::Impl {
+    SDL_Renderer* renderer;
+    SdlPresenterSettings settings;
+    bool ttfStarted = false;
+    int outW = 0, outH = 0;
+    TextureLru pictures;
+    TextureLru texts;
+    FontCache fonts;
+    std::unordered_map<std::string, RsvgHandle*> svgs;
+    std::unordered_map<std::string, std::pair<int, int>> pictureSizes;
+    std::unordered_set<std::string> failed;
+    std::vector<SDL_Rect> clips;
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> indices;
+
+    Impl(SDL_Renderer* r, SdlPresenterSettings s)
+        : renderer(r),
+          settings(std::move(s)),
+          pictures(settings.pictureBudget),
+          texts(settings.textBudget) {}
+
+    ~Impl() {
+        pictures.Clear();
+        texts.Clear();
+        fonts.Clear();
+        for (auto& [path, handle] : svgs)
+            g_object_unref(handle);
+    }
+
+    SDL_FPoint ToScreen(const Affine& m, Vector2 p) const {
+        const Vector2 s = m.Apply(p);
+        return {s.x, static_cast<float>(outH) - s.y};
+    }
+
+    void Fail(const std::string& key, const std::string& what) {
+        if (failed.insert(key).second)
+            LogError("SDL window: " + what);
+    }
+
+    bool PictureSize(const std::string& path, int& w, int& h) {
+        auto it = pictureSizes.find(path);
+        if (it == pictureSizes.end()) {
+            int pw = 0, ph = 0;
+            if (!ReadPictureSize(path, pw, ph) || pw <= 0 || ph <= 0) {
+                Fail(path, "cannot read the picture '" + path + "'");
+                pw = ph = 0;
+            }
+            it = pictureSizes.emplace(path, std::make_pair(pw, ph)).first;
+        }
+        w = it->second.first;
+        h = it->second.second;
+        return w > 0 && h > 0;
+    }
+
+    SDL_Texture* Upload(SDL_Surface* surface, const std::string& key) {
+        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface);
+        if (!t) {
+            Fail(key, "cannot make a texture of '" + key + "': " + SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        return t;
+    }
+
+    const TextureLru::Entry* Png(const std::string& path) {
+        if (const auto* e = pictures.Find(path))
+            return e;
+        if (failed.count(path))
+            return nullptr;
+        SDL_Surface* s = IMG_Load(path.c_str());
+        if (!s) {
+            Fail(path, "cannot load the picture '" + path + "': " + IMG_GetError());
+            return nullptr;
+        }
+        SDL_Texture* t = Upload(s, path);
+        const int w = s->w, h = s->h;
+        SDL_FreeSurface(s);
+        return t ? pictures.Put(path, t, w, h) : nullptr;
+    }
+
+    RsvgHandle* Svg(const std::string& path) {
+        if (const auto it = svgs.find(path); it != svgs.end())
+            return it->second;
+        GError* err = nullptr;
+        RsvgHandle* h = rsvg_handle_new_from_file(path.c_str(), &err);
+        if (!h) {
+            Fail(path, "cannot read the SVG '" + path + "': " + (err ? err->message : "unknown"));
+            if (err)
+                g_error_free(err);
+            return nullptr;
+        }
+        svgs[path] = h;
+        return h;
+    }
+
+    /// The picture rasterised for `scale` screen pixels per picture pixel.
+    const TextureLru::Entry* Vector(const std::string& path, int picW, int picH, float scale) {
+        // Steps of a quarter octave, rounded up, so a pulsing scale reuses a texture.
+        const float steps = std::ceil(std::log2(std::max(scale, 1.0f / 64)) * 4) / 4;
+        float q = std::exp2(steps);
+        const float side = static_cast<float>(std::max(picW, picH)) * q;
+        if (side > static_cast<float>(settings.maxPictureSide))
+            q *= static_cast<float>(settings.maxPictureSide) / side;
+        const int tw = std::max(1, static_cast<int>(std::ceil(static_cast<float>(picW) * q)));
+        const int th = std::max(1, static_cast<int>(std::ceil(static_cast<float>(picH) * q)));
+        const std::string key = path + '@' + std::to_string(tw) + 'x' + std::to_string(th);
+        if (const auto* e = pictures.Find(key))
+            return e;
+        if (failed.count(key) || failed.count(path))
+            return nullptr;
+        RsvgHandle* handle = Svg(path);
+        if (!handle)
+            return nullptr;
+        cairo_surface_t* cs = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, tw, th);
+        cairo_t* cr = cairo_create(cs);
+        const RsvgRectangle viewport{0, 0, static_cast<double>(tw), static_cast<double>(th)};
+        GError* err = nullptr;
+        const bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &err);
+        cairo_destroy(cr);
+        cairo_surface_flush(cs);
+        const TextureLru::Entry* entry = nullptr;
+        if (!drawn) {
+            Fail(key, "cannot draw the SVG '" + path + "': " + (err ? err->message : "unknown"));
+        } else if (SDL_Surface* s =
+                       SDL_CreateRGBSurfaceWithFormat(0, tw, th, 32, SDL_PIXELFORMAT_ARGB8888)) {
+            Unpremultiply(cairo_image_surface_get_data(cs), cairo_image_surface_get_stride(cs), s);
+            if (SDL_Texture* t = Upload(s, key))
+                entry = pictures.Put(key, t, tw, th);
+            SDL_FreeSurface(s);
+        }
+        if (err)
+            g_error_free(err);
+        cairo_surface_destroy(cs);
+        return entry;
+    }
+
+    void FlushGeometry(SDL_Texture* texture) {
+        if (!indices.empty() && !(clips.size() && clips.back().w <= 0))
+            SDL_RenderGeometry(renderer, texture, verts.data(), static_cast<int>(verts.size()),
+                               indices.data(), static_cast<int>(indices.size()));
+        verts.clear();
+        indices.clear();
+    }
+
+    /// Draws local vertices (positions and sprite uvs) with the item's sprite or flat.
+    void DrawTextured(const DrawItem& item, const Affine& m, const std::vector<DrawVertex>& vs,
+                      const std::vector<int>& idx, Rect localBounds, Rect uvBounds) {
+        SDL_Texture* texture = nullptr;
+        Rect spr;
+        float picW = 1, picH = 1;
+        if (item.sprite) {
+            const Sprite& sp = *item.sprite;
+            int pw = 0, ph = 0;
+            if (!PictureSize(sp.texturePath(), pw, ph))
+                return;
+            picW = static_cast<float>(pw);
+            picH = static_cast<float>(ph);
+            spr = sp.rect();
+            if (spr.width <= 0 || spr.height <= 0)
+                spr = {0, 0, picW, picH};
+            const TextureLru::Entry* e = nullptr;
+            if (sp.isVector()) {
+                const float sx = std::hypot(m.a, m.b) * localBounds.width /
+                                 std::max(uvBounds.width * spr.width, 1e-6f);
+                const float sy = std::hypot(m.c, m.d) * localBounds.height /
+                                 std::max(uvBounds.height * spr.height, 1e-6f);
+                e = Vector(sp.texturePath(), pw, ph, std::max(sx, sy));
+            } else {
+                e = Png(sp.texturePath());
+            }
+            if (!e)
+                return;
+            texture = e->texture;
+        }
+        verts.clear();
+        indices.assign(idx.begin(), idx.end());
+        for (const DrawVertex& v : vs) {
+            SDL_Vertex out;
+            out.position = ToScreen(m, v.position);
+            out.color = ToSdl(Times(item.color, v.color));
+            out.tex_coord = {(spr.x + v.uv.x * spr.width) / picW,
+                             1.0f - (spr.y + v.uv.y * spr.height) / picH};
+            verts.push_back(out);
+        }
+        FlushGeometry(texture);
+    }
+
+    void DrawQuad(const DrawItem& item, const Affine& m) {
+        const Rect r = item.rect;
+        const std::vector<DrawVertex> vs = {{{r.xMin(), r.yMin()}, {0, 0}, Color::White()},
+                                            {{r.xMax(), r.yMin()}, {1, 0}, Color::White()},
+                                            {{r.xMax(), r.yMax()}, {1, 1}, Color::White()},
+                                            {{r.xMin(), r.yMax()}, {0, 1}, Color::White()}};
+        static const std::vector<int> kIdx = {0, 1, 2, 0, 2, 3};
+        DrawTextured(item, m, vs, kIdx, r, {0, 0, 1, 1});
+    }
+
+    void DrawMesh(const DrawItem& item, const Affine& m) {
+        if (item.vertices.empty() || item.indices.empty())
+            return;
+        float x0 = item.vertices[0].position.x, x1 = x0, y0 = item.vertices[0].position.y, y1 = y0;
+        float u0 = item.vertices[0].uv.x, u1 = u0, v0 = item.vertices[0].uv.y, v1 = v0;
+        for (const DrawVertex& v : item.vertices) {
+            x0 = std::min(x0, v.position.x);
+            x1 = std::max(x1, v.position.x);
+            y0 = std::min(y0, v.position.y);
+            y1 = std::max(y1, v.position.y);
+            u0 = std::min(u0, v.uv.x);
+            u1 = std::max(u1, v.uv.x);
+            v0 = std::min(v0, v.uv.y);
+            v1 = std::max(v1, v.uv.y);
+        }
+        std::vector<int> idx;
+        idx.reserve(item.indices.size());
+        for (std::uint16_t i : item.indices) {
+            if (i >= item.vertices.size())
+                return;  // a broken mesh draws nothing rather than reading past its vertices
+            idx.push_back(i);
+        }
+        DrawTextured(item, m, item.vertices, idx, {x0, y0, x1 - x0, y1 - y0},
+                     {u0, v0, u1 - u0, v1 - v0});
+    }
+
+    const TextureLru::Entry* TextTexture(const std::string& text, const std::string& fontPath,
+                                         int px) {
+        const std::string key = fontPath + '\x1f' + std::to_string(px) + '\x1f' + text;
+        if (const auto* e = texts.Find(key))
+            return e;
+        TTF_Font* font = fonts.Get(fontPath, px);
+        if (!font)
+            return nullptr;
+        SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), {255, 255, 255, 255});
+        if (!s)
+            return nullptr;  // nothing to draw (blank text)
+        SDL_Texture* t = Upload(s, "text");
+        const int w = s->w, h = s->h;
+        SDL_FreeSurface(s);
+        return t ? texts.Put(key, t, w, h) : nullptr;
+    }
+
+    void DrawText(const DrawItem& item, const Affine& m) {
+        if (!ttfStarted || item.text.empty() || item.fontSize <= 0)
+            return;
+        const float unit = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+        if (!(unit > 0))
+            return;
+        const std::vector<TextRun> runs =
+            item.richText ? ParseRichText(item.text, item.color, item.fontSize)
+                          : std::vector<TextRun>{{item.text, item.color, item.fontSize, false}};
+        struct Placed {
+            const TextureLru::Entry* tex;
+            float w, h;
+            Color color;
+        };
+        struct Line {
+            std::vector<Placed> parts;
+            float width = 0, height = 0;
+        };
+        std::vector<Line> lines;
+        float total = 0;
+        for (const TextLine& tl : SplitLines(runs)) {
+            Line line;
+            line.height = item.fontSize * 1.17f;
+            for (const TextRun& run : tl.runs) {
+                const int px =
+                    std::clamp(static_cast<int>(std::lround(run.fontSize * unit)), 1, 400);
+                const auto* tex =
+                    TextTexture(run.text, ResolveFont(settings, item.font, run.bold), px);
+                if (!tex)
+                    continue;
+                // Back to local units, exact for the rounded pixel size.
+                const float k = run.fontSize / static_cast<float>(px);
+                Placed p{tex, static_cast<float>(tex->width) * k,
+                         static_cast<float>(tex->height) * k, run.color};
+                line.width += p.w;
+                line.height = std::max(line.height, p.h);
+                line.parts.push_back(p);
+            }
+            total += line.height;
+            lines.push_back(std::move(line));
+        }
+        const Rect r = item.rect;
+        const int a = static_cast<int>(item.align);
+        const int col = a % 3, row = a / 3;  // UpperLeft .. LowerRight
+        float top = row == 0 ? r.yMax() : row == 1 ? r.center().y + total / 2 : r.yMin() + total;
+        for (const Line& line : lines) {
+            float x = col == 0   ? r.xMin()
+                      : col == 1 ? r.center().x - line.width / 2
+                                 : r.xMax() - line.width;
+            for (const Placed& p : line.parts) {
+                const float y = top - (line.height + p.h) / 2;  // centred on the line
+                const std::vector<DrawVertex> vs = {{{x, y}, {0, 0}, p.color},
+                                                    {{x + p.w, y}, {1, 0}, p.color},
+                                                    {{x + p.w, y + p.h}, {1, 1}, p.color},
+                                                    {{x, y + p.h}, {0, 1}, p.color}};
+                verts.clear();
+                indices = {0, 1, 2, 0, 2, 3};
+                for (const DrawVertex& v : vs)
+                    verts.push_back(
+                        {ToScreen(m, v.position), ToSdl(v.color), {v.uv.x, 1.0f - v.uv.y}});
+                FlushGeometry(p.tex->texture);
+                x += p.w;
+            }
+            top -= line.height;
+        }
+    }
+
+    void PushClip(const DrawItem& item, const Affine& m) {
+        const Rect r = item.rect;
+        const SDL_FPoint c[4] = {
+            ToScreen(m, {r.xMin(), r.yMin()}), ToScreen(m, {r.xMax(), r.yMin()}),
+            ToScreen(m, {r.xMax(), r.yMax()}), ToScreen(m, {r.xMin(), r.yMax()})};
+        float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+        for (const SDL_FPoint& p : c) {
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+        SDL_Rect clip{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)), 0, 0};
+        clip.w = static_cast<int>(std::lround(x1)) - clip.x;
+        clip.h = static_cast<int>(std::lround(y1)) - clip.y;
+        if (!clips.empty()) {
+            SDL_Rect both;
+            if (!SDL_IntersectRect(&clips.back(), &clip, &both))
+                both = {0, 0, 0, 0};
+            clip = both;
+        }
+        if (clip.w <= 0 || clip.h <= 0)
+            clip = {0, 0, 0, 0};
+        clips.push_back(clip);
+        ApplyClip();
+    }
+
+    void PopClip() {
+        if (!clips.empty())
+            clips.pop_back();
+        ApplyClip();
+    }
+
+    void ApplyClip() {
+        if (clips.empty() || clips.back().w <= 0)
+            SDL_RenderSetClipRect(renderer, nullptr);  // empty clips skip drawing instead
+        else
+            SDL_RenderSetClipRect(renderer, &clips.back());
+    }
+
+    void DrawItems(const DrawList& list) {
+        SDL_GetRendererOutputSize(renderer, &outW, &outH);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        clips.clear();
+        ApplyClip();
+        for (const DrawItem& item : list.items) {
+            const Affine m = item.space == DrawSpace::World ? list.worldToScreen * item.transform
+                                                            : item.transform;
+            switch (item.kind) {
+                case DrawItemKind::Quad:
+                    DrawQuad(item, m);
+                    break;
+                case DrawItemKind::Mesh:
+                    DrawMesh(item, m);
+                    break;
+                case DrawItemKind::Text:
+                    DrawText(item, m);
+                    break;
+                case DrawItemKind::PushClip:
+                    PushClip(item, m);
+                    break;
+                case DrawItemKind::PopClip:
+                    PopClip();
+                    break;
+            }
+        }
+        clips.clear();
+        ApplyClip();
+    }
+};
+
+SdlPresenter::SdlPresenter(SDL_Renderer* renderer, SdlPresenterSettings settings)
+    : m_Impl(std::make_unique<Impl>(renderer, std::move(settings))) {
+    m_Impl->ttfStarted = TTF_Init() == 0;
+    if (!m_Impl->ttfStarted)
+        LogError(std::string("SDL window: SDL2_ttf did not start, so no text: ") + TTF_GetError());
+}
+
+SdlPresenter::~SdlPresenter() {
+    const bool ttf = m_Impl->ttfStarted;
+    m_Impl.reset();
+    if (ttf)
+        TTF_Quit();
+}
+
+void SdlPresenter::Draw(const DrawList& list) {
+    const SDL_Color c = ToSdl(list.clearColor);
+    SDL_RenderSetClipRect(m_Impl->renderer, nullptr);
+    SDL_SetRenderDrawColor(m_Impl->renderer, c.r, c.g, c.b, 255);
+    SDL_RenderClear(m_Impl->renderer);
+    m_Impl->DrawItems(list);
+}
+
+void SdlPresenter::DrawOver(const DrawList& list) {
+    m_Impl->DrawItems(list);
+}
+
+bool SdlPresenter::SaveScreenshot(const std::string& path) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(m_Impl->renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+        LogError("screenshot: the renderer has no size: " + std::string(SDL_GetError()));
+        return false;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        LogError("screenshot: " + std::string(SDL_GetError()));
+        return false;
+    }
+    bool ok = SDL_RenderReadPixels(m_Impl->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels,
+                                   s->pitch) == 0;
+    if (!ok)
+        LogError("screenshot: cannot read the frame: " + std::string(SDL_GetError()));
+    else if (IMG_SavePNG(s, path.c_str()) != 0) {
+        LogError("screenshot: cannot write '" + path + "': " + IMG_GetError());
+        ok = false;
+    }
+    SDL_FreeSurface(s);
+    if (ok)
+        Log("screenshot: wrote '" + path + "' (" + std::to_string(w) + " x " + std::to_string(h) +
+            ")");
+    return ok;
+}
+
+std::size_t SdlPresenter::PictureBytes() const {
+    return m_Impl->pictures.bytes();
+}
+
+std::size_t SdlPresenter::TextBytes() const {
+    return m_Impl->texts.bytes();
+}
+
+bool RenderToPng(const DrawList& list, int width, int height, const std::string& path) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
+        0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        LogError("screenshot: " + std::string(SDL_GetError()));
+        return false;
+    }
+    bool ok = false;
+    if (SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface)) {
+        {
+            SdlPresenter presenter(r);
+            presenter.Draw(list);
+            ok = presenter.SaveScreenshot(path);
+        }
+        SDL_DestroyRenderer(r);
+    } else {
+        LogError("screenshot: no software renderer: " + std::string(SDL_GetError()));
+    }
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+}  // namespace engine

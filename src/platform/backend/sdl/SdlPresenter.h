@@ -1,0 +1,80 @@
+#pragma once
+// Draws the frame's draw list with an SDL renderer: textured quads and meshes
+// through SDL_RenderGeometry (any affine transform), text through SDL2_ttf and
+// clip rects. Pictures load on first use: SVG rasterised at the size drawn
+// (librsvg + cairo, in size steps), PNG through SDL2_image. Textures of
+// pictures and of text are kept in two caches with byte budgets, so memory
+// stays low where the renderer is the software one. Main thread.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "ui/Graphic.h"
+
+struct SDL_Renderer;
+
+namespace engine {
+
+class DrawList;
+
+struct SdlPresenterSettings {
+    std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::string boldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    /// Bytes of picture textures kept (least recently drawn go first).
+    std::size_t pictureBudget = 48u << 20;
+    /// Bytes of text textures kept.
+    std::size_t textBudget = 6u << 20;
+    /// Largest side of a rasterised picture, in pixels.
+    int maxPictureSide = 4096;
+};
+
+/// Text measured with the window's font, so the UI lays text out as it draws.
+/// Holds its own reference to SDL2_ttf; measurements are cached (bounded).
+class TtfFontMetrics : public FontMetrics {
+  public:
+    explicit TtfFontMetrics(const SdlPresenterSettings& settings = {});
+    ~TtfFontMetrics() override;
+    TtfFontMetrics(const TtfFontMetrics&) = delete;
+    TtfFontMetrics& operator=(const TtfFontMetrics&) = delete;
+
+    /// False when the font did not open (measurements then use the default).
+    bool ok() const;
+    float MeasureWidth(std::string_view text, float fontSize, const std::string& font,
+                       bool bold) const override;
+    float LineHeight(float fontSize, const std::string& font) const override;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> m_Impl;
+};
+
+class SdlPresenter {
+  public:
+    /// `renderer` is not owned and must outlive the presenter.
+    explicit SdlPresenter(SDL_Renderer* renderer, SdlPresenterSettings settings = {});
+    ~SdlPresenter();
+    SdlPresenter(const SdlPresenter&) = delete;
+    SdlPresenter& operator=(const SdlPresenter&) = delete;
+
+    /// Clears to the list's clear colour and draws its items.
+    void Draw(const DrawList& list);
+    /// Draws the items over what is there (overlays).
+    void DrawOver(const DrawList& list);
+    /// Writes what the renderer holds now (before present) as a PNG; false, logged, on failure.
+    bool SaveScreenshot(const std::string& path);
+
+    /// Bytes held by the two texture caches.
+    std::size_t PictureBytes() const;
+    std::size_t TextBytes() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> m_Impl;
+};
+
+/// Draws `list` on a software renderer of `width` x `height` pixels (no window
+/// needed) and writes it as a PNG; false, logged, on failure.
+bool RenderToPng(const DrawList& list, int width, int height, const std::string& path);
+
+}  // namespace engine

@@ -1,0 +1,397 @@
+#include "backend/sdl/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "backend/sdl/SdlPresenter.h"
+#include "engine/Application.h"
+#include "engine/Camera.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Time.h"
+#include "render/DrawList.h"
+#include "ui/EventSystem.h"
+#include "ui/RectTransform.h"
+
+namespace engine {
+namespace {
+
+/// Where no GPU renders, the software renderer keeps memory low (GL through
+/// llvmpipe costs about 80 MB more).
+bool HasRenderNode() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0)
+            return true;
+    return false;
+}
+
+bool IsDescendantOf(const GameObject* go, const GameObject* ancestor) {
+    for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+        if (t->gameObject() == ancestor)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+SdlWindow::SdlWindow(SdlWindowSettings settings) : m_Settings(std::move(settings)) {
+    onQuit = [] { Application::Quit(); };
+}
+
+SdlWindow::~SdlWindow() {
+    if (m_Metrics)
+        SetFontMetrics(nullptr);
+    m_Presenter.reset();
+    m_Metrics.reset();
+    if (m_Renderer)
+        SDL_DestroyRenderer(m_Renderer);
+    if (m_Window)
+        SDL_DestroyWindow(m_Window);
+    if (m_StartedVideo)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlWindow::Open() {
+    if (m_Renderer)
+        return true;
+    m_Software = m_Settings.software.value_or(!HasRenderNode());
+    if (m_Software)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Fingers and the mouse stay apart: each becomes its own touch.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        LogError(std::string("SDL window: no video: ") + SDL_GetError());
+        return false;
+    }
+    m_StartedVideo = true;
+    m_Window = SDL_CreateWindow(m_Settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, std::max(1, m_Settings.width),
+                                std::max(1, m_Settings.height), SDL_WINDOW_RESIZABLE);
+    if (!m_Window) {
+        LogError(std::string("SDL window: cannot open a window: ") + SDL_GetError());
+        return false;
+    }
+    const Uint32 vsync = m_Settings.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    if (!m_Software)
+        m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_ACCELERATED | vsync);
+    if (!m_Renderer) {
+        if (!m_Software)
+            Log(std::string("SDL window: no accelerated renderer (") + SDL_GetError() +
+                "); drawing in software");
+        m_Software = true;
+        m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_SOFTWARE | vsync);
+    }
+    if (!m_Renderer) {
+        LogError(std::string("SDL window: no renderer: ") + SDL_GetError());
+        return false;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(m_Renderer, &info);
+    Application::SetVSyncCount((info.flags & SDL_RENDERER_PRESENTVSYNC) ? 1 : 0);
+    Log(std::string("SDL window: ") + std::to_string(m_Settings.width) + " x " +
+        std::to_string(m_Settings.height) + ", renderer " + (info.name ? info.name : "?") +
+        ", video driver " + SDL_GetCurrentVideoDriver());
+
+    m_Presenter = std::make_unique<SdlPresenter>(m_Renderer);
+    m_Metrics = std::make_shared<TtfFontMetrics>();
+    if (m_Metrics->ok())
+        SetFontMetrics(m_Metrics);
+    else
+        m_Metrics.reset();
+    SDL_StartTextInput();
+    UpdateSize();
+
+    if (m_Settings.showKeysOnFirstStart) {
+        const std::filesystem::path note =
+            std::filesystem::path(Application::PersistentDataPath()) / kKeysShownFile;
+        std::error_code ec;
+        if (!std::filesystem::exists(note, ec)) {
+            m_Overlay.ShowKeys();
+            std::ofstream(note) << "1\n";
+        }
+    }
+    return true;
+}
+
+void SdlWindow::UpdateSize() {
+    int pw = 0, ph = 0;
+    SDL_GetWindowSize(m_Window, &m_WindowW, &m_WindowH);
+    if (SDL_GetRendererOutputSize(m_Renderer, &pw, &ph) != 0 || pw <= 0 || ph <= 0)
+        return;
+    const bool changed = pw != m_PixelW || ph != m_PixelH;
+    m_PixelW = pw;
+    m_PixelH = ph;
+    Screen::SetSize(pw, ph);
+    if (changed && onResize)
+        onResize(pw, ph);
+}
+
+float SdlWindow::NextFrameDelta() {
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (m_LastCounter == 0) {
+        m_LastCounter = now;
+        return m_LastDelta;
+    }
+    // Where vsync does not hold the frame (software, minimised) wait for the frame rate.
+    const int fps = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : 60;
+    const double target = 1.0 / fps;
+    double elapsed = static_cast<double>(now - m_LastCounter) / static_cast<double>(freq);
+    if (elapsed + 0.001 < target) {
+        SDL_Delay(static_cast<Uint32>((target - elapsed) * 1000));
+        now = SDL_GetPerformanceCounter();
+        elapsed = static_cast<double>(now - m_LastCounter) / static_cast<double>(freq);
+    }
+    m_LastCounter = now;
+    m_LastDelta = static_cast<float>(elapsed);
+    return m_LastDelta;
+}
+
+void SdlWindow::PollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        HandleEvent(e);
+    m_Overlay.Update(m_LastDelta);
+    m_Thumbs.Update(m_LastDelta);
+}
+
+Vector2 SdlWindow::MouseToScreen(int x, int y) const {
+    const float sx =
+        m_WindowW > 0 ? static_cast<float>(m_PixelW) / static_cast<float>(m_WindowW) : 1;
+    const float sy =
+        m_WindowH > 0 ? static_cast<float>(m_PixelH) / static_cast<float>(m_WindowH) : 1;
+    return {static_cast<float>(x) * sx, static_cast<float>(m_PixelH) - static_cast<float>(y) * sy};
+}
+
+void SdlWindow::LiftEverything() {
+    m_Thumbs.ReleaseAll();
+    if (m_MouseDown) {
+        m_MouseDown = false;
+        Input::InjectTouchCancel(kMouseFinger);
+    }
+    for (const auto& [sdlId, id] : m_Fingers)
+        Input::InjectTouchCancel(id);
+    m_Fingers.clear();
+}
+
+void SdlWindow::PressPauseButton() {
+    GameObject* panel = FindGameObject("PlayingPanel");
+    GameObject* button = FindGameObject("PauseBtn");
+    if (!panel || !button || !IsDescendantOf(button, panel))
+        return;
+    const RectTransform* rt = RectTransform::Of(button);
+    if (!rt)
+        return;
+    const auto c = rt->GetWorldCorners();
+    const Vector2 centre{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+    // Only when nothing lies over it (a pop-up above the play screen keeps Escape).
+    const auto hits = EventSystem::RaycastAll(centre);
+    if (hits.empty() || !IsDescendantOf(hits.front().gameObject, button))
+        return;
+    Input::InjectTouchDown(kPauseTapFinger, centre);
+    Input::InjectTouchUp(kPauseTapFinger, centre);
+}
+
+void SdlWindow::HandleEvent(const SDL_Event& e) {
+    const bool typing = EventSystem::focusedInputField() != nullptr;
+    switch (e.type) {
+        case SDL_QUIT:
+            if (onQuit)
+                onQuit();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    UpdateSize();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    LiftEverything();
+                    Application::NotifyFocus(false);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    Application::NotifyFocus(true);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    m_Minimised = true;
+                    LiftEverything();
+                    Application::NotifyPause(true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    if (m_Minimised) {
+                        m_Minimised = false;
+                        Application::NotifyPause(false);
+                    }
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    if (onQuit)
+                        onQuit();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN: {
+            const SDL_Keycode key = e.key.keysym.sym;
+            if (key == SDLK_q && (e.key.keysym.mod & KMOD_CTRL)) {
+                if (onQuit)
+                    onQuit();
+                break;
+            }
+            if (e.key.repeat)
+                break;
+            if (m_Overlay.KeysShown()) {
+                m_Overlay.DismissKeys();
+                break;
+            }
+            if (m_Overlay.AdShown())
+                break;
+            if (typing) {
+                if (key == SDLK_BACKSPACE)
+                    Input::InjectText("\b");
+                else if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
+                    Input::InjectText("\n");
+                break;
+            }
+            switch (key) {
+                case SDLK_ESCAPE:
+                    PressPauseButton();
+                    break;
+                case SDLK_a:
+                    m_Thumbs.Press(ThumbSide::Left, -1);
+                    break;
+                case SDLK_d:
+                    m_Thumbs.Press(ThumbSide::Left, +1);
+                    break;
+                case SDLK_LEFT:
+                case SDLK_j:
+                    m_Thumbs.Press(ThumbSide::Right, -1);
+                    break;
+                case SDLK_RIGHT:
+                case SDLK_l:
+                    m_Thumbs.Press(ThumbSide::Right, +1);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        }
+        case SDL_KEYUP:
+            switch (e.key.keysym.sym) {
+                case SDLK_a:
+                    m_Thumbs.Release(ThumbSide::Left, -1);
+                    break;
+                case SDLK_d:
+                    m_Thumbs.Release(ThumbSide::Left, +1);
+                    break;
+                case SDLK_LEFT:
+                case SDLK_j:
+                    m_Thumbs.Release(ThumbSide::Right, -1);
+                    break;
+                case SDLK_RIGHT:
+                case SDLK_l:
+                    m_Thumbs.Release(ThumbSide::Right, +1);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_TEXTINPUT:
+            if (typing)
+                Input::InjectText(e.text.text);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                break;
+            if (m_Overlay.Press(MouseToScreen(e.button.x, e.button.y), m_PixelW, m_PixelH))
+                break;
+            m_MouseDown = true;
+            Input::InjectTouchDown(kMouseFinger, MouseToScreen(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID && m_MouseDown)
+                Input::InjectTouchMove(kMouseFinger, MouseToScreen(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                !m_MouseDown)
+                break;
+            m_MouseDown = false;
+            Input::InjectTouchUp(kMouseFinger, MouseToScreen(e.button.x, e.button.y));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const Vector2 p{e.tfinger.x * static_cast<float>(m_PixelW),
+                            (1.0f - e.tfinger.y) * static_cast<float>(m_PixelH)};
+            const long long sdlId = static_cast<long long>(e.tfinger.fingerId);
+            auto it = m_Fingers.find(sdlId);
+            if (e.type == SDL_FINGERDOWN) {
+                if (it != m_Fingers.end())
+                    break;
+                if (m_Overlay.Press(p, m_PixelW, m_PixelH))
+                    break;
+                int id = kFirstFinger;
+                while (std::any_of(m_Fingers.begin(), m_Fingers.end(),
+                                   [&](const auto& kv) { return kv.second == id; }))
+                    ++id;
+                m_Fingers[sdlId] = id;
+                Input::InjectTouchDown(id, p);
+            } else if (it != m_Fingers.end()) {
+                if (e.type == SDL_FINGERMOTION) {
+                    Input::InjectTouchMove(it->second, p);
+                } else {
+                    Input::InjectTouchUp(it->second, p);
+                    m_Fingers.erase(it);
+                }
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void SdlWindow::DrawFrame() {
+    m_Presenter->Draw(DrawList::Current());
+    DrawList overlay;
+    m_Overlay.Build(overlay, m_PixelW, m_PixelH);
+    if (!overlay.items.empty())
+        m_Presenter->DrawOver(overlay);
+}
+
+void SdlWindow::Present() {
+    if (!m_Renderer)
+        return;
+    DrawFrame();
+    if (!m_Settings.screenshotPath.empty() && m_Settings.screenshotAt >= 0 && !m_ShotTaken &&
+        Time::TimeSinceStart() + 1e-9 >= m_Settings.screenshotAt) {
+        m_Presenter->SaveScreenshot(m_Settings.screenshotPath);
+        m_ShotTaken = true;
+    }
+    SDL_RenderPresent(m_Renderer);
+}
+
+void SdlWindow::Finish() {
+    if (!m_Renderer || m_Settings.screenshotPath.empty() || m_ShotTaken)
+        return;
+    if (m_Settings.screenshotAt >= 0)
+        Log("screenshot: the run ended before " + std::to_string(m_Settings.screenshotAt) +
+            " s of game time; writing its last frame");
+    // The last frame was presented already; draw it again to read it before presenting.
+    DrawFrame();
+    m_Presenter->SaveScreenshot(m_Settings.screenshotPath);
+    m_ShotTaken = true;
+}
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+#pragma once
+// The desktop window: an SDL2 window and renderer (accelerated, else the
+// software one), real frame time, window and input events into the engine,
+// the frame drawn from the draw list, the desktop overlay, screenshots.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "backend/sdl/DesktopOverlay.h"
+#include "backend/sdl/KeyboardThumbs.h"
+#include "engine/Engine.h"
+
+union SDL_Event;
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace engine {
+
+class SdlPresenter;
+class TtfFontMetrics;
+
+struct SdlWindowSettings {
+    int width = 540;  ///< window size in screen coordinates
+    int height = 1080;
+    std::string title = "Whisker Beat";
+    bool vsync = true;
+    /// Software renderer and no accelerated framebuffer (low memory where no
+    /// GPU is). Unset: chosen by whether the machine has a render node.
+    std::optional<bool> software;
+    /// A PNG of the last frame is written here on Finish (empty: none).
+    std::string screenshotPath;
+    /// With a path: the frame at this many seconds of game time instead (< 0: the last).
+    double screenshotAt = -1;
+    /// Show the key card when the data folder has no note that it was shown.
+    bool showKeysOnFirstStart = true;
+};
+
+class SdlWindow : public Backend {
+  public:
+    /// Finger id of the mouse's left button; real fingers get ids from kFirstFinger.
+    static constexpr int kMouseFinger = 0;
+    /// The tap Escape makes on the pause button.
+    static constexpr int kPauseTapFinger = 3;
+    static constexpr int kFirstFinger = 10;
+    /// The note in the data folder that the key card was shown.
+    static constexpr const char* kKeysShownFile = "desktop_keys_shown";
+
+    explicit SdlWindow(SdlWindowSettings settings = {});
+    ~SdlWindow() override;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    /// Opens the window and its renderer; false (logged) when neither opens.
+    bool Open();
+    bool IsOpen() const { return m_Renderer != nullptr; }
+
+    float NextFrameDelta() override;
+    void PollEvents() override;
+    void Present() override;
+    bool IsHeadless() const override { return false; }
+
+    /// Writes the screenshot of the last frame if one is due. Call after the loop.
+    void Finish();
+
+    /// One SDL event (PollEvents feeds every pending one; tests call it too).
+    void HandleEvent(const SDL_Event& e);
+
+    /// The window asks the app to quit (close button, Ctrl+Q). Default: Application::Quit.
+    std::function<void()> onQuit;
+    /// The drawable size changed (pixels), after Screen has it.
+    std::function<void(int width, int height)> onResize;
+
+    DesktopOverlay& overlay() { return m_Overlay; }
+    KeyboardThumbs& thumbs() { return m_Thumbs; }
+    SDL_Renderer* renderer() const { return m_Renderer; }
+    bool isSoftware() const { return m_Software; }
+
+  private:
+    void UpdateSize();
+    void DrawFrame();
+    void PressPauseButton();
+    Vector2 MouseToScreen(int x, int y) const;
+    void LiftEverything();
+
+    SdlWindowSettings m_Settings;
+    SDL_Window* m_Window = nullptr;
+    SDL_Renderer* m_Renderer = nullptr;
+    std::unique_ptr<SdlPresenter> m_Presenter;
+    std::shared_ptr<TtfFontMetrics> m_Metrics;
+    bool m_StartedVideo = false;
+    bool m_Software = false;
+    int m_PixelW = 0, m_PixelH = 0;
+    int m_WindowW = 0, m_WindowH = 0;
+    unsigned long long m_LastCounter = 0;
+    float m_LastDelta = 1.0f / 60;
+    bool m_MouseDown = false;
+    bool m_Minimised = false;
+    bool m_ShotTaken = false;
+    std::map<long long, int> m_Fingers;
+    KeyboardThumbs m_Thumbs;
+    DesktopOverlay m_Overlay;
+};
+
+}  // namespace engine

@@ -1,0 +1,241 @@
+#include "backend/sdl/SdlPresenter.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "render/DrawList.h"
+#include "render/Sprite.h"
+
+namespace {
+
+using engine::Color;
+using engine::DrawItem;
+using engine::DrawItemKind;
+using engine::DrawList;
+using engine::DrawSpace;
+using engine::Rect;
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+/// A software renderer on a plain surface: what the window draws, without a window.
+class SdlPresenterTest : public ::testing::Test {
+  protected:
+    static constexpr int kW = 200, kH = 100;
+
+    void SetUp() override {
+        m_Surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(m_Surface, nullptr);
+        m_Renderer = SDL_CreateSoftwareRenderer(m_Surface);
+        ASSERT_NE(m_Renderer, nullptr);
+        m_Presenter = std::make_unique<engine::SdlPresenter>(m_Renderer);
+        m_Dir = std::filesystem::temp_directory_path() /
+                ("catgame-presenter-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_Dir);
+        list.clearColor = Color::Black();
+    }
+    void TearDown() override {
+        m_Presenter.reset();
+        SDL_DestroyRenderer(m_Renderer);
+        SDL_FreeSurface(m_Surface);
+        std::filesystem::remove_all(m_Dir);
+    }
+
+    /// The pixel at (x, y) in screen pixels, origin bottom-left.
+    Rgba At(int x, int y) {
+        const int row = kH - 1 - y;
+        Uint32 p = 0;
+        SDL_Rect r{x, row, 1, 1};
+        EXPECT_EQ(SDL_RenderReadPixels(m_Renderer, &r, SDL_PIXELFORMAT_ARGB8888, &p, 4), 0);
+        return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff),
+                static_cast<int>(p & 0xff), static_cast<int>(p >> 24)};
+    }
+
+    static DrawItem Flat(Rect r, Color c, engine::Affine t = {}) {
+        DrawItem item;
+        item.kind = DrawItemKind::Quad;
+        item.space = DrawSpace::Screen;
+        item.rect = r;
+        item.color = c;
+        item.transform = t;
+        return item;
+    }
+
+    std::string Write(const std::string& name, const std::string& text) {
+        const auto path = (m_Dir / name).string();
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    DrawList list;
+    std::unique_ptr<engine::SdlPresenter> m_Presenter;
+    SDL_Surface* m_Surface = nullptr;
+    SDL_Renderer* m_Renderer = nullptr;
+    std::filesystem::path m_Dir;
+};
+
+TEST_F(SdlPresenterTest, QuadsFollowTheirTransformInBothSpaces) {
+    // A 20 x 20 square turned 45 degrees about (50, 50): its corners' box is
+    // ink-free, its middle and its tips along the axes are ink.
+    list.items.push_back(
+        Flat({-10, -10, 20, 20}, {1, 0, 0, 1}, engine::Affine::TRS({50, 50}, 45, {1, 1})));
+    // A world square of 1 x 1 at (3, 1), 20 pixels a unit and 90 across: x 150..170, y 20..40.
+    DrawItem world = Flat({0, 0, 1, 1}, {0, 0, 1, 1});
+    world.space = DrawSpace::World;
+    world.transform = engine::Affine::TRS({3, 1}, 0, {1, 1});
+    list.items.push_back(world);
+    list.worldToScreen = {20, 0, 0, 20, 90, 0};
+    m_Presenter->Draw(list);
+
+    const struct {
+        int x, y;
+        Rgba want;
+    } kCases[] = {
+        {50, 50, {255, 0, 0, 255}}, {50, 62, {255, 0, 0, 255}}, {62, 50, {255, 0, 0, 255}},
+        {41, 41, {0, 0, 0, 255}},   {59, 59, {0, 0, 0, 255}},   {155, 30, {0, 0, 255, 255}},
+        {145, 30, {0, 0, 0, 255}},  {155, 45, {0, 0, 0, 255}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE("pixel " + std::to_string(c.x) + "," + std::to_string(c.y));
+        const Rgba p = At(c.x, c.y);
+        EXPECT_EQ(p.r, c.want.r);
+        EXPECT_EQ(p.g, c.want.g);
+        EXPECT_EQ(p.b, c.want.b);
+    }
+}
+
+TEST_F(SdlPresenterTest, ClipsHideWhatLiesOutsideAndNestByIntersection) {
+    DrawItem push;
+    push.kind = DrawItemKind::PushClip;
+    push.space = DrawSpace::Screen;
+    push.rect = {0, 0, 100, 100};
+    DrawItem inner = push;
+    inner.rect = {50, 0, 100, 50};
+    DrawItem pop;
+    pop.kind = DrawItemKind::PopClip;
+    list.items = {push,
+                  inner,
+                  Flat({0, 0, 200, 100}, {0, 1, 0, 1}),
+                  pop,
+                  Flat({0, 90, 200, 10}, {1, 0, 0, 1}),
+                  pop,
+                  Flat({190, 0, 10, 10}, {0, 0, 1, 1})};
+    m_Presenter->Draw(list);
+
+    EXPECT_EQ(At(75, 25).g, 255);  // inside both clips
+    EXPECT_EQ(At(25, 25).g, 0);    // outside the inner clip
+    EXPECT_EQ(At(150, 25).g, 0);   // outside the outer clip
+    EXPECT_EQ(At(25, 95).r, 255);  // after the inner pop only the outer clip holds
+    EXPECT_EQ(At(150, 95).r, 0);
+    EXPECT_EQ(At(195, 5).b, 255);  // after both pops nothing clips
+}
+
+TEST_F(SdlPresenterTest, TextRunHasInkInsideItsBoxOnly) {
+    DrawItem text;
+    text.kind = DrawItemKind::Text;
+    text.space = DrawSpace::Screen;
+    text.rect = {20, 30, 120, 40};
+    text.text = "Hello";
+    text.fontSize = 30;
+    text.color = Color::White();
+    text.align = engine::TextAlign::MiddleLeft;
+    list.items.push_back(text);
+    m_Presenter->Draw(list);
+
+    int inside = 0, outside = 0;
+    for (int y = 0; y < kH; y += 2)
+        for (int x = 0; x < kW; x += 2) {
+            const bool lit = At(x, y).r > 128;
+            const bool inBox = x >= 20 && x < 140 && y >= 30 && y < 70;
+            (inBox ? inside : outside) += lit ? 1 : 0;
+        }
+    EXPECT_GT(inside, 30);
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(m_Presenter->TextBytes(), 0u);
+}
+
+TEST_F(SdlPresenterTest, RichTextTagsColourTheirRun) {
+    DrawItem text;
+    text.kind = DrawItemKind::Text;
+    text.space = DrawSpace::Screen;
+    text.rect = {0, 0, 200, 100};
+    text.text = "<color=#ff0000>MMMM</color>";
+    text.richText = true;
+    text.fontSize = 40;
+    text.color = Color::White();
+    list.items.push_back(text);
+    m_Presenter->Draw(list);
+
+    int red = 0, white = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const Rgba p = At(x, y);
+            red += p.r > 200 && p.g < 60 ? 1 : 0;
+            white += p.r > 200 && p.g > 200 ? 1 : 0;
+        }
+    EXPECT_GT(red, 50);
+    EXPECT_EQ(white, 0);
+}
+
+TEST_F(SdlPresenterTest, PicturesDrawWithStraightAlphaFromSvgAndPng) {
+    // Half-transparent red: cairo hands it over premultiplied (128, 0, 0, 128);
+    // drawn as is over black it would come out at a quarter of the red.
+    const std::string svg = Write(
+        "half.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)"
+                    R"(<rect width="10" height="10" fill="#ff0000" fill-opacity="0.5"/></svg>)");
+    const std::string png = (m_Dir / "green.png").string();
+    {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 255, 0, 255));
+        ASSERT_EQ(IMG_SavePNG(s, png.c_str()), 0);
+        SDL_FreeSurface(s);
+    }
+    auto svgSprite = engine::Sprite::FromFile(svg, "half");
+    auto pngSprite = engine::Sprite::FromFile(png, "green");
+    ASSERT_TRUE(svgSprite && pngSprite);
+    DrawItem a = Flat({0, 0, 50, 50}, Color::White());
+    a.sprite = svgSprite;
+    DrawItem b = Flat({100, 0, 50, 50}, Color::White());
+    b.sprite = pngSprite;
+    list.items = {a, b};
+    m_Presenter->Draw(list);
+
+    const Rgba red = At(25, 25);
+    EXPECT_NEAR(red.r, 128, 3);
+    EXPECT_EQ(red.g, 0);
+    EXPECT_EQ(At(125, 25).g, 255);
+    EXPECT_EQ(At(75, 25).g, 0);
+    EXPECT_GT(m_Presenter->PictureBytes(), 0u);
+}
+
+TEST_F(SdlPresenterTest, AMissingPictureDrawsNothingAndTheRestStill) {
+    auto sprite =
+        std::make_shared<engine::Sprite>("gone", (m_Dir / "gone.svg").string(), Rect{0, 0, 10, 10});
+    DrawItem a = Flat({0, 0, 50, 50}, Color::White());
+    a.sprite = sprite;
+    list.items = {a, Flat({100, 0, 50, 50}, {0, 1, 0, 1})};
+    m_Presenter->Draw(list);
+    m_Presenter->Draw(list);  // logged once, never a crash
+    EXPECT_EQ(At(25, 25).r, 0);
+    EXPECT_EQ(At(125, 25).g, 255);
+}
+
+TEST_F(SdlPresenterTest, RenderToPngWritesAPictureOfTheSizeAsked) {
+    list.items.push_back(Flat({0, 0, 10, 10}, {1, 0, 0, 1}));
+    const std::string path = (m_Dir / "shot.png").string();
+    ASSERT_TRUE(engine::RenderToPng(list, 64, 32, path));
+    SDL_Surface* s = IMG_Load(path.c_str());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 64);
+    EXPECT_EQ(s->h, 32);
+    SDL_FreeSurface(s);
+    EXPECT_FALSE(engine::RenderToPng(list, 64, 32, (m_Dir / "no" / "such" / "x.png").string()));
+}
+
+}  // namespace

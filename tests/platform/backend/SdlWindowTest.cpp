@@ -1,0 +1,361 @@
+#include "backend/sdl/SdlWindow.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "backend/sdl/DesktopOverlay.h"
+#include "backend/sdl/KeyboardThumbs.h"
+#include "engine/Application.h"
+#include "engine/Camera.h"
+#include "engine/Input.h"
+#include "native/DesktopSdk.h"
+#include "native/NativeBridge.h"
+#include "platform/ui/UiFixture.h"
+#include "render/DrawList.h"
+#include "ui/Widgets.h"
+
+namespace {
+
+using engine::Input;
+using engine::KeyboardThumbs;
+using engine::ThumbSide;
+using engine::TouchPhase;
+
+const engine::Touch* TouchOf(int finger) {
+    for (const auto& t : Input::Touches())
+        if (t.fingerId == finger)
+            return &t;
+    return nullptr;
+}
+
+class ThumbsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { engine::Screen::SetSize(540, 1080); }
+    void Frame() {
+        thumbs.Update(kDt);
+        world.RunFrame(kDt);
+    }
+    static constexpr float kDt = 1.0f / 60;
+    engine::Engine world;
+    KeyboardThumbs thumbs;
+};
+
+TEST_F(ThumbsTest, AKeyPutsItsThumbOnItsHalfAndSlidesItWhileHeld) {
+    const struct {
+        ThumbSide side;
+        int direction;
+        int finger;
+        float startX;
+    } kCases[] = {
+        {ThumbSide::Left, -1, KeyboardThumbs::kLeftFinger, 135},
+        {ThumbSide::Left, +1, KeyboardThumbs::kLeftFinger, 135},
+        {ThumbSide::Right, -1, KeyboardThumbs::kRightFinger, 405},
+        {ThumbSide::Right, +1, KeyboardThumbs::kRightFinger, 405},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE("finger " + std::to_string(c.finger) + " direction " +
+                     std::to_string(c.direction));
+        thumbs.Press(c.side, c.direction);
+        world.RunFrame(kDt);
+        ASSERT_EQ(Input::TouchCount(), 1);
+        const engine::Touch* t = TouchOf(c.finger);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->phase, TouchPhase::Began);
+        EXPECT_FLOAT_EQ(t->position.x, c.startX);
+        EXPECT_FLOAT_EQ(t->position.y, 1080 * KeyboardThumbs::kPressHeight);
+
+        for (int i = 0; i < 3; ++i) {
+            Frame();
+            t = TouchOf(c.finger);
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(t->phase, TouchPhase::Moved);
+            // Steady: 0.5 screen widths a second, over the game's 2 px a frame.
+            EXPECT_NEAR(t->deltaPosition.x, c.direction * 4.5f, 1e-3f);
+            EXPECT_FLOAT_EQ(t->deltaPosition.y, 0);
+        }
+        thumbs.Release(c.side, c.direction);
+        world.RunFrame(kDt);
+        t = TouchOf(c.finger);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->phase, TouchPhase::Ended);
+        world.RunFrame(kDt);
+        EXPECT_EQ(Input::TouchCount(), 0);
+    }
+}
+
+TEST_F(ThumbsTest, OneKeyOnEachSideMovesTwoTouchesInTheSameFrame) {
+    thumbs.Press(ThumbSide::Left, +1);
+    thumbs.Press(ThumbSide::Right, -1);
+    Frame();
+    Frame();
+    ASSERT_EQ(Input::TouchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Moved);
+    EXPECT_GT(TouchOf(KeyboardThumbs::kLeftFinger)->deltaPosition.x, 0);
+    EXPECT_LT(TouchOf(KeyboardThumbs::kRightFinger)->deltaPosition.x, 0);
+}
+
+TEST_F(ThumbsTest, BothKeysOfAThumbHoldItStillAndItLiftsWithTheLastKey) {
+    thumbs.Press(ThumbSide::Left, -1);
+    Frame();
+    thumbs.Press(ThumbSide::Left, +1);
+    Frame();
+    Frame();
+    EXPECT_EQ(TouchOf(KeyboardThumbs::kLeftFinger)->phase, TouchPhase::Stationary);
+    thumbs.Release(ThumbSide::Left, -1);
+    Frame();
+    EXPECT_EQ(TouchOf(KeyboardThumbs::kLeftFinger)->phase, TouchPhase::Moved);
+    EXPECT_GT(TouchOf(KeyboardThumbs::kLeftFinger)->deltaPosition.x, 0);
+    thumbs.ReleaseAll();
+    Frame();
+    EXPECT_EQ(TouchOf(KeyboardThumbs::kLeftFinger)->phase, TouchPhase::Ended);
+    EXPECT_FALSE(thumbs.IsDown(ThumbSide::Left));
+}
+
+/// A window on SDL's dummy video driver: software renderer, events pushed by hand.
+class SdlWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("catgame-window-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        engine::Application::SetPersistentDataPath(dir.string());
+        settings.width = 180;
+        settings.height = 360;
+        settings.software = true;
+        settings.showKeysOnFirstStart = false;
+    }
+    void TearDown() override {
+        window.reset();
+        std::filesystem::remove_all(dir);
+    }
+    void Open() {
+        window = std::make_unique<engine::SdlWindow>(settings);
+        ASSERT_TRUE(window->Open());
+    }
+    void Key(SDL_Keycode key, bool down, Uint16 mod = 0) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = key;
+        e.key.keysym.mod = mod;
+        window->HandleEvent(e);
+    }
+    void Mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        window->HandleEvent(e);
+    }
+
+    engine::Engine world;
+    std::filesystem::path dir;
+    engine::SdlWindowSettings settings;
+    std::unique_ptr<engine::SdlWindow> window;
+};
+
+TEST_F(SdlWindowTest, OpensAndTellsTheScreenItsSize) {
+    Open();
+    EXPECT_TRUE(window->isSoftware());
+    EXPECT_EQ(engine::Screen::Width(), 180);
+    EXPECT_EQ(engine::Screen::Height(), 360);
+    EXPECT_FALSE(window->IsHeadless());
+}
+
+TEST_F(SdlWindowTest, KeysMapToTheirThumbs) {
+    Open();
+    const struct {
+        SDL_Keycode key;
+        ThumbSide side;
+    } kCases[] = {{SDLK_a, ThumbSide::Left},     {SDLK_d, ThumbSide::Left},
+                  {SDLK_LEFT, ThumbSide::Right}, {SDLK_RIGHT, ThumbSide::Right},
+                  {SDLK_j, ThumbSide::Right},    {SDLK_l, ThumbSide::Right}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(SDL_GetKeyName(c.key));
+        Key(c.key, true);
+        EXPECT_TRUE(window->thumbs().IsDown(c.side));
+        EXPECT_EQ(window->thumbs().Position(c.side).x, c.side == ThumbSide::Left ? 45 : 135);
+        Key(c.key, false);
+        EXPECT_FALSE(window->thumbs().IsDown(c.side));
+    }
+}
+
+TEST_F(SdlWindowTest, TheMouseIsOneTouchWithYFromTheBottom) {
+    Open();
+    Mouse(SDL_MOUSEBUTTONDOWN, 30, 60);
+    world.RunFrame(1.0f / 60);
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, engine::SdlWindow::kMouseFinger);
+    EXPECT_EQ(Input::GetTouch(0).position, (engine::Vector2{30, 300}));
+    Mouse(SDL_MOUSEMOTION, 40, 60);
+    world.RunFrame(1.0f / 60);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+    Mouse(SDL_MOUSEBUTTONUP, 40, 60);
+    world.RunFrame(1.0f / 60);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+}
+
+TEST_F(SdlWindowTest, FingersBecomeTouchesWithTheirOwnIds) {
+    Open();
+    auto finger = [&](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        window->HandleEvent(e);
+    };
+    finger(SDL_FINGERDOWN, 777, 0.25f, 0.5f);
+    finger(SDL_FINGERDOWN, 9001, 0.75f, 0.5f);
+    world.RunFrame(1.0f / 60);
+    ASSERT_EQ(Input::TouchCount(), 2);
+    const engine::Touch* a = TouchOf(engine::SdlWindow::kFirstFinger);
+    const engine::Touch* b = TouchOf(engine::SdlWindow::kFirstFinger + 1);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->position, (engine::Vector2{45, 180}));
+    EXPECT_EQ(b->position, (engine::Vector2{135, 180}));
+    finger(SDL_FINGERUP, 777, 0.25f, 0.5f);
+    finger(SDL_FINGERDOWN, 555, 0.1f, 0.1f);  // takes the freed id
+    world.RunFrame(1.0f / 60);
+    world.RunFrame(1.0f / 60);
+    EXPECT_NE(TouchOf(engine::SdlWindow::kFirstFinger), nullptr);
+    EXPECT_EQ(Input::TouchCount(), 2);
+}
+
+TEST_F(SdlWindowTest, CloseAndCtrlQAskToQuitAndFocusReachesTheApp) {
+    Open();
+    int quits = 0;
+    window->onQuit = [&] { ++quits; };
+    SDL_Event close{};
+    close.type = SDL_QUIT;
+    window->HandleEvent(close);
+    Key(SDLK_q, true, KMOD_LCTRL);
+    Key(SDLK_q, true);  // without Ctrl it is no quit
+    EXPECT_EQ(quits, 2);
+
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Key(SDLK_d, true);
+    window->HandleEvent(focus);
+    EXPECT_FALSE(engine::Application::IsFocused());
+    EXPECT_FALSE(window->thumbs().IsDown(ThumbSide::Left));  // no key stays stuck
+    focus.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    window->HandleEvent(focus);
+    EXPECT_TRUE(engine::Application::IsPaused());
+    focus.window.event = SDL_WINDOWEVENT_RESTORED;
+    window->HandleEvent(focus);
+    EXPECT_FALSE(engine::Application::IsPaused());
+}
+
+TEST_F(SdlWindowTest, TheKeyCardShowsOnceAndTakesTheFirstPress) {
+    settings.showKeysOnFirstStart = true;
+    Open();
+    EXPECT_TRUE(window->overlay().KeysShown());
+    EXPECT_TRUE(std::filesystem::exists(dir / engine::SdlWindow::kKeysShownFile));
+    Mouse(SDL_MOUSEBUTTONDOWN, 30, 60);
+    EXPECT_FALSE(window->overlay().KeysShown());
+    world.RunFrame(1.0f / 60);
+    EXPECT_EQ(Input::TouchCount(), 0);  // the dismissing click is not the game's
+
+    window.reset();
+    Open();
+    EXPECT_FALSE(window->overlay().KeysShown());
+}
+
+TEST_F(SdlWindowTest, ScreenshotsArePngsOfTheWindowSize) {
+    for (double at : {-1.0, 0.05}) {
+        SCOPED_TRACE("at " + std::to_string(at));
+        settings.screenshotPath = (dir / "shot.png").string();
+        settings.screenshotAt = at;
+        std::filesystem::remove(settings.screenshotPath);
+        Open();
+        world.Run(*window, 6);
+        window->Finish();
+        SDL_Surface* s = IMG_Load(settings.screenshotPath.c_str());
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->w, 180);
+        EXPECT_EQ(s->h, 360);
+        SDL_FreeSurface(s);
+        window.reset();
+    }
+}
+
+TEST(DesktopOverlayTest, TheAdCardCoversTheGameAndItsCloseButtonEndsTheAd) {
+    engine::Engine world;
+    engine::native::DesktopSdkSettings s;
+    s.adSeconds = 3;
+    engine::native::DesktopSdk sdk(world, s);
+    engine::DesktopOverlay overlay;
+    overlay.SetSdk(&sdk);
+    EXPECT_FALSE(overlay.Press({10, 10}, 540, 1080));  // nothing shown: the game's press
+
+    auto ads =
+        engine::native::CallStatic("com.quenta.orvane.OrvaneMediationManager", "getInstance");
+    ASSERT_TRUE(ads);
+    ads->Call("OrvaneShowRewardAdHost", {std::string("revive")});
+    ASSERT_TRUE(overlay.AdShown());
+    engine::DrawList list;
+    overlay.Build(list, 540, 1080);
+    bool countdown = false;
+    for (const auto& item : list.items)
+        countdown = countdown || (item.kind == engine::DrawItemKind::Text && item.text == "3");
+    EXPECT_TRUE(countdown);
+
+    EXPECT_TRUE(overlay.Press({10, 10}, 540, 1080));  // covered, but not closed
+    EXPECT_TRUE(overlay.AdShown());
+    const engine::Rect close = engine::DesktopOverlay::CloseButtonRect(540, 1080);
+    EXPECT_TRUE(overlay.Press(close.center(), 540, 1080));
+    EXPECT_FALSE(overlay.AdShown());
+}
+
+class EscapeTest : public engine::test::UiFixture {
+  protected:
+    void Escape() {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_ESCAPE;
+        window->HandleEvent(e);
+        Frames(2);
+    }
+    std::unique_ptr<engine::SdlWindow> window;
+};
+
+TEST_F(EscapeTest, ClicksThePauseButtonOfTheOpenPlayScreenWhenNothingCoversIt) {
+    engine::SdlWindowSettings s;
+    s.width = 180;
+    s.height = 360;
+    s.software = true;
+    s.showKeysOnFirstStart = false;
+    window = std::make_unique<engine::SdlWindow>(s);
+    ASSERT_TRUE(window->Open());
+    Escape();  // no play screen: nothing happens
+
+    engine::RectTransform* panel = Rect("PlayingPanel", nullptr, {0, 0}, {1024, 2048});
+    engine::Image* image = ImageAt("PauseBtn", panel, {400, 900}, {120, 120});
+    auto* button = image->gameObject()->AddComponent<engine::Button>();
+    int clicks = 0;
+    button->onClick += [&] { ++clicks; };
+    Escape();
+    EXPECT_EQ(clicks, 1);
+
+    engine::Image* popup = ImageAt("Popup", nullptr, {0, 0}, {1024, 2048});
+    Escape();
+    EXPECT_EQ(clicks, 1);
+    popup->gameObject()->SetActive(false);
+    panel->gameObject()->SetActive(false);
+    Escape();
+    EXPECT_EQ(clicks, 1);
+    window.reset();
+}
+
+}  // namespace

@@ -390,10 +390,12 @@ struct SdlPresenter::Impl {
 
     /// Draws local vertices (positions and sprite uvs) with the item's sprite or flat.
     void DrawTextured(const DrawItem& item, const Affine& m, const std::vector<DrawVertex>& vs,
-                      const std::vector<int>& idx, Rect localBounds, Rect uvBounds) {
+                      const std::vector<int>& idx, Rect localBounds, Rect uvBounds,
+                      bool wholeQuad = false) {
         SDL_Texture* texture = nullptr;
         Rect spr;
         float picW = 1, picH = 1;
+        const TextureLru::Entry* e = nullptr;
         if (item.sprite) {
             const Sprite& sp = *item.sprite;
             int pw = 0, ph = 0;
@@ -404,7 +406,6 @@ struct SdlPresenter::Impl {
             spr = sp.rect();
             if (spr.width <= 0 || spr.height <= 0)
                 spr = {0, 0, picW, picH};
-            const TextureLru::Entry* e = nullptr;
             if (sp.isVector()) {
                 const float sx = std::hypot(m.a, m.b) * localBounds.width /
                                  std::max(uvBounds.width * spr.width, 1e-6f);
@@ -417,6 +418,10 @@ struct SdlPresenter::Impl {
             if (!e)
                 return;
             texture = e->texture;
+        }
+        if (wholeQuad && texture && std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f) {
+            CopyUpright(item, m, vs, *e, spr, picW, picH);
+            return;
         }
         verts.clear();
         indices.assign(idx.begin(), idx.end());
@@ -431,6 +436,36 @@ struct SdlPresenter::Impl {
         FlushGeometry(texture);
     }
 
+    // An upright sprite is a plain scaled copy: the software renderer maps the
+    // two triangles of a quad slightly apart, which shows as a diagonal seam.
+    void CopyUpright(const DrawItem& item, const Affine& m, const std::vector<DrawVertex>& vs,
+                     const TextureLru::Entry& e, Rect spr, float picW, float picH) {
+        const SDL_FPoint p0 = ToScreen(m, vs[0].position);
+        const SDL_FPoint p2 = ToScreen(m, vs[2].position);
+        const SDL_FRect dst{std::min(p0.x, p2.x), std::min(p0.y, p2.y), std::fabs(p2.x - p0.x),
+                            std::fabs(p2.y - p0.y)};
+        int flip = SDL_FLIP_NONE;
+        if (p2.x < p0.x)
+            flip |= SDL_FLIP_HORIZONTAL;
+        if (p2.y > p0.y)  // local y runs up, the screen's down
+            flip |= SDL_FLIP_VERTICAL;
+        const float kx = static_cast<float>(e.width) / picW;
+        const float ky = static_cast<float>(e.height) / picH;
+        const SDL_Rect src{static_cast<int>(std::lround(spr.x * kx)),
+                           static_cast<int>(std::lround((picH - spr.y - spr.height) * ky)),
+                           std::max(1, static_cast<int>(std::lround(spr.width * kx))),
+                           std::max(1, static_cast<int>(std::lround(spr.height * ky)))};
+        if (clips.size() && clips.back().w <= 0)
+            return;
+        const SDL_Color c = ToSdl(item.color);
+        SDL_SetTextureColorMod(e.texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(e.texture, c.a);
+        SDL_RenderCopyExF(renderer, e.texture, &src, &dst, 0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+        SDL_SetTextureColorMod(e.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(e.texture, 255);
+    }
+
     void DrawQuad(const DrawItem& item, const Affine& m) {
         const Rect r = item.rect;
         const std::vector<DrawVertex> vs = {{{r.xMin(), r.yMin()}, {0, 0}, Color::White()},
@@ -438,7 +473,7 @@ struct SdlPresenter::Impl {
                                             {{r.xMax(), r.yMax()}, {1, 1}, Color::White()},
                                             {{r.xMin(), r.yMax()}, {0, 1}, Color::White()}};
         static const std::vector<int> kIdx = {0, 1, 2, 0, 2, 3};
-        DrawTextured(item, m, vs, kIdx, r, {0, 0, 1, 1});
+        DrawTextured(item, m, vs, kIdx, r, {0, 0, 1, 1}, true);
     }
 
     void DrawMesh(const DrawItem& item, const Affine& m) {

@@ -19,23 +19,20 @@ Affine Transform::LocalMatrix() const {
     return m_CachedLocal;
 }
 
-Affine Transform::WorldMatrix() const {
-    Affine m = LocalMatrix();
-    for (const Transform* p = m_Parent; p; p = p->m_Parent)
-        m = p->LocalMatrix() * m;
-    return m;
-}
-
-float Transform::WorldZ() const {
+void Transform::RefreshWorld() const {
+    m_CachedWorld = m_Parent ? m_Parent->WorldMatrix() * LocalMatrix() : LocalMatrix();
+    // Summed from this transform up, as it always was: draw order compares these.
     float z = m_LocalPosition.z;
     for (const Transform* p = m_Parent; p; p = p->m_Parent)
         z += p->m_LocalPosition.z;
-    return z;
+    m_CachedWorldZ = z;
+    m_WorldDirty = false;
 }
 
-Vector3 Transform::position() const {
-    const Vector2 p = WorldMatrix().Apply({0, 0});
-    return {p.x, p.y, WorldZ()};
+void Transform::MarkSubtreeWorldDirty() {
+    m_WorldDirty = true;
+    for (Transform* c : m_Children)
+        c->MarkWorldDirty();
 }
 
 void Transform::SetPosition(Vector3 world) {
@@ -101,6 +98,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         self = Scene::Current().ReleaseRoot(m_GameObject);
     }
     m_Parent = parent;
+    MarkWorldDirty();
+    GameObject::InvalidateHierarchyState();
     if (parent) {
         parent->m_Children.push_back(this);
         parent->m_GameObject->m_OwnedChildren.push_back(std::move(self));
@@ -205,16 +204,20 @@ GameObject::~GameObject() {
 }
 
 bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = m_Transform.get(); t; t = t->parent())
-        if (!t->gameObject()->m_ActiveSelf)
-            return false;
-    return true;
+    if (m_ActiveVersion != s_HierarchyVersion) {
+        const Transform* parent = m_Transform ? m_Transform->parent() : nullptr;
+        m_ActiveInHierarchy =
+            m_ActiveSelf && (!parent || parent->gameObject()->activeInHierarchy());
+        m_ActiveVersion = s_HierarchyVersion;
+    }
+    return m_ActiveInHierarchy;
 }
 
 void GameObject::SetActive(bool active) {
     if (m_ActiveSelf == active)
         return;
     m_ActiveSelf = active;
+    InvalidateHierarchyState();
     Scene::Current().PropagateActivation(this);
 }
 

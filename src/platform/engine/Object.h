@@ -6,8 +6,11 @@
 // null once its object is gone (what the game calls "an object the engine has
 // already destroyed").
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -119,19 +122,27 @@ class Transform {
     void SetLocalPosition(Vector3 p) {
         m_LocalPosition = p;
         m_LocalDirty = true;
+        MarkWorldDirty();
     }
     Vector3 localEulerAngles() const { return m_LocalEuler; }
     void SetLocalEulerAngles(Vector3 e) {
         m_LocalEuler = e;
         m_LocalDirty = true;
+        MarkWorldDirty();
     }
     Vector3 localScale() const { return m_LocalScale; }
     void SetLocalScale(Vector3 s) {
         m_LocalScale = s;
         m_LocalDirty = true;
+        MarkWorldDirty();
     }
 
-    Vector3 position() const;
+    Vector3 position() const {
+        if (m_WorldDirty)
+            RefreshWorld();
+        const Vector2 p = m_CachedWorld.Apply({0, 0});
+        return {p.x, p.y, m_CachedWorldZ};
+    }
     void SetPosition(Vector3 world);
     Vector3 lossyScale() const;
     /// World z rotation in degrees.
@@ -142,12 +153,30 @@ class Transform {
     Vector3 InverseTransformPoint(Vector3 world) const;
 
     struct Affine LocalMatrix() const;
-    struct Affine WorldMatrix() const;
-    float WorldZ() const;
+    struct Affine WorldMatrix() const {
+        if (m_WorldDirty)
+            RefreshWorld();
+        return m_CachedWorld;
+    }
+    float WorldZ() const {
+        if (m_WorldDirty)
+            RefreshWorld();
+        return m_CachedWorldZ;
+    }
 
   private:
     friend class GameObject;
     friend class Scene;
+    /// Marks this world matrix and those below it stale. A clean transform
+    /// always has clean ancestors, so a transform already stale has a stale
+    /// subtree and the walk stops there.
+    void MarkWorldDirty() {
+        if (!m_WorldDirty)
+            MarkSubtreeWorldDirty();
+    }
+    void MarkSubtreeWorldDirty();
+    void RefreshWorld() const;
+
     GameObject* m_GameObject;
     Transform* m_Parent = nullptr;
     std::vector<Transform*> m_Children;
@@ -158,6 +187,11 @@ class Transform {
     // world position and draw reads it, and most objects rarely rotate or scale.
     mutable bool m_LocalDirty = true;
     mutable Affine m_CachedLocal;
+    // The world matrix likewise: draws and position reads of a thousand notes
+    // a frame would otherwise multiply up the parent chain each time.
+    mutable bool m_WorldDirty = true;
+    mutable Affine m_CachedWorld;
+    mutable float m_CachedWorldZ = 0;
 };
 
 /// Base of all behaviour attached to a GameObject.
@@ -209,6 +243,10 @@ class Component : public Object {
     virtual bool OnMessage(const std::string& /*method*/, const std::string& /*arg*/) {
         return false;
     }
+    /// The scene tells when the component becomes live (OnEnable ran) and when
+    /// it stops (OnDisable ran), around those hooks. For the platform's own
+    /// registries; game code uses OnEnable and OnDisable.
+    virtual void OnLiveChanged(bool /*live*/) {}
 
   private:
     friend class GameObject;
@@ -219,6 +257,9 @@ class Component : public Object {
     bool m_Started = false;
     bool m_EnabledCalled = false;  ///< OnEnable ran and OnDisable has not
     bool m_Destroying = false;
+    Scene* m_Scene = nullptr;     ///< the scene it registered with (its frame phases run it)
+    std::uint64_t m_Seq = 0;      ///< registration order in that scene
+    std::uint8_t m_Hooks = 0xFF;  ///< which frame hooks it overrides (Scene.cpp)
 };
 
 /// CRTP helper giving a component a copy-constructor based Clone.
@@ -230,6 +271,39 @@ class Cloneable : public Base {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
 };
+
+/// dynamic_cast<T*>(c), remembered per concrete type: GetComponent runs many
+/// times a frame and a failing dynamic_cast compares type names.
+template <class T>
+T* ComponentCast(Component* c) {
+    struct Entry {
+        const std::type_info* type;
+        std::ptrdiff_t offset;
+    };
+    constexpr int kSize = 16;
+    constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
+    static Entry cache[kSize];
+    static int count = 0;
+    if (!c)
+        return nullptr;
+    const std::type_info* type = &typeid(*c);
+    char* base = reinterpret_cast<char*>(c);
+    for (int i = 0; i < count; ++i)
+        if (cache[i].type == type)
+            return cache[i].offset == kNone
+                       ? nullptr
+                       : static_cast<T*>(static_cast<void*>(base + cache[i].offset));
+    T* t = dynamic_cast<T*>(c);
+    // The offset of a base within an object is fixed by its concrete type.
+    if (count < kSize)
+        cache[count++] = {
+            type, t ? reinterpret_cast<char*>(const_cast<std::remove_cv_t<T>*>(t)) - base : kNone};
+    return t;
+}
+template <class T>
+const T* ComponentCast(const Component* c) {
+    return ComponentCast<const T>(const_cast<Component*>(c));
+}
 
 class GameObject final : public Object {
   public:
@@ -262,7 +336,7 @@ class GameObject final : public Object {
     template <class T>
     T* GetComponent() const {
         for (auto& c : m_Components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_Destroying)
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->m_Destroying)
                 return t;
         return nullptr;
     }
@@ -270,7 +344,7 @@ class GameObject final : public Object {
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : m_Components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_Destroying)
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->m_Destroying)
                 out.push_back(t);
         return out;
     }
@@ -309,17 +383,25 @@ class GameObject final : public Object {
         if (!includeInactive && !go->activeInHierarchy())
             return;
         for (auto& c : go->m_Components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_Destroying)
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->m_Destroying)
                 out.push_back(t);
         for (Transform* child : go->transform()->children())
             CollectInChildren<T>(child->gameObject(), includeInactive, out);
     }
+
+    /// Makes every cached activeInHierarchy stale (after SetActive or SetParent).
+    static void InvalidateHierarchyState() { ++s_HierarchyVersion; }
 
     std::unique_ptr<Transform> m_Transform;
     std::vector<std::unique_ptr<Component>> m_Components;
     std::vector<std::unique_ptr<GameObject>> m_OwnedChildren;
     bool m_ActiveSelf = true;
     bool m_Destroying = false;
+    // activeInHierarchy is read for every component every frame; it is kept
+    // until any activation or parent changes anywhere.
+    mutable bool m_ActiveInHierarchy = true;
+    mutable std::uint64_t m_ActiveVersion = 0;
+    static inline std::uint64_t s_HierarchyVersion = 1;
 };
 
 template <class T>

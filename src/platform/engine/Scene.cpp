@@ -40,6 +40,9 @@ Scene::Scene() {
 
 Scene::~Scene() {
     Clear();
+    for (Component* c : m_Components)
+        if (c->m_Scene == this)
+            c->m_Scene = nullptr;
     if (g_Current == this)
         g_Current = nullptr;
 }
@@ -109,13 +112,91 @@ bool Scene::IsFindable(const Component* c) {
            c->m_GameObject->activeInHierarchy();
 }
 
+namespace {
+
+enum Hook : std::uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4, kAllHooks = 7 };
+
+}  // namespace
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wpedantic"
+// Which frame hooks `c` overrides: most components (renderers, data holders)
+// have none, and the frame need not call their empty defaults.
+static std::uint8_t OverriddenHooks(Component* c, Component* plain, void (Component::*update)(),
+                                    void (Component::*late)(), void (Component::*fixed)()) {
+    auto differs = [&](void (Component::*hook)()) {
+        return reinterpret_cast<void*>(c->*hook) != reinterpret_cast<void*>(plain->*hook);
+    };
+    return static_cast<std::uint8_t>((differs(update) ? kUpdate : 0) |
+                                     (differs(late) ? kLateUpdate : 0) |
+                                     (differs(fixed) ? kFixedUpdate : 0));
+}
+#pragma GCC diagnostic pop
+#endif
+
 void Scene::Register(Component* c) {
+    c->m_Scene = this;
+    c->m_Seq = m_NextSeq++;
+#if defined(__GNUC__) && !defined(__clang__)
+    static Component* plain = new Component;  // never destroyed: read during static teardown
+    c->m_Hooks = OverriddenHooks(c, plain, &Component::Update, &Component::LateUpdate,
+                                 &Component::FixedUpdate);
+#else
+    c->m_Hooks = kAllHooks;
+#endif
     m_Components.push_back(c);
+}
+
+namespace {
+
+template <class List>
+auto LiveSlot(List& list, std::uint64_t seq) {
+    return std::lower_bound(list.begin(), list.end(), seq,
+                            [](const auto& e, std::uint64_t s) { return e.seq < s; });
+}
+
+}  // namespace
+
+void Scene::SetListed(LiveList& list, Component* c, bool on) {
+    auto it = LiveSlot(list, c->m_Seq);
+    const bool present = it != list.end() && it->component == c;
+    if (on && !present)
+        list.insert(it, {c->m_Seq, c});
+    else if (!on && present)
+        list.erase(it);
+    else
+        return;
+    ++m_LiveEdits;
+}
+
+void Scene::SetEnabledCalled(Component* c, bool on) {
+    if (c->m_EnabledCalled == on)
+        return;
+    c->m_EnabledCalled = on;
+    // The frame phases of the scene it registered with are the ones that run it.
+    if (Scene* s = c->m_Scene) {
+        s->SetListed(s->m_Live, c, on);
+        if (c->m_Hooks & kUpdate)
+            s->SetListed(s->m_LiveUpdate, c, on);
+        if (c->m_Hooks & kLateUpdate)
+            s->SetListed(s->m_LiveLateUpdate, c, on);
+        if (c->m_Hooks & kFixedUpdate)
+            s->SetListed(s->m_LiveFixedUpdate, c, on);
+    }
+    c->OnLiveChanged(on);
 }
 
 void Scene::Unregister(Component* c) {
     std::erase(m_Components, c);
     std::erase(m_PendingComponents, c);
+    if (Scene* s = c->m_Scene) {
+        for (LiveList* list :
+             {&s->m_Live, &s->m_LiveUpdate, &s->m_LiveLateUpdate, &s->m_LiveFixedUpdate})
+            s->SetListed(*list, c, false);
+        c->m_Scene = nullptr;
+    }
 }
 
 void Scene::UpdateComponentState(Component* c) {
@@ -130,12 +211,12 @@ void Scene::UpdateComponentState(Component* c) {
     const bool shouldRun =
         active && c->m_Enabled && c->m_GameObject && c->m_GameObject->activeInHierarchy();
     if (shouldRun && !c->m_EnabledCalled) {
-        c->m_EnabledCalled = true;
+        SetEnabledCalled(c, true);
         if (!c->m_Started)
             m_StartsPending = true;
         GuardedHook("OnEnable", c, [&] { c->OnEnable(); });
     } else if (!shouldRun && c->m_EnabledCalled) {
-        c->m_EnabledCalled = false;
+        SetEnabledCalled(c, false);
         StopRoutinesOf(c);
         GuardedHook("OnDisable", c, [&] { c->OnDisable(); });
     }
@@ -150,20 +231,34 @@ void Scene::PropagateActivation(GameObject* go) {
         PropagateActivation(child->gameObject());
 }
 
-void Scene::ForEachLive(const std::function<void(Component*)>& fn, bool requireStarted) {
-    const auto snapshot = m_Components;
-    for (Component* c : snapshot) {
-        if (!c->m_EnabledCalled || c->m_Destroying)
-            continue;
-        if (requireStarted && !c->m_Started)
+template <class F>
+void Scene::ForEachLive(const LiveList& list, F&& fn, bool requireStarted) {
+    // Hooks may enable, disable or add components as the walk runs: after any
+    // change the walk finds its place again by creation order, and it never
+    // reaches what was added after it began.
+    const std::uint64_t limit = m_NextSeq;
+    std::uint64_t edits = m_LiveEdits;
+    std::uint64_t last = 0;
+    for (size_t i = 0;;) {
+        if (edits != m_LiveEdits) {
+            edits = m_LiveEdits;
+            i = static_cast<size_t>(LiveSlot(list, last + 1) - list.begin());
+        }
+        if (i >= list.size() || list[i].seq >= limit)
+            break;
+        Component* c = list[i].component;
+        last = list[i].seq;
+        ++i;
+        if (c->m_Destroying || (requireStarted && !c->m_Started))
             continue;
         fn(c);
     }
 }
 
 void Scene::RunFixedUpdate() {
-    ForEachLive([](Component* c) { GuardedHook("FixedUpdate", c, [&] { c->FixedUpdate(); }); },
-                true);
+    ForEachLive(
+        m_LiveFixedUpdate,
+        [](Component* c) { GuardedHook("FixedUpdate", c, [&] { c->FixedUpdate(); }); }, true);
 }
 
 void Scene::RunStarts() {
@@ -173,16 +268,16 @@ void Scene::RunStarts() {
     for (int pass = 0; pass < 16; ++pass) {
         m_StartsPending = false;
         bool any = false;
-        const auto snapshot = m_Components;
-        for (Component* c : snapshot) {
-            if (c->m_Started || !c->m_EnabledCalled || c->m_Destroying)
-                continue;
-            if (std::find(m_Components.begin(), m_Components.end(), c) == m_Components.end())
-                continue;
-            c->m_Started = true;
-            any = true;
-            GuardedHook("Start", c, [&] { c->Start(); });
-        }
+        ForEachLive(
+            m_Live,
+            [&](Component* c) {
+                if (c->m_Started)
+                    return;
+                c->m_Started = true;
+                any = true;
+                GuardedHook("Start", c, [&] { c->Start(); });
+            },
+            false);
         if (!any)
             break;
         m_StartsPending = true;
@@ -190,21 +285,26 @@ void Scene::RunStarts() {
 }
 
 void Scene::RunUpdate() {
-    ForEachLive([](Component* c) { GuardedHook("Update", c, [&] { c->Update(); }); }, true);
+    ForEachLive(
+        m_LiveUpdate, [](Component* c) { GuardedHook("Update", c, [&] { c->Update(); }); }, true);
 }
 
 void Scene::RunLateUpdate() {
-    ForEachLive([](Component* c) { GuardedHook("LateUpdate", c, [&] { c->LateUpdate(); }); }, true);
+    ForEachLive(
+        m_LiveLateUpdate,
+        [](Component* c) { GuardedHook("LateUpdate", c, [&] { c->LateUpdate(); }); }, true);
 }
 
 void Scene::SendApplicationFocus(bool focus) {
     ForEachLive(
+        m_Live,
         [&](Component* c) { Guarded("OnApplicationFocus", [&] { c->OnApplicationFocus(focus); }); },
         false);
 }
 
 void Scene::SendApplicationPause(bool paused) {
     ForEachLive(
+        m_Live,
         [&](Component* c) {
             Guarded("OnApplicationPause", [&] { c->OnApplicationPause(paused); });
         },
@@ -212,8 +312,9 @@ void Scene::SendApplicationPause(bool paused) {
 }
 
 void Scene::SendApplicationQuit() {
-    ForEachLive([](Component* c) { Guarded("OnApplicationQuit", [&] { c->OnApplicationQuit(); }); },
-                false);
+    ForEachLive(
+        m_Live, [](Component* c) { Guarded("OnApplicationQuit", [&] { c->OnApplicationQuit(); }); },
+        false);
 }
 
 bool Scene::DeliverMessage(const std::string& objectName, const std::string& method,
@@ -259,7 +360,7 @@ void Scene::RunDestroyHooks(GameObject* go) {
             continue;
         c->m_Destroying = true;
         if (c->m_EnabledCalled) {
-            c->m_EnabledCalled = false;
+            SetEnabledCalled(c.get(), false);
             StopRoutinesOf(c.get());
             GuardedHook("OnDisable", c.get(), [&] { c->OnDisable(); });
         }
@@ -299,7 +400,7 @@ void Scene::FlushDestroyed() {
                 continue;  // goes with its object
             c->m_Destroying = true;
             if (c->m_EnabledCalled) {
-                c->m_EnabledCalled = false;
+                SetEnabledCalled(c, false);
                 StopRoutinesOf(c);
                 GuardedHook("OnDisable", c, [&] { c->OnDisable(); });
             }

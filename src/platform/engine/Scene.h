@@ -18,6 +18,8 @@ namespace engine {
 class GameObject;
 class Component;
 class Transform;
+template <class T>
+T* ComponentCast(Component* c);
 
 class Scene {
   public:
@@ -41,7 +43,7 @@ class Scene {
     template <class T>
     T* FindObjectOfType() const {
         for (Component* c : m_Components)
-            if (auto* t = dynamic_cast<T*>(c); t && IsFindable(c))
+            if (auto* t = ComponentCast<T>(c); t && IsFindable(c))
                 return t;
         return nullptr;
     }
@@ -78,14 +80,34 @@ class Scene {
 
   private:
     static bool IsFindable(const Component* c);
-    void ForEachLive(const std::function<void(Component*)>& fn, bool requireStarted);
+    struct LiveEntry {
+        std::uint64_t seq;  ///< the component's registration order
+        Component* component;
+    };
+    /// Components whose OnEnable ran and OnDisable has not, by creation order.
+    using LiveList = std::vector<LiveEntry>;
+    /// Calls `fn` for each component of `list` that is still in it when
+    /// reached, in creation order, among those that existed when the walk began.
+    template <class F>
+    void ForEachLive(const LiveList& list, F&& fn, bool requireStarted);
+    /// Sets whether OnEnable ran (and OnDisable has not), keeping the live lists in step.
+    void SetEnabledCalled(Component* c, bool on);
+    void SetListed(LiveList& list, Component* c, bool on);
     void DestroyNow(GameObject* go);
     void RunDestroyHooks(GameObject* go);
 
     std::vector<std::unique_ptr<GameObject>> m_Roots;
     std::vector<GameObject*> m_RootView;
     std::vector<Component*> m_Components;  ///< creation order
-    bool m_StartsPending = false;          ///< a component is enabled and has not started
+    // The frame phases walk these and skip the pooled, inactive majority; the
+    // per-hook lists hold only components that override the hook.
+    LiveList m_Live;
+    LiveList m_LiveUpdate;
+    LiveList m_LiveLateUpdate;
+    LiveList m_LiveFixedUpdate;
+    std::uint64_t m_LiveEdits = 0;
+    std::uint64_t m_NextSeq = 1;
+    bool m_StartsPending = false;  ///< a component is enabled and has not started
     std::vector<GameObject*> m_PendingObjects;
     std::vector<Component*> m_PendingComponents;
     bool m_Clearing = false;

@@ -73,31 +73,49 @@ void AppendWorldRenderers(DrawList& out) {
     struct Entry {
         const Renderer* renderer;
         int layer;
+        int order;
         float z;
+        std::uint64_t creation;
     };
     std::vector<Entry> visible;
-    for (const Renderer* r : Renderer::All()) {
-        if (!r->gameObject() || !r->IsVisible())
+    std::vector<Renderer*> hidden;
+    visible.reserve(Renderer::Live().size());
+    // Only live renderers can be visible (IsVisible requires active and enabled).
+    for (Renderer* r : Renderer::Live()) {
+        if (!r->gameObject() || !r->IsVisible()) {
+            hidden.push_back(r);
             continue;
-        visible.push_back(
-            {r, SortingLayers::IndexOf(r->sortingLayerName), r->transform()->WorldZ()});
+        }
+        visible.push_back({r, r->sortingLayerIndex(), r->sortingOrder, r->transform()->WorldZ(),
+                           r->creationIndex()});
     }
-    std::sort(visible.begin(), visible.end(), [](const Entry& a, const Entry& b) {
+    const auto before = [](const Entry& a, const Entry& b) {
         if (a.layer != b.layer)
             return a.layer < b.layer;
-        if (a.renderer->sortingOrder != b.renderer->sortingOrder)
-            return a.renderer->sortingOrder < b.renderer->sortingOrder;
+        if (a.order != b.order)
+            return a.order < b.order;
         // The camera looks along +z: farther (larger z) draws first.
         if (a.z != b.z)
             return a.z > b.z;
-        return a.renderer->creationIndex() < b.renderer->creationIndex();
-    });
+        return a.creation < b.creation;
+    };
+    // The order is total, so any sort gives the same list. The registry keeps
+    // the last frame's order, so most frames find the list sorted already.
+    if (!std::is_sorted(visible.begin(), visible.end(), before)) {
+        std::sort(visible.begin(), visible.end(), before);
+        std::vector<Renderer*> order;
+        order.reserve(visible.size() + hidden.size());
+        for (const Entry& e : visible)
+            order.push_back(const_cast<Renderer*>(e.renderer));
+        order.insert(order.end(), hidden.begin(), hidden.end());
+        Renderer::ReorderLive(order);
+    }
     for (const Entry& e : visible) {
         const size_t first = out.items.size();
         e.renderer->AppendDrawItems(out.items);
         for (size_t i = first; i < out.items.size(); ++i) {
             out.items[i].sortingLayer = e.layer;
-            out.items[i].sortingOrder = e.renderer->sortingOrder;
+            out.items[i].sortingOrder = e.order;
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "render/Renderer.h"
 
+#include "render/SortingLayers.h"
+
 namespace engine {
 
 namespace {
@@ -8,6 +10,11 @@ std::vector<Renderer*>& Registry() {
     // Never destroyed: a renderer may outlive static teardown.
     static auto* all = new std::vector<Renderer*>;
     return *all;
+}
+
+std::vector<Renderer*>& LiveRegistry() {
+    static auto* live = new std::vector<Renderer*>;
+    return *live;
 }
 
 std::uint64_t NextCreationIndex() {
@@ -38,10 +45,50 @@ Renderer::~Renderer() {
     all[m_Slot] = last;
     last->m_Slot = m_Slot;
     all.pop_back();
+    OnLiveChanged(false);
+}
+
+void Renderer::OnLiveChanged(bool live) {
+    auto& list = LiveRegistry();
+    if (live == (m_LiveSlot != kNoSlot))
+        return;
+    if (live) {
+        m_LiveSlot = list.size();
+        list.push_back(this);
+        return;
+    }
+    // Swap-remove: the order is only a hint for the builder's sort, and whole
+    // pools go in and out at once.
+    Renderer* last = list.back();
+    list[m_LiveSlot] = last;
+    last->m_LiveSlot = m_LiveSlot;
+    list.pop_back();
+    m_LiveSlot = kNoSlot;
+}
+
+const std::vector<Renderer*>& Renderer::Live() {
+    return LiveRegistry();
 }
 
 const std::vector<Renderer*>& Renderer::All() {
     return Registry();
+}
+
+void Renderer::ReorderLive(std::vector<Renderer*>& order) {
+    auto& live = LiveRegistry();
+    live.swap(order);
+    for (size_t i = 0; i < live.size(); ++i)
+        live[i]->m_LiveSlot = i;
+}
+
+int Renderer::sortingLayerIndex() const {
+    const std::uint64_t version = SortingLayers::Version();
+    if (m_LayerVersion != version || m_LayerNameSeen != sortingLayerName) {
+        m_LayerIndex = SortingLayers::IndexOf(sortingLayerName);
+        m_LayerNameSeen = sortingLayerName;
+        m_LayerVersion = version;
+    }
+    return m_LayerIndex;
 }
 
 DrawItem MakeSpriteQuad(const SpritePtr& sprite, const Affine& world, Color color,
@@ -65,7 +112,15 @@ void SpriteRenderer::AppendDrawItems(std::vector<DrawItem>& out) const {
     Affine world = transform()->WorldMatrix();
     if (flipX || flipY)
         world = world * Affine::TRS({0, 0}, 0, {flipX ? -1.f : 1.f, flipY ? -1.f : 1.f});
-    out.push_back(MakeSpriteQuad(sprite, world, color, this));
+    // Filled in place: a thousand of these a frame, and an item is large.
+    DrawItem& item = out.emplace_back();
+    item.kind = DrawItemKind::Quad;
+    item.space = DrawSpace::World;
+    item.transform = world;
+    item.color = color;
+    item.sprite = sprite;
+    item.rect = sprite->localBounds();
+    item.source = this;
 }
 
 }  // namespace engine

@@ -26,7 +26,9 @@ class Renderer : public Component {
     /// Grows with every renderer made (copies included): the last tie-break.
     std::uint64_t creationIndex() const { return m_CreationIndex; }
 
-    /// Whether the builder should ask it for items this frame.
+    /// Whether the builder should ask it for items this frame. Overrides add
+    /// conditions to this one: the builder only asks renderers that are
+    /// active and enabled.
     virtual bool IsVisible() const { return isActiveAndEnabled(); }
     /// Appends items in world units; layer and order are filled in by the builder.
     virtual void AppendDrawItems(std::vector<DrawItem>& out) const = 0;
@@ -34,9 +36,28 @@ class Renderer : public Component {
     /// Every live renderer, in no particular order. Main thread.
     static const std::vector<Renderer*>& All();
 
+    /// SortingLayers::IndexOf(sortingLayerName), looked up again only when the
+    /// name or the table changed.
+    int sortingLayerIndex() const;
+
+  protected:
+    void OnLiveChanged(bool live) override;
+
   private:
+    friend void AppendWorldRenderers(DrawList& out);
+    /// The renderers that are active and enabled, in the order the builder
+    /// last sorted them (new ones at the end).
+    static const std::vector<Renderer*>& Live();
+    /// Replaces the order of Live() by `order`, a permutation of it.
+    static void ReorderLive(std::vector<Renderer*>& order);
+
+    static constexpr size_t kNoSlot = static_cast<size_t>(-1);
     std::uint64_t m_CreationIndex;
     size_t m_Slot = 0;
+    size_t m_LiveSlot = kNoSlot;
+    mutable std::string m_LayerNameSeen;
+    mutable int m_LayerIndex = 0;
+    mutable std::uint64_t m_LayerVersion = 0;
 };
 
 class SpriteRenderer : public Cloneable<SpriteRenderer, Renderer> {

@@ -23,6 +23,8 @@ LayerTable& Table() {
     return table;
 }
 
+std::uint64_t g_Version = 1;
+
 }  // namespace
 
 const std::vector<std::string>& SortingLayers::Names() {
@@ -34,6 +36,7 @@ void SortingLayers::SetNames(std::vector<std::string> names) {
         names.insert(names.begin(), "Default");
     Table().names = std::move(names);
     Table().reportedUnknown.clear();
+    ++g_Version;
 }
 
 int SortingLayers::IndexOf(const std::string& name) {
@@ -55,6 +58,11 @@ bool SortingLayers::Contains(const std::string& name) {
 
 void SortingLayers::Reset() {
     Table() = LayerTable{};
+    ++g_Version;
+}
+
+std::uint64_t SortingLayers::Version() {
+    return g_Version;
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // The sorting-layer table: names in drawing order, first drawn first.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ class SortingLayers {
     static int IndexOf(const std::string& name);
     static bool Contains(const std::string& name);
     static void Reset();
+    /// Grows whenever the table changes, so callers may keep looked-up indices.
+    static std::uint64_t Version();
 };
 
 }  // namespace engine

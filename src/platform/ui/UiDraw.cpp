@@ -62,16 +62,16 @@ Rect LocalRectOf(const GameObject* go) {
 }
 
 bool DrawsSomething(const Component* c, float alpha) {
-    if (const auto* g = dynamic_cast<const Graphic*>(c)) {
+    if (const auto* g = ComponentCast<Graphic>(c)) {
         if (!g->DrawsGeometry() || g->color.a * g->tintColor().a * alpha <= 0)
             return false;
-        if (const auto* t = dynamic_cast<const Text*>(c))
+        if (const auto* t = ComponentCast<Text>(c))
             return !t->text.empty();
-        if (const auto* img = dynamic_cast<const Image*>(c))
+        if (const auto* img = ComponentCast<Image>(c))
             return img->type != ImageType::Filled || img->fillAmount > 0;
         return true;
     }
-    if (const auto* s = dynamic_cast<const SkeletonGraphic*>(c))
+    if (const auto* s = ComponentCast<SkeletonGraphic>(c))
         return s->color.a * alpha > 0;
     return false;
 }
@@ -109,8 +109,8 @@ void Walk(GameObject* go, WalkState state, std::vector<Batch>& batches) {
     const Rect screen{0, 0, static_cast<float>(Screen::Width()),
                       static_cast<float>(Screen::Height())};
     for (const auto& c : go->components()) {
-        const auto* g = dynamic_cast<const Graphic*>(c.get());
-        const auto* s = g ? nullptr : dynamic_cast<const SkeletonGraphic*>(c.get());
+        const auto* g = ComponentCast<Graphic>(c.get());
+        const auto* s = g ? nullptr : ComponentCast<SkeletonGraphic>(c.get());
         if ((!g && !s) || !c->isActiveAndEnabled())
             continue;
         UiElement e;
@@ -142,15 +142,67 @@ void Walk(GameObject* go, WalkState state, std::vector<Batch>& batches) {
         Walk(child->gameObject(), state, batches);
 }
 
+bool IsEnabledCanvasOn(const GameObject* go) {
+    const auto* c = go->GetComponent<Canvas>();
+    return c && c->enabled();
+}
+
+/// Where an object stands in the scene's depth-first order: its root's index,
+/// then the sibling index at each level. Empty when it is not in the scene.
+std::vector<int> HierarchyPath(const GameObject* go, const std::vector<GameObject*>& roots) {
+    std::vector<int> path;
+    const Transform* t = go->transform();
+    for (; t->parent(); t = t->parent()) {
+        const auto& sib = t->parent()->children();
+        path.push_back(static_cast<int>(std::find(sib.begin(), sib.end(), t) - sib.begin()));
+    }
+    const auto root = std::find(roots.begin(), roots.end(), t->gameObject());
+    if (root == roots.end())
+        return {};
+    path.push_back(static_cast<int>(root - roots.begin()));
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+/// The objects whose canvas starts a walk (an enabled canvas with none above
+/// it, on an object active in the hierarchy), in hierarchy order. Only their
+/// subtrees can show anything, so the rest of the scene is never visited.
+std::vector<GameObject*> TopCanvasObjects() {
+    struct Top {
+        GameObject* go;
+        std::vector<int> path;
+    };
+    std::vector<Top> tops;
+    const auto& roots = Scene::Current().roots();
+    for (const Canvas* c : Canvas::All()) {
+        GameObject* go = c->gameObject();
+        if (!go || go->GetComponent<Canvas>() != c || !c->enabled() || !go->activeInHierarchy())
+            continue;
+        bool nested = false;
+        for (const Transform* p = go->transform()->parent(); p && !nested; p = p->parent())
+            nested = IsEnabledCanvasOn(p->gameObject());
+        if (nested)
+            continue;
+        auto path = HierarchyPath(go, roots);
+        if (!path.empty())
+            tops.push_back({go, std::move(path)});
+    }
+    std::sort(tops.begin(), tops.end(), [](const Top& a, const Top& b) { return a.path < b.path; });
+    std::vector<GameObject*> out;
+    out.reserve(tops.size());
+    for (const Top& t : tops)
+        out.push_back(t.go);
+    return out;
+}
+
 }  // namespace
 
 std::vector<UiElement> CollectUiElements() {
     std::vector<Batch> batches;
     if (!Scene::HasCurrent())
         return {};
-    const auto roots = Scene::Current().roots();
-    for (GameObject* root : roots)
-        Walk(root, {}, batches);
+    for (GameObject* top : TopCanvasObjects())
+        Walk(top, {}, batches);
     std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
         return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
     });
@@ -185,11 +237,11 @@ void AppendCanvases(DrawList& out) {
             current = e.clip;
         }
         const size_t first = out.items.size();
-        if (const auto* g = dynamic_cast<const Graphic*>(e.graphic)) {
+        if (const auto* g = ComponentCast<Graphic>(e.graphic)) {
             const Color tint = g->tintColor();
             g->AppendDrawItems(out.items, e.toScreen,
                                {tint.r, tint.g, tint.b, tint.a * e.groupAlpha});
-        } else if (const auto* s = dynamic_cast<const SkeletonGraphic*>(e.graphic)) {
+        } else if (const auto* s = ComponentCast<SkeletonGraphic>(e.graphic)) {
             s->AppendDrawItems(out.items, e.toScreen);
             for (size_t i = first; i < out.items.size(); ++i)
                 out.items[i].color.a *= e.groupAlpha;

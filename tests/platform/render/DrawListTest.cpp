@@ -69,6 +69,28 @@ TEST_F(DrawListTest, SortsByLayerThenOrderThenDepthThenCreation) {
                                                       "note-late", "note-early", "actor"}));
 }
 
+// The builder keeps the last frame's order and visible set between frames.
+TEST_F(DrawListTest, OrderFollowsChangesBetweenFrames) {
+    engine::SortingLayers::SetNames({"Default", "Bg", "sort"});
+    auto* a = Make("a", "sort", 0);
+    auto* b = Make("b", "sort", 0);
+    auto* c = Make("c", "sort", 0);
+    EXPECT_EQ(DrawnNames(), (std::vector<std::string>{"a", "b", "c"}));
+    c->transform()->SetLocalPosition({0, 0, 5});
+    EXPECT_EQ(DrawnNames(), (std::vector<std::string>{"c", "a", "b"}));
+    a->gameObject()->SetActive(false);
+    b->SetEnabled(false);
+    EXPECT_EQ(DrawnNames(), (std::vector<std::string>{"c"}));
+    b->SetEnabled(true);
+    a->gameObject()->SetActive(true);
+    c->transform()->SetLocalPosition({0, 0, 0});
+    EXPECT_EQ(DrawnNames(), (std::vector<std::string>{"a", "b", "c"}));
+    b->sortingLayerName = "Bg";
+    EXPECT_EQ(DrawnNames(), (std::vector<std::string>{"b", "a", "c"}));
+    engine::SortingLayers::SetNames({"Default", "sort", "Bg"});
+    EXPECT_EQ(DrawnNames(), (std::vector<std::string>{"a", "c", "b"}));
+}
+
 TEST_F(DrawListTest, LeavesOutWhatCannotBeSeen) {
     struct Case {
         const char* name;

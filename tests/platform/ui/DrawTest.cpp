@@ -115,6 +115,37 @@ TEST_F(DrawTest, CanvasesDrawInSortingOrderAfterTheWorld) {
     EXPECT_EQ(ItemsOf("Over")[0]->color.a, 0.5f);
 }
 
+// Canvases of equal order draw in hierarchy order, wherever they sit in the
+// scene and whenever they were made; a canvas under an inactive object or
+// under another canvas starts no walk of its own.
+TEST_F(DrawTest, CanvasesOfEqualOrderDrawInHierarchyOrder) {
+    GameObject* holder = GameObject::Create("Holder");
+    GameObject* back = GameObject::CreateWith<RectTransform>("Back", holder->transform());
+    GameObject* front = GameObject::CreateWith<RectTransform>("Front", holder->transform());
+    for (GameObject* go : {back, front}) {
+        go->AddComponent<Canvas>();
+        go->AddComponent<CanvasScaler>();
+    }
+    ImageAt("InBack", back->transform(), {0, 0}, {100, 100});
+    ImageAt("InFront", front->transform(), {0, 0}, {100, 100});
+    ImageAt("InRoot", root, {0, 0}, {100, 100});
+    GameObject* nested = GameObject::CreateWith<RectTransform>("Nested", root);
+    nested->AddComponent<Canvas>();
+    ImageAt("InNested", nested->transform(), {0, 0}, {100, 100});
+    EXPECT_EQ(VisibleGraphicsAt(At({0, 0})),
+              (std::vector<std::string>{"InFront", "InBack", "InNested", "InRoot"}));
+
+    front->transform()->SetAsFirstSibling();
+    EXPECT_EQ(VisibleGraphicsAt(At({0, 0})),
+              (std::vector<std::string>{"InBack", "InFront", "InNested", "InRoot"}));
+    holder->SetActive(false);
+    EXPECT_EQ(VisibleGraphicsAt(At({0, 0})), (std::vector<std::string>{"InNested", "InRoot"}));
+    holder->SetActive(true);
+    canvas->SetEnabled(false);  // the nested canvas now starts its own walk
+    EXPECT_EQ(VisibleGraphicsAt(At({0, 0})),
+              (std::vector<std::string>{"InBack", "InFront", "InNested"}));
+}
+
 TEST_F(DrawTest, MasksClipTheirChildren) {
     Image* view = ImageAt("View", root, {0, 0}, {200, 200});
     view->gameObject()->AddComponent<RectMask2D>();

@@ -6,22 +6,24 @@ cd "$(dirname "$0")"
 bash scripts/setup-deps.sh
 JOBS=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release -j "$JOBS" --target catgame
+# The demo content is what the desktop SDK serves by default; the game needs it.
+cmake --build build/release -j "$JOBS" --target catgame democontent_files
 
 args=("$@")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     has_headless=0
-    has_limit=0
     for a in "${args[@]+"${args[@]}"}"; do
         case "$a" in
             --headless) has_headless=1 ;;
-            --frames|--seconds|--help) has_limit=1 ;;
         esac
     done
     if [ "$has_headless" = 0 ]; then
-        echo "run.sh: no display here, so this is a headless demo run; run it where there is a display to play in a window"
-        args=(--headless "${args[@]+"${args[@]}"}")
-        [ "$has_limit" = 1 ] || args+=(--seconds 30)
+        echo "run.sh: no display here, so this is a headless demo: one autoplayed song from the main screen to the results"
+        # A fresh data folder in the build tree each time: the demo starts as a
+        # new player and never touches a player's save.
+        rm -rf build/demo-data
+        args=(--headless --autoplay --demo --script tools/scripts/demo.json
+              --data-dir build/demo-data "${args[@]+"${args[@]}"}")
     fi
 fi
 # Without a GPU (no render node, as under Xvfb) the software renderer and an

@@ -52,6 +52,8 @@ Usage: catgame [options]
   --window WxH        size of the window (default 540x1080); it can be resized
   --screenshot FILE   write a PNG of the last frame to FILE on exit
   --screenshot-at S   with --screenshot: the frame at S seconds of game time instead
+  --demo              say each step of the run in one line (start-up, the song, the
+                      score, the coins paid, the quit) and hide the game's own output
   --help              show this text
 )";
 }
@@ -85,6 +87,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             o.showFps = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--demo") {
+            o.demo = true;
         } else if (a == "--frames") {
             auto v = value("a frame count");
             if (!v)

@@ -31,6 +31,8 @@ struct AppOptions {
     /// A PNG of the last frame (or of the frame at screenshotAt) is written here.
     std::string screenshotPath;
     double screenshotAt = -1;  ///< seconds of game time; < 0: the last frame
+    /// One line on standard output per step of the run, the game's chatter hidden.
+    bool demo = false;
     bool help = false;
 };
 

@@ -97,6 +97,7 @@ GameApp::GameApp(AppOptions options) : m_Options(std::move(options)) {
 }
 
 GameApp::~GameApp() {
+    m_Demo.reset();
     DemoLogic::FEventRegisterBase::SetBroadcastObserver(nullptr);
     if (m_PanelObserver)
         DemoLogic::UIManager::RemovePanelObserver(m_PanelObserver);
@@ -145,6 +146,8 @@ void GameApp::Boot() {
     if (m_Booted)
         return;
     m_Booted = true;
+    if (m_Options.demo && !m_Demo)
+        m_Demo = std::make_unique<DemoReport>();
     OpenTrace();
     BuildScene();
 }
@@ -167,6 +170,11 @@ int GameApp::Run() {
             return kScriptUnreadable;
         }
     }
+    if (m_Options.demo) {
+        if (!m_Demo)
+            m_Demo = std::make_unique<DemoReport>();
+        m_Demo->QuietGameOutput();
+    }
     // The window first, so the scene wakes with its size.
     AppBackend backend(m_Options, *m_Sdk, [this] { RequestQuit(); });
     Boot();
@@ -187,7 +195,10 @@ int GameApp::Run() {
     m_Engine->RemoveSystem(quitWatch);
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
-    return m_Script ? m_Script->exitCode() : 0;
+    const int exitCode = m_Script ? m_Script->exitCode() : 0;
+    if (m_Demo)
+        m_Demo->Finish(exitCode);
+    return exitCode;
 }
 
 }  // namespace app

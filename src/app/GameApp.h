@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "AppOptions.h"
+#include "DemoReport.h"
 #include "ScriptRunner.h"
 #include "engine/Engine.h"
 #include "native/DesktopSdk.h"
@@ -43,6 +44,8 @@ class GameApp {
     /// The --script run; null without one.
     std::unique_ptr<ScriptRunner> m_Script;
     int m_PanelObserver = 0;
+    /// The --demo commentary; null without it.
+    std::unique_ptr<DemoReport> m_Demo;
     bool m_Booted = false;
 };
 

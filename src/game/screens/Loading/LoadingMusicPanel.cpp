@@ -5,6 +5,7 @@
 #include "core/EventManager.h"
 #include "core/Tools.h"
 #include "core/UIConst.h"
+#include "ui/PopIn.h"
 #include "ui/RectTransform.h"
 #include "ui/UIManager.h"
 #include "ui/UiTween.h"
@@ -48,17 +49,7 @@ void LoadingMusicPanel::OnOpen(const ParamPtr& param) {
     m_Param = std::dynamic_pointer_cast<LoadingMusicPanelParm>(param);
     if (!m_Ctrl)
         return;
-    // Opened again while shrinking away: it stays open for the new song.
-    if (m_Closing) {
-        m_Closing->Kill();
-        m_Closing = nullptr;
-    }
-    engine::Transform* body = m_Ctrl->Rect_Panel;
-    if (vec == engine::Vector3{0, 0, 0})
-        vec = body->localScale();
-    engine::Tween::Kill(body);
-    body->SetLocalScale({0, 0, 0});
-    engine::Tween::Scale(body, vec, kPopSeconds);
+    PopIn(m_Ctrl->Rect_Panel, vec, m_Closing, kPopSeconds);
     m_Ctrl->AutoRelease(EventManager::OnLoadingMusicProgressAddNotity.Subscribe(
         engine::Action<float>(this, &LoadingMusicPanel::OnLoadingMusicProgressAddNotity)));
     // Every load counts from nothing, whatever the last one reached.

@@ -3,6 +3,7 @@
 #include "core/Tools.h"
 #include "core/UIConst.h"
 #include "sdk/OrvaneADManager.h"
+#include "ui/PopIn.h"
 #include "ui/RectTransform.h"
 #include "ui/UIManager.h"
 
@@ -36,17 +37,7 @@ void NetworkErrorPanel::OnOpen(const ParamPtr& param) {
     UIBasePanel::OnOpen(param);
     if (!m_Ctrl)
         return;
-    // Opened again while shrinking away: it stays open.
-    if (m_Closing) {
-        m_Closing->Kill();
-        m_Closing = nullptr;
-    }
-    engine::Transform* body = m_Ctrl->Rect_Panel;
-    if (vec == engine::Vector3{0, 0, 0})
-        vec = body->localScale();
-    engine::Tween::Kill(body);
-    body->SetLocalScale({0, 0, 0});
-    engine::Tween::Scale(body, vec, kPopSeconds);
+    PopIn(m_Ctrl->Rect_Panel, vec, m_Closing, kPopSeconds);
     // An open of the open pop-up must not add a second listener.
     RemoveListeners();
     m_Ctrl->SureBtn->onClick += engine::Action<>(this, &NetworkErrorPanel::OnSureBtn);

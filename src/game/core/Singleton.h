@@ -29,7 +29,14 @@ template <class T>
 class Singleton : public engine::Component {
   public:
     /// The scene instance, found or created on demand; null once destroyed.
+    /// Main thread only (the audio callback never reaches a singleton), so the
+    /// live instance is answered without the lock; finding or creating takes it.
     static T* Instance() {
+        // Hot: notes ask for the root several times each per frame.
+        if (s_World == engine::Scene::WorldId() && !Destory) [[likely]] {
+            if (T* live = instance.Get())
+                return live;
+        }
         std::lock_guard<std::recursive_mutex> guard(_lock);
         SyncWorld();
         if (Destory)

@@ -14,9 +14,8 @@
 
 namespace DemoLogic {
 
-PlayFieldHeights PlayFieldHeights::Current() {
+PlayFieldHeights PlayFieldHeights::Of(const GameRoot* root) {
     PlayFieldHeights h;
-    const GameRoot* root = GameRoot::Instance();
     if (root && root->ActorCtrl) {
         const float rest = root->ActorCtrl->RebornPos_Right.y;
         h.TriggerPosY = rest + 0.6f;
@@ -25,15 +24,15 @@ PlayFieldHeights PlayFieldHeights::Current() {
     return h;
 }
 
+PlayFieldHeights PlayFieldHeights::Current() {
+    return Of(GameRoot::Instance());
+}
+
 bool SweptIntoBand(float before, float after, float centre, float half) {
     if (std::fabs(after - centre) < half)
         return true;
     // A slow song or a long frame can carry a note over the whole band in one step.
     return before >= centre + half && after <= centre - half;
-}
-
-engine::Transform* BaseEntity::Tran() const {
-    return tran ? tran : transform();
 }
 
 void BaseEntity::RemapReferences(const engine::CloneMap& map) {
@@ -84,11 +83,14 @@ void BaseEntity::InitBeforeReviveState() {
 }
 
 bool BaseEntity::CheckCatch(float before) {
+    return !IsTriggred && CheckCatch(before, GameRoot::Instance());
+}
+
+bool BaseEntity::CheckCatch(float before, const GameRoot* root) {
     if (IsTriggred)
         return false;
-    const GameRoot* root = GameRoot::Instance();
     const engine::Vector3 pos = Tran()->position();
-    const PlayFieldHeights h = PlayFieldHeights::Current();
+    const PlayFieldHeights h = PlayFieldHeights::Of(root);
     if (!SweptIntoBand(before, pos.y, h.TriggerPosY, mTargetDisY))
         return false;
     bool inReach = root->isDebug;

@@ -12,6 +12,8 @@
 
 namespace DemoLogic {
 
+class GameRoot;
+
 /// The heights that decide play, from the right cat's rest height
 /// (ActorCtrl::RebornPos_Right.y, -3.3 by default).
 struct PlayFieldHeights {
@@ -19,6 +21,8 @@ struct PlayFieldHeights {
     float DestroyPosY = -3.0f;  ///< the drop line
     /// The heights of the scene in use; the defaults without a cat controller.
     static PlayFieldHeights Current();
+    /// The heights under `root` (may be null).
+    static PlayFieldHeights Of(const GameRoot* root);
 };
 
 /// Whether a note that fell from `before` to `after` this frame met the band
@@ -69,7 +73,7 @@ class BaseEntity : public engine::Component {
     virtual void DestroyNote();
 
     /// Where tran stands (the object's own transform without one).
-    engine::Transform* Tran() const;
+    engine::Transform* Tran() const { return tran ? tran : transform(); }
 
     void RemapReferences(const engine::CloneMap& map) override;
 
@@ -78,6 +82,8 @@ class BaseEntity : public engine::Component {
     /// The base catch test on the note's world position after a fall from
     /// `before`; true when it caught.
     bool CheckCatch(float before);
+    /// CheckCatch under a root the caller already looked up.
+    bool CheckCatch(float before, const GameRoot* root);
     void ShowSprite(const engine::SpritePtr& sprite);
     void SetAlpha(float a);
     float Alpha() const;

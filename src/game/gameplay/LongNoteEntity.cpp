@@ -31,14 +31,18 @@ void LongNotePartEntity::ChangeSkin() {
 }
 
 void LongNotePartEntity::Drop() {
-    const float y = Tran()->position().y;
+    engine::Transform* t = Tran();
+    const float y = t->position().y;
     // Segments ride on their long food; a rewind lifts them, which is no fall.
     const float before = std::max(m_PrevY, y);
     m_PrevY = y;
-    if (CheckCatch(before) || IsTriggred || !LongNoteEntity)
+    if (IsTriggred)
         return;
-    const float lineY = LongNoteEntity->Tran()->position().y + Tran()->localPosition().y;
-    if (lineY < PlayFieldHeights::Current().DestroyPosY) {
+    const GameRoot* root = GameRoot::Instance();
+    if (CheckCatch(before, root) || IsTriggred || !LongNoteEntity)
+        return;
+    const float lineY = LongNoteEntity->Tran()->position().y + t->localPosition().y;
+    if (lineY < PlayFieldHeights::Of(root).DestroyPosY) {
         IsTriggred = true;
         DropOutEvent();
     }

@@ -40,8 +40,10 @@ void UIManager::RemovePanelObserver(int id) {
 void UIManager::NotifyPanelObservers(const UIBasePanel& panel, bool opened) {
     // A copy: an observer may add or remove observers while it is told.
     const auto list = Observers().list;
-    for (const auto& [id, observer] : list)
+    for (const auto& entry : list) {
+        const auto& observer = entry.second;
         engine::Guarded("UIManager panel observer", [&] { observer(panel, opened); });
+    }
 }
 
 int UIManager::LayerOf(GlobalEnum::CanvasType type) {

@@ -259,7 +259,8 @@ GameObject* CopyTree(const GameObject* src, Transform* parent, CloneMap& map,
     for (const auto& c : src->components()) {
         auto copy = c->Clone();
         if (!copy) {
-            LogWarning("Instantiate: component " + std::string(typeid(*c).name()) + " of '" +
+            const Component& kind = *c;
+            LogWarning("Instantiate: component " + std::string(typeid(kind).name()) + " of '" +
                        src->name() + "' cannot be copied and was left out");
             continue;
         }

@@ -1,6 +1,7 @@
 #include "ui/Graphic.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
@@ -244,6 +245,9 @@ std::shared_ptr<const FontMetrics>& MetricsSlot() {
     return slot;
 }
 
+// Bumped on every metrics swap, so cached layouts measured with the old ones go stale.
+std::uint64_t g_MetricsVersion = 1;
+
 }  // namespace
 
 float FontMetrics::MeasureWidth(std::string_view text, float fontSize, const std::string&,
@@ -260,6 +264,7 @@ float FontMetrics::LineHeight(float fontSize, const std::string&) const {
 
 void SetFontMetrics(std::shared_ptr<const FontMetrics> metrics) {
     MetricsSlot() = std::move(metrics);
+    ++g_MetricsVersion;
 }
 
 const FontMetrics& GetFontMetrics() {
@@ -608,11 +613,50 @@ std::vector<TextRun> RunsOf(const Text& t) {
 
 }  // namespace
 
-TextLayout Text::Layout() const {
+namespace {
+// Bitwise, so the cache never merges values the layout could tell apart (0 and -0).
+bool SameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+bool SameBits(Color a, Color b) {
+    return SameBits(a.r, b.r) && SameBits(a.g, b.g) && SameBits(a.b, b.b) && SameBits(a.a, b.a);
+}
+bool SameBits(Rect a, Rect b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.width, b.width) &&
+           SameBits(a.height, b.height);
+}
+}  // namespace
+
+const TextLayout& Text::CachedLayout() const {
     const RectTransform* rt = rectTransform();
     const Rect box = rt ? rt->rect() : Rect{};
-    return LayoutText(RunsOf(*this), box, alignment, horizontalOverflow == HorizontalWrapMode::Wrap,
-                      verticalOverflow == VerticalWrapMode::Truncate, lineSpacing, font);
+    LayoutKey& k = m_LayoutKey;
+    if (m_LayoutValid && k.metricsVersion == g_MetricsVersion && k.fontSize == fontSize &&
+        k.alignment == alignment && k.supportRichText == supportRichText &&
+        k.horizontalOverflow == horizontalOverflow && k.verticalOverflow == verticalOverflow &&
+        SameBits(k.lineSpacing, lineSpacing) && SameBits(k.color, color) && SameBits(k.box, box) &&
+        k.text == text && k.font == font)
+        return m_Layout;
+    m_Layout =
+        LayoutText(RunsOf(*this), box, alignment, horizontalOverflow == HorizontalWrapMode::Wrap,
+                   verticalOverflow == VerticalWrapMode::Truncate, lineSpacing, font);
+    k.text = text;
+    k.font = font;
+    k.fontSize = fontSize;
+    k.alignment = alignment;
+    k.supportRichText = supportRichText;
+    k.horizontalOverflow = horizontalOverflow;
+    k.verticalOverflow = verticalOverflow;
+    k.lineSpacing = lineSpacing;
+    k.color = color;
+    k.box = box;
+    k.metricsVersion = g_MetricsVersion;
+    m_LayoutValid = true;
+    return m_Layout;
+}
+
+TextLayout Text::Layout() const {
+    return CachedLayout();
 }
 
 float Text::preferredWidth() const {
@@ -629,7 +673,7 @@ float Text::preferredHeight() const {
 
 void Text::AppendDrawItems(std::vector<DrawItem>& out, const Affine& toScreen,
                            Color multiplier) const {
-    for (const TextLayoutRun& r : Layout().runs) {
+    for (const TextLayoutRun& r : CachedLayout().runs) {
         DrawItem item =
             ScreenItem(DrawItemKind::Text, toScreen, Multiply(r.run.color, multiplier), this);
         item.rect = r.box;

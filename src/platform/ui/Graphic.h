@@ -2,6 +2,7 @@
 // Graphics: what a canvas draws and what pointers hit. Image draws a sprite
 // (simple, nine-sliced or filled), Text draws laid-out runs of text.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -157,6 +158,26 @@ class Text : public Cloneable<Text, Graphic> {
 
     void AppendDrawItems(std::vector<DrawItem>& out, const Affine& toScreen,
                          Color multiplier) const override;
+
+  private:
+    // The last layout and everything it was made from; labels rarely change
+    // between frames, and laying out is the costly part of drawing them.
+    struct LayoutKey {
+        std::string text, font;
+        int fontSize = 0;
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        bool supportRichText = false;
+        HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+        VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+        float lineSpacing = 0;
+        Color color;
+        Rect box;
+        std::uint64_t metricsVersion = 0;
+    };
+    const TextLayout& CachedLayout() const;
+    mutable bool m_LayoutValid = false;
+    mutable LayoutKey m_LayoutKey;
+    mutable TextLayout m_Layout;
 };
 
 /// Lays `runs` out in `box`; wraps when `wrap` and the box has a width.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/Camera.h"
 #include "ui/Canvas.h"
@@ -19,6 +20,14 @@ Canvas* RootCanvasOn(const Transform* t) {
     return c && c->enabled() && c->isRootCanvas() ? c : nullptr;
 }
 
+// Rect transforms are read up the parent chain many times a frame; the exact
+// type test spares most of them the dynamic_cast.
+const RectTransform* AsRect(const Transform* t) {
+    if (t && typeid(*t) == typeid(RectTransform))
+        return static_cast<const RectTransform*>(t);
+    return dynamic_cast<const RectTransform*>(t);
+}
+
 Vector2 ScreenSize() {
     return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
 }
@@ -26,7 +35,7 @@ Vector2 ScreenSize() {
 }  // namespace
 
 RectTransform* RectTransform::Of(const GameObject* go) {
-    return go ? dynamic_cast<RectTransform*>(go->transform()) : nullptr;
+    return go ? const_cast<RectTransform*>(AsRect(go->transform())) : nullptr;
 }
 
 RectTransform* RectTransform::Of(const Component* c) {
@@ -100,7 +109,7 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
 }
 
 Vector2 RectTransform::ParentSize() const {
-    const auto* p = dynamic_cast<const RectTransform*>(parent());
+    const RectTransform* p = AsRect(parent());
     if (!p)
         return {};
     const Rect r = p->rect();
@@ -108,7 +117,7 @@ Vector2 RectTransform::ParentSize() const {
 }
 
 Vector2 RectTransform::AnchorReference() const {
-    const auto* p = dynamic_cast<const RectTransform*>(parent());
+    const RectTransform* p = AsRect(parent());
     if (!p)
         return {};
     const Rect pr = p->rect();
@@ -164,12 +173,12 @@ Affine RectTransform::ScreenMatrix() const {
     Affine m;
     for (const Transform* t = this; t; t = t->parent()) {
         if (const Canvas* c = RootCanvasOn(t)) {
-            const auto* rt = dynamic_cast<const RectTransform*>(t);
+            const RectTransform* rt = AsRect(t);
             const Vector2 pivot = rt ? rt->pivot() : Vector2{0.5f, 0.5f};
             const float s = c->scaleFactor();
             return Affine::TRS(Mul(pivot, ScreenSize()), 0, {s, s}) * m;
         }
-        if (const auto* rt = dynamic_cast<const RectTransform*>(t))
+        if (const RectTransform* rt = AsRect(t))
             rt->SyncLayout();
         m = t->LocalMatrix() * m;
     }

@@ -240,6 +240,77 @@ TEST_F(DrawTest, TextDrawsItsRunsAndTheFitterSizesIt) {
     EXPECT_NEAR(items[1]->rect.x - items[0]->rect.x, 22, 1e-3);
 }
 
+// A label keeps its last layout; each of these edits must show in the next one.
+TEST_F(DrawTest, TextIsLaidOutAgainAfterAnythingItDependsOnChanges) {
+    struct WideMetrics : FontMetrics {
+        float MeasureWidth(std::string_view text, float fontSize, const std::string&,
+                           bool) const override {
+            return static_cast<float>(text.size()) * fontSize;
+        }
+    };
+    struct Case {
+        const char* name;
+        void (*edit)(Text&, RectTransform&);
+    };
+    const Case cases[] = {
+        {"text", [](Text& t, RectTransform&) { t.text = "abc def ghi"; }},
+        {"font size", [](Text& t, RectTransform&) { t.fontSize = 30; }},
+        {"colour",
+         [](Text& t, RectTransform&) {
+             t.color = Color{0, 1, 0, 1};
+         }},
+        {"alignment", [](Text& t, RectTransform&) { t.alignment = TextAnchor::LowerRight; }},
+        {"wrap",
+         [](Text& t, RectTransform&) { t.horizontalOverflow = HorizontalWrapMode::Overflow; }},
+        {"rich text", [](Text& t, RectTransform&) { t.supportRichText = false; }},
+        {"line spacing", [](Text& t, RectTransform&) { t.lineSpacing = 2; }},
+        {"rect size",
+         [](Text&, RectTransform& r) {
+             r.SetSizeDelta({40, 200});
+         }},
+        {"parent size",
+         [](Text&, RectTransform& r) {
+             RectTransform* parent = RectTransform::Of(r.parent()->gameObject());
+             parent->SetSizeDelta({300, 300});
+         }},
+        {"metrics", [](Text&, RectTransform&) { SetFontMetrics(std::make_shared<WideMetrics>()); }},
+    };
+    auto summary = [](const TextLayout& l) {
+        std::string s = std::to_string(l.lineCount) + "/" + std::to_string(l.width) + "/" +
+                        std::to_string(l.height);
+        for (const TextLayoutRun& r : l.runs)
+            s += "|" + r.run.text + "@" + std::to_string(r.box.x) + "," + std::to_string(r.box.y) +
+                 "," + std::to_string(r.run.fontSize) + "," + std::to_string(r.run.color.r);
+        return s;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RectTransform* holder = Rect("Holder", root, {0, 0}, {200, 200});
+        RectTransform* rt = Rect("Label", holder, {0, 0}, {100, 200});
+        rt->SetAnchorMin({0, 0});
+        rt->SetAnchorMax({0.5f, 1});
+        rt->SetSizeDelta({0, 0});
+        auto* label = rt->gameObject()->AddComponent<Text>();
+        label->fontSize = 20;
+        label->text = "abc <b>def</b> ghi";
+        const std::string before = summary(label->Layout());
+        EXPECT_EQ(summary(label->Layout()), before);
+        c.edit(*label, *rt);
+        TextLayout fresh = LayoutText(
+            label->supportRichText
+                ? ParseRichText(label->text, label->color, static_cast<float>(label->fontSize))
+                : std::vector<TextRun>{{label->text, label->color,
+                                        static_cast<float>(label->fontSize), false, false}},
+            rt->rect(), label->alignment, label->horizontalOverflow == HorizontalWrapMode::Wrap,
+            label->verticalOverflow == VerticalWrapMode::Truncate, label->lineSpacing, label->font);
+        EXPECT_NE(summary(label->Layout()), before);
+        EXPECT_EQ(summary(label->Layout()), summary(fresh));
+        SetFontMetrics(nullptr);
+        Destroy(holder->gameObject());
+        Frame();
+    }
+}
+
 TEST_F(DrawTest, PanelTemplatesDeclareUiComponents) {
     const char* json = R"({
       "name": "UiTestPanel",

@@ -5,6 +5,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "gameplay/GameDataMgr.h"
+#include "screens/NetworkError/NetworkErrorPanel.h"
 #include "sdk/OrvaneADManager.h"
 #include "ui/RectTransform.h"
 #include "ui/UiTween.h"
@@ -79,8 +80,8 @@ void CheckStartInput::StartInput() {
 }
 
 void CheckStartInput::OpenNetworkErrorPanel() {
-    engine::Log("CheckStartInput: no rewarded advertisement ready for '" + AdScenes +
-                "'; the network-error pop-up opens here once it exists");
+    engine::Log("CheckStartInput: no rewarded advertisement ready for '" + AdScenes + "'");
+    NetworkErrorPanel::Show();
 }
 
 }  // namespace DemoLogic

@@ -14,6 +14,7 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "game/ui/PanelFixture.h"
 #include "ui/RectTransform.h"
 #include "ui/UIManager.h"
 #include "ui/UiComponents.h"
@@ -37,20 +38,12 @@ class LoadingScreenFixture : public ::testing::Test {
         DemoLogic::ResourcesLoader::Instance();
         DemoLogic::TimeMgr::Instance();
 
-        camera = engine::GameObject::Create("UICamera")->AddComponent<engine::Camera>();
-        root2D = engine::GameObject::CreateWith<engine::RectTransform>("UI2D")->transform();
-        rootDis = engine::GameObject::CreateWith<engine::RectTransform>("DisUI")->transform();
-        mask = engine::GameObject::CreateWith<engine::RectTransform>("Mask", rootDis)
-                   ->AddComponent<engine::Image>();
-        engine::GameObject* mgrObj =
-            engine::GameObject::CreateWith<engine::RectTransform>("UIManager");
-        mgrObj->SetActive(false);
-        mgr = mgrObj->AddComponent<DemoLogic::UIManager>();
-        mgr->m_UICamera = engine::Ref<engine::Camera>(camera);
-        mgr->m_Mask = engine::Ref<engine::Image>(mask);
-        mgr->m_2DUIRoot = root2D;
-        mgr->m_DisUIRoot = rootDis;
-        mgrObj->SetActive(true);
+        const uitest::PanelScene scene = uitest::PanelScene::Build("UI2D", "DisUI");
+        camera = scene.camera;
+        root2D = scene.root2D;
+        rootDis = scene.rootDis;
+        mask = scene.mask;
+        mgr = scene.mgr;
         m_Observer = DemoLogic::UIManager::AddPanelObserver(
             [this](const DemoLogic::UIBasePanel& p, bool opened) {
                 panelOps.push_back(p.UIName() + (opened ? " open" : " close"));

@@ -69,6 +69,36 @@ class TestPanel : public DemoLogic::UIBasePanel {
     }
 };
 
+/// The scene pieces the panel manager is wired to: a UI camera, the open and
+/// closed panel roots with the shared mask, and the manager itself, woken only
+/// once its references are in, as a scene file would.
+struct PanelScene {
+    engine::Camera* camera = nullptr;
+    engine::Transform* root2D = nullptr;
+    engine::Transform* rootDis = nullptr;
+    engine::Image* mask = nullptr;
+    DemoLogic::UIManager* mgr = nullptr;
+
+    static PanelScene Build(const char* name2D, const char* nameDis) {
+        PanelScene s;
+        s.camera = engine::GameObject::Create("UICamera")->AddComponent<engine::Camera>();
+        s.root2D = engine::GameObject::CreateWith<engine::RectTransform>(name2D)->transform();
+        s.rootDis = engine::GameObject::CreateWith<engine::RectTransform>(nameDis)->transform();
+        s.mask = engine::GameObject::CreateWith<engine::RectTransform>("Mask", s.rootDis)
+                     ->AddComponent<engine::Image>();
+        engine::GameObject* mgrObj =
+            engine::GameObject::CreateWith<engine::RectTransform>("UIManager");
+        mgrObj->SetActive(false);
+        s.mgr = mgrObj->AddComponent<DemoLogic::UIManager>();
+        s.mgr->m_UICamera = engine::Ref<engine::Camera>(s.camera);
+        s.mgr->m_Mask = engine::Ref<engine::Image>(s.mask);
+        s.mgr->m_2DUIRoot = s.root2D;
+        s.mgr->m_DisUIRoot = s.rootDis;
+        mgrObj->SetActive(true);
+        return s;
+    }
+};
+
 class PanelFixture : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -82,22 +112,12 @@ class PanelFixture : public ::testing::Test {
         DemoLogic::UIBasePanelCtrl::Register<TestPanelCtrl>("TestPanelCtrl");
         DemoLogic::ResourcesLoader::Instance();
 
-        engine::GameObject* camObj = engine::GameObject::Create("UICamera");
-        camera = camObj->AddComponent<engine::Camera>();
-        root2D = engine::GameObject::CreateWith<engine::RectTransform>("2DUIRoot")->transform();
-        rootDis = engine::GameObject::CreateWith<engine::RectTransform>("DisUIRoot")->transform();
-        mask = engine::GameObject::CreateWith<engine::RectTransform>("Mask", rootDis)
-                   ->AddComponent<engine::Image>();
-        // Woken only once the scene's references are in, as a scene file would.
-        engine::GameObject* mgrObj =
-            engine::GameObject::CreateWith<engine::RectTransform>("UIManager");
-        mgrObj->SetActive(false);
-        mgr = mgrObj->AddComponent<DemoLogic::UIManager>();
-        mgr->m_UICamera = engine::Ref<engine::Camera>(camera);
-        mgr->m_Mask = engine::Ref<engine::Image>(mask);
-        mgr->m_2DUIRoot = root2D;
-        mgr->m_DisUIRoot = rootDis;
-        mgrObj->SetActive(true);
+        const PanelScene scene = PanelScene::Build("2DUIRoot", "DisUIRoot");
+        camera = scene.camera;
+        root2D = scene.root2D;
+        rootDis = scene.rootDis;
+        mask = scene.mask;
+        mgr = scene.mgr;
     }
     void TearDown() override {
         log.reset();

@@ -174,10 +174,6 @@ Component::~Component() {
         Scene::Current().Unregister(this);
 }
 
-Transform* Component::transform() const {
-    return m_GameObject ? m_GameObject->transform() : nullptr;
-}
-
 void Component::SetEnabled(bool e) {
     if (m_Enabled == e)
         return;
@@ -224,6 +220,7 @@ void GameObject::SetActive(bool active) {
 Component* GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->m_GameObject = this;
+    raw->m_Transform = m_Transform.get();
     m_Components.push_back(std::move(c));
     Scene::Current().Register(raw);
     Scene::Current().UpdateComponentState(raw);

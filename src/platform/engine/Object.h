@@ -214,7 +214,8 @@ class Component : public Object {
     ~Component() override;
 
     GameObject* gameObject() const { return m_GameObject; }
-    Transform* transform() const;
+    /// Its object's transform (null before it is attached).
+    Transform* transform() const { return m_Transform; }
     bool enabled() const { return m_Enabled; }
     void SetEnabled(bool e);
     bool isActiveAndEnabled() const;
@@ -252,6 +253,9 @@ class Component : public Object {
     friend class GameObject;
     friend class Scene;
     GameObject* m_GameObject = nullptr;
+    // An object keeps its transform for life; kept here because most frame
+    // code reads it through the component, a thousand times a frame.
+    Transform* m_Transform = nullptr;
     bool m_Enabled = true;
     bool m_Awoken = false;
     bool m_Started = false;
@@ -391,6 +395,12 @@ class GameObject final : public Object {
 
     /// Makes every cached activeInHierarchy stale (after SetActive or SetParent).
     static void InvalidateHierarchyState() { ++s_HierarchyVersion; }
+
+  public:
+    /// Changes whenever any object is activated, deactivated or re-parented.
+    static std::uint64_t HierarchyVersion() { return s_HierarchyVersion; }
+
+  private:
 
     std::unique_ptr<Transform> m_Transform;
     std::vector<std::unique_ptr<Component>> m_Components;

@@ -54,8 +54,11 @@ struct DrawItem {
     /// Local units to the item's space.
     Affine transform;
     Color color = Color::White();
-    /// Quad/Mesh: where the pixels come from (shared, never null for textured items).
-    SpritePtr sprite;
+    /// Quad/Mesh: where the pixels come from (never null for textured items).
+    /// Not owned: the renderer that made the item keeps the sprite, and the
+    /// list is drawn before game code runs again (a reference count here
+    /// cost more than the rest of a sprite's item).
+    const Sprite* sprite = nullptr;
     /// Quad: the quad in local units; Text: the layout box; PushClip: the clip rectangle.
     Rect rect;
     std::vector<DrawVertex> vertices;

@@ -98,7 +98,7 @@ DrawItem MakeSpriteQuad(const SpritePtr& sprite, const Affine& world, Color colo
     item.space = DrawSpace::World;
     item.transform = world;
     item.color = color;
-    item.sprite = sprite;
+    item.sprite = sprite.get();
     item.rect = sprite->localBounds();
     item.source = source;
     return item;
@@ -118,7 +118,7 @@ void SpriteRenderer::AppendDrawItems(std::vector<DrawItem>& out) const {
     item.space = DrawSpace::World;
     item.transform = world;
     item.color = color;
-    item.sprite = sprite;
+    item.sprite = sprite.get();
     item.rect = sprite->localBounds();
     item.source = this;
 }

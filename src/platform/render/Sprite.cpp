@@ -93,7 +93,10 @@ Sprite::Sprite(std::string name, std::string texturePath, Rect rect, Vector2 piv
       m_TexturePath(std::move(texturePath)),
       m_Rect(rect),
       m_Pivot(pivot),
-      m_PixelsPerUnit(pixelsPerUnit > 0 ? pixelsPerUnit : 100.f) {}
+      m_PixelsPerUnit(pixelsPerUnit > 0 ? pixelsPerUnit : 100.f) {
+    const Vector2 s = size();
+    m_LocalBounds = {-m_Pivot.x * s.x, -m_Pivot.y * s.y, s.x, s.y};
+}
 
 bool ReadPictureSize(const std::string& file, int& width, int& height) {
     std::ifstream in(file, std::ios::binary);
@@ -123,11 +126,6 @@ bool Sprite::isVector() const {
 
 Vector2 Sprite::size() const {
     return {m_Rect.width / m_PixelsPerUnit, m_Rect.height / m_PixelsPerUnit};
-}
-
-Rect Sprite::localBounds() const {
-    const Vector2 s = size();
-    return {-m_Pivot.x * s.x, -m_Pivot.y * s.y, s.x, s.y};
 }
 
 std::shared_ptr<Sprite> Sprite::CloneAs(std::string name) const {

@@ -34,7 +34,7 @@ class Sprite {
     /// Size in world units (rect / pixels per unit).
     Vector2 size() const;
     /// The quad in the sprite's own units, pivot at the origin.
-    Rect localBounds() const;
+    Rect localBounds() const { return m_LocalBounds; }
 
     /// A copy under another name (atlases hand these out).
     std::shared_ptr<Sprite> CloneAs(std::string name) const;
@@ -45,6 +45,8 @@ class Sprite {
     Rect m_Rect;
     Vector2 m_Pivot;
     float m_PixelsPerUnit;
+    // Every draw of the sprite reads it; the values it comes from never change.
+    Rect m_LocalBounds;
 };
 
 using SpritePtr = std::shared_ptr<Sprite>;

@@ -129,7 +129,7 @@ void Image::AppendDrawItems(std::vector<DrawItem>& out, const Affine& toScreen,
         const float us[4] = {0, border.left / px.width, 1 - border.right / px.width, 1};
         const float vs[4] = {0, border.bottom / px.height, 1 - border.top / px.height, 1};
         DrawItem mesh = ScreenItem(DrawItemKind::Mesh, toScreen, c, this);
-        mesh.sprite = sprite;
+        mesh.sprite = sprite.get();
         mesh.rect = full;
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i)
@@ -142,7 +142,7 @@ void Image::AppendDrawItems(std::vector<DrawItem>& out, const Affine& toScreen,
     const Rect r = DrawingRect(full);
     if (type != ImageType::Filled || fillAmount >= 1) {
         DrawItem item = ScreenItem(DrawItemKind::Quad, toScreen, c, this);
-        item.sprite = sprite;
+        item.sprite = sprite.get();
         item.rect = r;
         out.push_back(std::move(item));
         return;
@@ -151,7 +151,7 @@ void Image::AppendDrawItems(std::vector<DrawItem>& out, const Affine& toScreen,
     if (f <= 0 || r.width <= 0 || r.height <= 0)
         return;
     DrawItem mesh = ScreenItem(DrawItemKind::Mesh, toScreen, c, this);
-    mesh.sprite = sprite;
+    mesh.sprite = sprite.get();
     mesh.rect = r;
     auto uvOf = [&](Vector2 p) { return Vector2{(p.x - r.x) / r.width, (p.y - r.y) / r.height}; };
     if (fillMethod == FillMethod::Horizontal || fillMethod == FillMethod::Vertical) {

@@ -28,6 +28,16 @@ const RectTransform* AsRect(const Transform* t) {
     return dynamic_cast<const RectTransform*>(t);
 }
 
+int g_CacheScopes = 0;
+// Starts at 1: a rect transform's cache epoch 0 never matches.
+std::uint64_t g_CacheEpoch = 1;
+
+/// A layout value changed: what open scopes remember may be wrong now.
+void ForgetCachedLayout() {
+    if (g_CacheScopes > 0)
+        ++g_CacheEpoch;
+}
+
 Vector2 ScreenSize() {
     return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
 }
@@ -51,22 +61,39 @@ Canvas* FindCanvasAbove(const Transform* t) {
     return nullptr;
 }
 
+RectTransform::CacheScope::CacheScope() {
+    if (g_CacheScopes++ == 0)
+        ++g_CacheEpoch;
+}
+
+RectTransform::CacheScope::~CacheScope() {
+    --g_CacheScopes;
+}
+
 void RectTransform::SetAnchorMin(Vector2 v) {
     SyncLayout();
     m_AnchorMin = v;
+    ForgetCachedLayout();
     SyncLayout();
 }
 
 void RectTransform::SetAnchorMax(Vector2 v) {
     SyncLayout();
     m_AnchorMax = v;
+    ForgetCachedLayout();
     SyncLayout();
 }
 
 void RectTransform::SetPivot(Vector2 v) {
     SyncLayout();
     m_Pivot = v;
+    ForgetCachedLayout();
     SyncLayout();
+}
+
+void RectTransform::SetSizeDelta(Vector2 s) {
+    m_SizeDelta = s;
+    ForgetCachedLayout();
 }
 
 Vector2 RectTransform::anchoredPosition() const {
@@ -91,12 +118,14 @@ Vector2 RectTransform::offsetMax() const {
 void RectTransform::SetOffsetMin(Vector2 v) {
     const Vector2 d = v - offsetMin();
     m_SizeDelta -= d;
+    ForgetCachedLayout();
     SetAnchoredPosition(m_AnchoredPosition + Mul(d, Vector2{1 - m_Pivot.x, 1 - m_Pivot.y}));
 }
 
 void RectTransform::SetOffsetMax(Vector2 v) {
     const Vector2 d = v - offsetMax();
     m_SizeDelta += d;
+    ForgetCachedLayout();
     SetAnchoredPosition(m_AnchoredPosition + Mul(d, m_Pivot));
 }
 
@@ -106,6 +135,7 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
         m_SizeDelta.x = size - parent.x * (m_AnchorMax.x - m_AnchorMin.x);
     else
         m_SizeDelta.y = size - parent.y * (m_AnchorMax.y - m_AnchorMin.y);
+    ForgetCachedLayout();
 }
 
 Vector2 RectTransform::ParentSize() const {
@@ -126,19 +156,41 @@ Vector2 RectTransform::AnchorReference() const {
     return Vector2{pr.x, pr.y} + Mul(size, anchor);
 }
 
-Rect RectTransform::rect() const {
+Rect RectTransform::LayoutRect(bool& rootCanvas) const {
+    const bool caching = g_CacheScopes > 0;
+    if (caching && m_CacheEpoch == g_CacheEpoch &&
+        m_CacheHierarchy == GameObject::HierarchyVersion()) {
+        rootCanvas = m_CachedRootCanvas;
+        return m_CachedRect;
+    }
     Vector2 size;
-    if (const Canvas* c = RootCanvasOn(this)) {
+    const Canvas* c = RootCanvasOn(this);
+    if (c) {
         const float s = c->scaleFactor();
         size = ScreenSize() / (s > 0 ? s : 1.f);
     } else {
         size = Mul(ParentSize(), m_AnchorMax - m_AnchorMin) + m_SizeDelta;
     }
-    return {-m_Pivot.x * size.x, -m_Pivot.y * size.y, size.x, size.y};
+    const Rect r{-m_Pivot.x * size.x, -m_Pivot.y * size.y, size.x, size.y};
+    rootCanvas = c != nullptr;
+    if (caching) {
+        m_CacheEpoch = g_CacheEpoch;
+        m_CacheHierarchy = GameObject::HierarchyVersion();
+        m_CachedRect = r;
+        m_CachedRootCanvas = rootCanvas;
+    }
+    return r;
+}
+
+Rect RectTransform::rect() const {
+    bool rootCanvas = false;
+    return LayoutRect(rootCanvas);
 }
 
 void RectTransform::SyncLayout() const {
-    if (RootCanvasOn(this))
+    bool rootCanvas = false;
+    LayoutRect(rootCanvas);
+    if (rootCanvas)
         return;
     auto* self = const_cast<RectTransform*>(this);
     const Vector3 local = localPosition();

@@ -9,6 +9,7 @@
 // Create UI objects with GameObject::CreateWith<RectTransform>(name, parent).
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "engine/Affine.h"
@@ -40,7 +41,7 @@ class RectTransform : public Transform {
     void SetAnchoredPosition(Vector2 p);
     /// Size minus the size the anchors span, in parent units.
     Vector2 sizeDelta() const { return m_SizeDelta; }
-    void SetSizeDelta(Vector2 s) { m_SizeDelta = s; }
+    void SetSizeDelta(Vector2 s);
     /// Lower-left / upper-right corner relative to the lower-left / upper-right anchor.
     Vector2 offsetMin() const;
     Vector2 offsetMax() const;
@@ -71,7 +72,23 @@ class RectTransform : public Transform {
     /// A rect transform for `owner` with this one's layout and local values.
     std::unique_ptr<Transform> CloneFor(GameObject* owner) const override;
 
+    /// While one lives, rect() and SyncLayout() remember what they worked out
+    /// for each rect transform: for passes that read the whole layout (the UI
+    /// draw, hit tests), where a deep element would otherwise work out every
+    /// rectangle above it again. A layout write or a re-parenting meanwhile
+    /// forgets it all. Nests; main thread.
+    class CacheScope {
+      public:
+        CacheScope();
+        ~CacheScope();
+        CacheScope(const CacheScope&) = delete;
+        CacheScope& operator=(const CacheScope&) = delete;
+    };
+
   private:
+    /// The rect and whether a root canvas sits on this object, from the scope's
+    /// cache when one is open.
+    Rect LayoutRect(bool& rootCanvas) const;
     Vector2 ParentSize() const;
     Vector2 AnchorReference() const;
 
@@ -82,6 +99,10 @@ class RectTransform : public Transform {
     mutable Vector2 m_AnchoredPosition;
     mutable Vector2 m_WrittenLocal;
     mutable Vector2 m_WrittenReference;
+    mutable std::uint64_t m_CacheEpoch = 0;
+    mutable std::uint64_t m_CacheHierarchy = 0;
+    mutable Rect m_CachedRect;
+    mutable bool m_CachedRootCanvas = false;
 };
 
 /// Weak handle to a rect transform: null once its object is gone. Templates

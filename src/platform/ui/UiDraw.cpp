@@ -92,7 +92,7 @@ void Walk(GameObject* go, WalkState state, std::vector<Batch>& batches) {
         state.toScreen = rt ? rt->ScreenMatrix() : Affine{};
         state.inCanvas = true;
     } else {
-        if (const auto* rt = dynamic_cast<const RectTransform*>(t))
+        if (const auto* rt = RectTransform::Of(go))
             rt->SyncLayout();
         state.toScreen = state.toScreen * t->LocalMatrix();
     }
@@ -201,6 +201,7 @@ std::vector<UiElement> CollectUiElements() {
     std::vector<Batch> batches;
     if (!Scene::HasCurrent())
         return {};
+    const RectTransform::CacheScope layoutCache;
     for (GameObject* top : TopCanvasObjects())
         Walk(top, {}, batches);
     std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
@@ -214,6 +215,8 @@ std::vector<UiElement> CollectUiElements() {
 
 void AppendCanvases(DrawList& out) {
     Canvas::ForceUpdateCanvases();
+    // Drawing reads every rectangle again after the walk did.
+    const RectTransform::CacheScope layoutCache;
     bool pushed = false;
     Rect current;
     for (const UiElement& e : CollectUiElements()) {

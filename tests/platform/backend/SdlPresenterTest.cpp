@@ -200,9 +200,9 @@ TEST_F(SdlPresenterTest, PicturesDrawWithStraightAlphaFromSvgAndPng) {
     auto pngSprite = engine::Sprite::FromFile(png, "green");
     ASSERT_TRUE(svgSprite && pngSprite);
     DrawItem a = Flat({0, 0, 50, 50}, Color::White());
-    a.sprite = svgSprite;
+    a.sprite = svgSprite.get();
     DrawItem b = Flat({100, 0, 50, 50}, Color::White());
-    b.sprite = pngSprite;
+    b.sprite = pngSprite.get();
     list.items = {a, b};
     m_Presenter->Draw(list);
 
@@ -218,7 +218,7 @@ TEST_F(SdlPresenterTest, AMissingPictureDrawsNothingAndTheRestStill) {
     auto sprite =
         std::make_shared<engine::Sprite>("gone", (m_Dir / "gone.svg").string(), Rect{0, 0, 10, 10});
     DrawItem a = Flat({0, 0, 50, 50}, Color::White());
-    a.sprite = sprite;
+    a.sprite = sprite.get();
     list.items = {a, Flat({100, 0, 50, 50}, {0, 1, 0, 1})};
     m_Presenter->Draw(list);
     m_Presenter->Draw(list);  // logged once, never a crash

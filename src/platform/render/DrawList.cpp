@@ -77,12 +77,16 @@ void AppendWorldRenderers(DrawList& out) {
         float z;
         std::uint64_t creation;
     };
-    std::vector<Entry> visible;
-    std::vector<Renderer*> hidden;
-    visible.reserve(Renderer::Live().size());
-    // Only live renderers can be visible (IsVisible requires active and enabled).
+    // Kept from frame to frame: the lists hold a thousand entries in play.
+    static std::vector<Entry> visible;
+    static std::vector<Renderer*> hidden;
+    visible.clear();
+    hidden.clear();
+    // A live renderer is active and enabled (the scene keeps the list in step
+    // with OnEnable/OnDisable, and destroyed ones are gone before drawing), so
+    // only what it has to draw is left to ask.
     for (Renderer* r : Renderer::Live()) {
-        if (!r->gameObject() || !r->IsVisible()) {
+        if (!r->HasSomethingToDraw()) {
             hidden.push_back(r);
             continue;
         }

@@ -34,8 +34,8 @@ void ParticleSystem::Update() {
     }
 }
 
-bool ParticleSystem::IsVisible() const {
-    return m_Playing && sprite && Renderer::IsVisible();
+bool ParticleSystem::HasSomethingToDraw() const {
+    return m_Playing && sprite;
 }
 
 void ParticleSystem::AppendDrawItems(std::vector<DrawItem>& out) const {

@@ -27,10 +27,10 @@ class ParticleSystem : public Cloneable<ParticleSystem, Renderer> {
     /// Seconds into the current burst.
     float time() const { return m_Time; }
 
-    bool IsVisible() const override;
     void AppendDrawItems(std::vector<DrawItem>& out) const override;
 
   protected:
+    bool HasSomethingToDraw() const override;
     void OnEnable() override;
     void Update() override;
 

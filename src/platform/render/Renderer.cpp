@@ -81,9 +81,23 @@ void Renderer::ReorderLive(std::vector<Renderer*>& order) {
         live[i]->m_LiveSlot = i;
 }
 
+bool Renderer::LayerNameSeen() const {
+    // Compared by hand: a library call per renderer per frame showed in the
+    // frame's profile, and the names are a few letters long.
+    const size_t n = sortingLayerName.size();
+    if (n != m_LayerNameSeen.size())
+        return false;
+    const char* a = sortingLayerName.data();
+    const char* b = m_LayerNameSeen.data();
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 int Renderer::sortingLayerIndex() const {
     const std::uint64_t version = SortingLayers::Version();
-    if (m_LayerVersion != version || m_LayerNameSeen != sortingLayerName) {
+    if (m_LayerVersion != version || !LayerNameSeen()) {
         m_LayerIndex = SortingLayers::IndexOf(sortingLayerName);
         m_LayerNameSeen = sortingLayerName;
         m_LayerVersion = version;
@@ -104,8 +118,8 @@ DrawItem MakeSpriteQuad(const SpritePtr& sprite, const Affine& world, Color colo
     return item;
 }
 
-bool SpriteRenderer::IsVisible() const {
-    return sprite && color.a > 0 && Renderer::IsVisible();
+bool SpriteRenderer::HasSomethingToDraw() const {
+    return sprite && color.a > 0;
 }
 
 void SpriteRenderer::AppendDrawItems(std::vector<DrawItem>& out) const {

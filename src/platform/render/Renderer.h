@@ -26,10 +26,9 @@ class Renderer : public Component {
     /// Grows with every renderer made (copies included): the last tie-break.
     std::uint64_t creationIndex() const { return m_CreationIndex; }
 
-    /// Whether the builder should ask it for items this frame. Overrides add
-    /// conditions to this one: the builder only asks renderers that are
-    /// active and enabled.
-    virtual bool IsVisible() const { return isActiveAndEnabled(); }
+    /// Whether the builder asks it for items this frame: active and enabled,
+    /// with something to draw.
+    bool IsVisible() const { return isActiveAndEnabled() && HasSomethingToDraw(); }
     /// Appends items in world units; layer and order are filled in by the builder.
     virtual void AppendDrawItems(std::vector<DrawItem>& out) const = 0;
 
@@ -41,6 +40,8 @@ class Renderer : public Component {
     int sortingLayerIndex() const;
 
   protected:
+    /// What a kind of renderer asks beyond being active and enabled.
+    virtual bool HasSomethingToDraw() const { return true; }
     void OnLiveChanged(bool live) override;
 
   private:
@@ -55,6 +56,7 @@ class Renderer : public Component {
     std::uint64_t m_CreationIndex;
     size_t m_Slot = 0;
     size_t m_LiveSlot = kNoSlot;
+    bool LayerNameSeen() const;
     mutable std::string m_LayerNameSeen;
     mutable int m_LayerIndex = 0;
     mutable std::uint64_t m_LayerVersion = 0;
@@ -69,8 +71,10 @@ class SpriteRenderer : public Cloneable<SpriteRenderer, Renderer> {
     bool flipX = false;
     bool flipY = false;
 
-    bool IsVisible() const override;
     void AppendDrawItems(std::vector<DrawItem>& out) const override;
+
+  protected:
+    bool HasSomethingToDraw() const override;
 };
 
 /// One textured quad for `sprite` at `world` (shared by the world renderers).

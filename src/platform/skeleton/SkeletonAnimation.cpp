@@ -106,8 +106,8 @@ SkeletonAnimation* SkeletonAnimation::NewSkeletonAnimationGameObject(
     return raw;
 }
 
-bool SkeletonAnimation::IsVisible() const {
-    return valid() && color.a > 0 && Renderer::IsVisible();
+bool SkeletonAnimation::HasSomethingToDraw() const {
+    return valid() && color.a > 0;
 }
 
 void SkeletonAnimation::AppendDrawItems(std::vector<DrawItem>& out) const {

@@ -72,10 +72,10 @@ class SkeletonAnimation : public Cloneable<SkeletonAnimation, Renderer> {
     static SkeletonAnimation* NewSkeletonAnimationGameObject(
         std::shared_ptr<SkeletonDataAsset> data, Transform* parent = nullptr);
 
-    bool IsVisible() const override;
     void AppendDrawItems(std::vector<DrawItem>& out) const override;
 
   protected:
+    bool HasSomethingToDraw() const override;
     void Awake() override;
     void Update() override;
 

@@ -28,7 +28,9 @@ std::shared_ptr<T> Named(std::shared_ptr<T> p, const ResourceFile& f) {
 }
 
 void BindRenderer(Renderer& r, TemplateFields& f) {
-    f.Read("sortingLayerName", r.sortingLayerName);
+    std::string layer = r.sortingLayerName;
+    f.Read("sortingLayerName", layer);
+    r.sortingLayerName = std::move(layer);
     f.Read("sortingOrder", r.sortingOrder);
 }
 

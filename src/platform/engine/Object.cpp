@@ -10,13 +10,10 @@ namespace engine {
 
 // ---- Transform ------------------------------------------------------------
 
-Affine Transform::LocalMatrix() const {
-    if (m_LocalDirty) {
-        m_CachedLocal = Affine::TRS({m_LocalPosition.x, m_LocalPosition.y}, m_LocalEuler.z,
-                                    {m_LocalScale.x, m_LocalScale.y});
-        m_LocalDirty = false;
-    }
-    return m_CachedLocal;
+void Transform::RebuildLocal() const {
+    m_CachedLocal = Affine::TRS({m_LocalPosition.x, m_LocalPosition.y}, m_LocalEuler.z,
+                                {m_LocalScale.x, m_LocalScale.y});
+    m_LocalDirty = false;
 }
 
 void Transform::RefreshWorld() const {

@@ -140,8 +140,8 @@ class Transform {
     Vector3 position() const {
         if (m_WorldDirty)
             RefreshWorld();
-        const Vector2 p = m_CachedWorld.Apply({0, 0});
-        return {p.x, p.y, m_CachedWorldZ};
+        // The world matrix applied to the origin.
+        return {m_CachedWorld.tx, m_CachedWorld.ty, m_CachedWorldZ};
     }
     void SetPosition(Vector3 world);
     Vector3 lossyScale() const;
@@ -152,7 +152,11 @@ class Transform {
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
 
-    struct Affine LocalMatrix() const;
+    struct Affine LocalMatrix() const {
+        if (m_LocalDirty)
+            RebuildLocal();
+        return m_CachedLocal;
+    }
     struct Affine WorldMatrix() const {
         if (m_WorldDirty)
             RefreshWorld();
@@ -176,6 +180,7 @@ class Transform {
     }
     void MarkSubtreeWorldDirty();
     void RefreshWorld() const;
+    void RebuildLocal() const;
 
     GameObject* m_GameObject;
     Transform* m_Parent = nullptr;

@@ -12,7 +12,6 @@ namespace {
 
 Scene* g_Current = nullptr;
 std::unique_ptr<Scene> g_Default;
-std::atomic<std::uint64_t> g_WorldId{0};
 
 std::string Describe(const Component* c) {
     return std::string(typeid(*c).name()) + " on '" +
@@ -34,7 +33,7 @@ void GuardedHook(const char* hook, const Component* c, F&& fn) {
 }  // namespace
 
 Scene::Scene() {
-    ++g_WorldId;
+    ++s_WorldId;
     g_Current = this;
 }
 
@@ -56,9 +55,6 @@ Scene& Scene::Current() {
 
 bool Scene::HasCurrent() {
     return g_Current != nullptr;
-}
-std::uint64_t Scene::WorldId() {
-    return g_WorldId;
 }
 
 GameObject* Scene::CreateObject(

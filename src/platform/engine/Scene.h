@@ -7,6 +7,7 @@
 // destroys. Components added during a phase get Start before their first
 // Update, which is the next Update phase that runs.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,7 +33,7 @@ class Scene {
     static Scene& Current();
     static bool HasCurrent();
     /// Grows each time a scene is made, so per-process statics can tell a new world.
-    static std::uint64_t WorldId();
+    static std::uint64_t WorldId() { return s_WorldId; }
 
     GameObject* CreateObject(
         std::string name, Transform* parent,
@@ -79,6 +80,8 @@ class Scene {
     void UpdateComponentState(Component* c);
 
   private:
+    // Read by every singleton lookup, many times a frame.
+    static inline std::atomic<std::uint64_t> s_WorldId{0};
     static bool IsFindable(const Component* c);
     struct LiveEntry {
         std::uint64_t seq;  ///< the component's registration order

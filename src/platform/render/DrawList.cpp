@@ -22,17 +22,24 @@ std::vector<Contributor>& Contributors() {
     return list;
 }
 
-Affine CameraMatrix(Color& clear) {
+void SetCamera(DrawList& list) {
     const Camera* cam = Camera::main();
     if (!cam)
-        return {};
-    clear = cam->backgroundColor;
+        return;
+    list.clearColor = cam->backgroundColor;
     const Rect r = cam->WorldRect();
     if (r.width <= 0 || r.height <= 0)
-        return {};
+        return;
     const float sx = static_cast<float>(Screen::Width()) / r.width;
     const float sy = static_cast<float>(Screen::Height()) / r.height;
-    return {sx, 0, 0, sy, -r.x * sx, -r.y * sy};
+    list.worldToScreen = {sx, 0, 0, sy, -r.x * sx, -r.y * sy};
+    list.hasWorldView = true;
+    list.worldView = r;
+}
+
+bool Overlaps(const Rect& a, const Rect& b) {
+    return a.xMin() <= b.xMax() && b.xMin() <= a.xMax() && a.yMin() <= b.yMax() &&
+           b.yMin() <= a.yMax();
 }
 
 }  // namespace
@@ -40,6 +47,8 @@ Affine CameraMatrix(Color& clear) {
 void DrawList::Clear() {
     items.clear();
     worldToScreen = {};
+    hasWorldView = false;
+    worldView = {};
     clearColor = Color::Black();
 }
 
@@ -51,7 +60,7 @@ DrawList& DrawList::Current() {
 void DrawList::Build() {
     DrawList& list = Current();
     list.Clear();
-    list.worldToScreen = CameraMatrix(list.clearColor);
+    SetCamera(list);
     const auto contributors = Contributors();
     for (const auto& c : contributors)
         Guarded("draw list contributor '" + c.name + "'", [&] { c.fn(list); });
@@ -76,6 +85,7 @@ void AppendWorldRenderers(DrawList& out) {
         int order;
         float z;
         std::uint64_t creation;
+        bool inView;
     };
     // Kept from frame to frame: the lists hold a thousand entries in play.
     static std::vector<Entry> visible;
@@ -90,8 +100,13 @@ void AppendWorldRenderers(DrawList& out) {
             hidden.push_back(r);
             continue;
         }
+        // Off-screen ones keep their place in the order, so one that comes
+        // into view does not unsort the list.
+        Rect bounds;
+        const bool inView =
+            !out.hasWorldView || !r->WorldBounds(bounds) || Overlaps(bounds, out.worldView);
         visible.push_back({r, r->sortingLayerIndex(), r->sortingOrder, r->transform()->WorldZ(),
-                           r->creationIndex()});
+                           r->creationIndex(), inView});
     }
     const auto before = [](const Entry& a, const Entry& b) {
         if (a.layer != b.layer)
@@ -115,6 +130,8 @@ void AppendWorldRenderers(DrawList& out) {
         Renderer::ReorderLive(order);
     }
     for (const Entry& e : visible) {
+        if (!e.inView)
+            continue;
         const size_t first = out.items.size();
         e.renderer->AppendDrawItems(out.items);
         for (size_t i = first; i < out.items.size(); ++i) {

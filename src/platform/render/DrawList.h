@@ -79,6 +79,10 @@ class DrawList {
     std::vector<DrawItem> items;
     /// World units to screen pixels, from the main camera when the list was built.
     Affine worldToScreen;
+    /// What the main camera sees, in world units; world renderers wholly
+    /// outside it add no items. Without a camera nothing is left out.
+    bool hasWorldView = false;
+    Rect worldView;
     Color clearColor = Color::Black();
 
     void Clear();
@@ -99,6 +103,7 @@ class DrawList {
 
 /// Appends the world's visible renderers to `out`, sorted by sorting layer,
 /// then order in layer, then depth (larger z first), then creation order.
+/// Renderers whose bounds lie wholly outside `out.worldView` are left out.
 void AppendWorldRenderers(DrawList& out);
 
 }  // namespace engine

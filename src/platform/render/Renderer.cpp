@@ -1,5 +1,7 @@
 #include "render/Renderer.h"
 
+#include <cmath>
+
 #include "render/SortingLayers.h"
 
 namespace engine {
@@ -81,25 +83,11 @@ void Renderer::ReorderLive(std::vector<Renderer*>& order) {
         live[i]->m_LiveSlot = i;
 }
 
-bool Renderer::LayerNameSeen() const {
-    // Compared by hand: a library call per renderer per frame showed in the
-    // frame's profile, and the names are a few letters long.
-    const size_t n = sortingLayerName.size();
-    if (n != m_LayerNameSeen.size())
-        return false;
-    const char* a = sortingLayerName.data();
-    const char* b = m_LayerNameSeen.data();
-    for (size_t i = 0; i < n; ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-
 int Renderer::sortingLayerIndex() const {
     const std::uint64_t version = SortingLayers::Version();
-    if (m_LayerVersion != version || !LayerNameSeen()) {
+    if (m_LayerVersion != version || m_LayerNameChanges != sortingLayerName.changes()) {
         m_LayerIndex = SortingLayers::IndexOf(sortingLayerName);
-        m_LayerNameSeen = sortingLayerName;
+        m_LayerNameChanges = sortingLayerName.changes();
         m_LayerVersion = version;
     }
     return m_LayerIndex;
@@ -116,6 +104,22 @@ DrawItem MakeSpriteQuad(const SpritePtr& sprite, const Affine& world, Color colo
     item.rect = sprite->localBounds();
     item.source = source;
     return item;
+}
+
+bool SpriteRenderer::WorldBounds(Rect& out) const {
+    if (!sprite)
+        return false;
+    const Affine m = transform()->WorldMatrix();
+    const Rect r = sprite->localBounds();
+    // The box about its centre: mirroring moves the centre, the extents stay.
+    const float cx = (flipX ? -1.f : 1.f) * (r.x + r.width * 0.5f);
+    const float cy = (flipY ? -1.f : 1.f) * (r.y + r.height * 0.5f);
+    const Vector2 centre = m.Apply({cx, cy});
+    const float hw = r.width * 0.5f, hh = r.height * 0.5f;
+    const float ex = std::fabs(m.a) * hw + std::fabs(m.c) * hh;
+    const float ey = std::fabs(m.b) * hw + std::fabs(m.d) * hh;
+    out = {centre.x - ex, centre.y - ey, 2 * ex, 2 * ey};
+    return true;
 }
 
 bool SpriteRenderer::HasSomethingToDraw() const {

@@ -3,6 +3,7 @@
 // order. Every renderer in existence is known to the draw list builder.
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,42 @@
 
 namespace engine {
 
+/// A renderer's sorting layer name: a string that counts its changes, so the
+/// draw list builder looks the layer up again only after one instead of
+/// comparing names for every renderer every frame.
+class SortingLayerName {
+  public:
+    SortingLayerName() = default;
+    SortingLayerName(std::string name) : m_Name(std::move(name)) {}
+    SortingLayerName(const char* name) : m_Name(name) {}
+    SortingLayerName& operator=(std::string name) {
+        m_Name = std::move(name);
+        ++m_Changes;
+        return *this;
+    }
+    SortingLayerName& operator=(const char* name) { return *this = std::string(name); }
+
+    const std::string& str() const { return m_Name; }
+    operator const std::string&() const { return m_Name; }
+    /// Grows with every assignment.
+    std::uint32_t changes() const { return m_Changes; }
+
+    friend bool operator==(const SortingLayerName& a, const SortingLayerName& b) {
+        return a.m_Name == b.m_Name;
+    }
+    friend bool operator==(const SortingLayerName& a, const std::string& b) {
+        return a.m_Name == b;
+    }
+    friend bool operator==(const SortingLayerName& a, const char* b) { return a.m_Name == b; }
+    friend std::ostream& operator<<(std::ostream& os, const SortingLayerName& n) {
+        return os << n.m_Name;
+    }
+
+  private:
+    std::string m_Name = "Default";
+    std::uint32_t m_Changes = 0;
+};
+
 /// Base of what the world draws. Subclasses append their items in their own
 /// local space order; the builder sorts renderers, never items within one.
 class Renderer : public Component {
@@ -20,7 +57,7 @@ class Renderer : public Component {
     Renderer(const Renderer& other);
     ~Renderer() override;
 
-    std::string sortingLayerName = "Default";
+    SortingLayerName sortingLayerName;
     int sortingOrder = 0;
 
     /// Grows with every renderer made (copies included): the last tie-break.
@@ -31,6 +68,9 @@ class Renderer : public Component {
     bool IsVisible() const { return isActiveAndEnabled() && HasSomethingToDraw(); }
     /// Appends items in world units; layer and order are filled in by the builder.
     virtual void AppendDrawItems(std::vector<DrawItem>& out) const = 0;
+    /// The world-space box its items cover, when the kind of renderer knows it
+    /// cheaply (false: never left out as off-screen).
+    virtual bool WorldBounds(Rect& /*out*/) const { return false; }
 
     /// Every live renderer, in no particular order. Main thread.
     static const std::vector<Renderer*>& All();
@@ -56,10 +96,10 @@ class Renderer : public Component {
     std::uint64_t m_CreationIndex;
     size_t m_Slot = 0;
     size_t m_LiveSlot = kNoSlot;
-    bool LayerNameSeen() const;
-    mutable std::string m_LayerNameSeen;
     mutable int m_LayerIndex = 0;
+    // Both start at values no table or name has, so the first read looks up.
     mutable std::uint64_t m_LayerVersion = 0;
+    mutable std::uint32_t m_LayerNameChanges = static_cast<std::uint32_t>(-1);
 };
 
 class SpriteRenderer : public Cloneable<SpriteRenderer, Renderer> {
@@ -72,6 +112,7 @@ class SpriteRenderer : public Cloneable<SpriteRenderer, Renderer> {
     bool flipY = false;
 
     void AppendDrawItems(std::vector<DrawItem>& out) const override;
+    bool WorldBounds(Rect& out) const override;
 
   protected:
     bool HasSomethingToDraw() const override;

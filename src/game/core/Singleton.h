@@ -32,23 +32,13 @@ class Singleton : public engine::Component {
     /// Main thread only (the audio callback never reaches a singleton), so the
     /// live instance is answered without the lock; finding or creating takes it.
     static T* Instance() {
-        // Hot: notes ask for the root several times each per frame.
+        // Hot: notes ask for the root several times each per frame, so this
+        // part stays small enough to be inlined.
         if (s_World == engine::Scene::WorldId() && !Destory) [[likely]] {
             if (T* live = instance.Get())
                 return live;
         }
-        std::lock_guard<std::recursive_mutex> guard(_lock);
-        SyncWorld();
-        if (Destory)
-            return nullptr;
-        if (!instance) {
-            instance = engine::Ref<T>(engine::FindObjectOfType<T>());
-        }
-        if (!instance) {
-            engine::GameObject* go = engine::GameObject::Create(detail::SimpleTypeName<T>());
-            instance = engine::Ref<T>(go->AddComponent<T>());
-        }
-        return instance.Get();
+        return FindOrCreate();
     }
 
     /// Whether an instance exists now, without creating one.
@@ -66,6 +56,21 @@ class Singleton : public engine::Component {
     }
 
   private:
+    [[gnu::noinline]] static T* FindOrCreate() {
+        std::lock_guard<std::recursive_mutex> guard(_lock);
+        SyncWorld();
+        if (Destory)
+            return nullptr;
+        if (!instance) {
+            instance = engine::Ref<T>(engine::FindObjectOfType<T>());
+        }
+        if (!instance) {
+            engine::GameObject* go = engine::GameObject::Create(detail::SimpleTypeName<T>());
+            instance = engine::Ref<T>(go->AddComponent<T>());
+        }
+        return instance.Get();
+    }
+
     // A new world (a test, a fresh run) starts the type over.
     static void SyncWorld() {
         if (s_World != engine::Scene::WorldId()) {

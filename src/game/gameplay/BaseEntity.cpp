@@ -83,14 +83,16 @@ void BaseEntity::InitBeforeReviveState() {
 }
 
 bool BaseEntity::CheckCatch(float before) {
-    return !IsTriggred && CheckCatch(before, GameRoot::Instance());
+    if (IsTriggred)
+        return false;
+    const GameRoot* root = GameRoot::Instance();
+    return CheckCatch(before, root, PlayFieldHeights::Of(root));
 }
 
-bool BaseEntity::CheckCatch(float before, const GameRoot* root) {
+bool BaseEntity::CheckCatch(float before, const GameRoot* root, const PlayFieldHeights& h) {
     if (IsTriggred)
         return false;
     const engine::Vector3 pos = Tran()->position();
-    const PlayFieldHeights h = PlayFieldHeights::Of(root);
     if (!SweptIntoBand(before, pos.y, h.TriggerPosY, mTargetDisY))
         return false;
     bool inReach = root->isDebug;

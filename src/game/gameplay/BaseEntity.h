@@ -82,8 +82,8 @@ class BaseEntity : public engine::Component {
     /// The base catch test on the note's world position after a fall from
     /// `before`; true when it caught.
     bool CheckCatch(float before);
-    /// CheckCatch under a root the caller already looked up.
-    bool CheckCatch(float before, const GameRoot* root);
+    /// CheckCatch under a root and its heights the caller already looked up.
+    bool CheckCatch(float before, const GameRoot* root, const PlayFieldHeights& h);
     void ShowSprite(const engine::SpritePtr& sprite);
     void SetAlpha(float a);
     float Alpha() const;

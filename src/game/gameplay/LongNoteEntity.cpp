@@ -39,10 +39,11 @@ void LongNotePartEntity::Drop() {
     if (IsTriggred)
         return;
     const GameRoot* root = GameRoot::Instance();
-    if (CheckCatch(before, root) || IsTriggred || !LongNoteEntity)
+    const PlayFieldHeights h = PlayFieldHeights::Of(root);
+    if (CheckCatch(before, root, h) || IsTriggred || !LongNoteEntity)
         return;
     const float lineY = LongNoteEntity->Tran()->position().y + t->localPosition().y;
-    if (lineY < PlayFieldHeights::Of(root).DestroyPosY) {
+    if (lineY < h.DestroyPosY) {
         IsTriggred = true;
         DropOutEvent();
     }

@@ -85,28 +85,31 @@ void AppendWorldRenderers(DrawList& out) {
         int order;
         float z;
         std::uint64_t creation;
-        bool inView;
     };
     // Kept from frame to frame: the lists hold a thousand entries in play.
-    static std::vector<Entry> visible;
+    static std::vector<Entry> shown;
+    static std::vector<Renderer*> offScreen;
     static std::vector<Renderer*> hidden;
-    visible.clear();
+    shown.clear();
+    offScreen.clear();
     hidden.clear();
+    const std::uint64_t layers = SortingLayers::Version();
     // A live renderer is active and enabled (the scene keeps the list in step
     // with OnEnable/OnDisable, and destroyed ones are gone before drawing), so
-    // only what it has to draw is left to ask.
+    // only what it has to draw and where are left to ask. Most of a long
+    // food stands above the screen: those cost a bounds test and no sort key.
     for (Renderer* r : Renderer::Live()) {
         if (!r->HasSomethingToDraw()) {
             hidden.push_back(r);
             continue;
         }
-        // Off-screen ones keep their place in the order, so one that comes
-        // into view does not unsort the list.
         Rect bounds;
-        const bool inView =
-            !out.hasWorldView || !r->WorldBounds(bounds) || Overlaps(bounds, out.worldView);
-        visible.push_back({r, r->sortingLayerIndex(), r->sortingOrder, r->transform()->WorldZ(),
-                           r->creationIndex(), inView});
+        if (out.hasWorldView && r->WorldBounds(bounds) && !Overlaps(bounds, out.worldView)) {
+            offScreen.push_back(r);
+            continue;
+        }
+        shown.push_back({r, r->sortingLayerIndex(layers), r->sortingOrder,
+                         r->transform()->WorldZ(), r->creationIndex()});
     }
     const auto before = [](const Entry& a, const Entry& b) {
         if (a.layer != b.layer)
@@ -119,19 +122,19 @@ void AppendWorldRenderers(DrawList& out) {
         return a.creation < b.creation;
     };
     // The order is total, so any sort gives the same list. The registry keeps
-    // the last frame's order, so most frames find the list sorted already.
-    if (!std::is_sorted(visible.begin(), visible.end(), before)) {
-        std::sort(visible.begin(), visible.end(), before);
+    // the last frame's order (what was drawn first), so most frames find the
+    // list sorted already; one that came into view sorts it again.
+    if (!std::is_sorted(shown.begin(), shown.end(), before)) {
+        std::sort(shown.begin(), shown.end(), before);
         std::vector<Renderer*> order;
-        order.reserve(visible.size() + hidden.size());
-        for (const Entry& e : visible)
+        order.reserve(shown.size() + offScreen.size() + hidden.size());
+        for (const Entry& e : shown)
             order.push_back(const_cast<Renderer*>(e.renderer));
+        order.insert(order.end(), offScreen.begin(), offScreen.end());
         order.insert(order.end(), hidden.begin(), hidden.end());
         Renderer::ReorderLive(order);
     }
-    for (const Entry& e : visible) {
-        if (!e.inView)
-            continue;
+    for (const Entry& e : shown) {
         const size_t first = out.items.size();
         e.renderer->AppendDrawItems(out.items);
         for (size_t i = first; i < out.items.size(); ++i) {

@@ -84,7 +84,10 @@ void Renderer::ReorderLive(std::vector<Renderer*>& order) {
 }
 
 int Renderer::sortingLayerIndex() const {
-    const std::uint64_t version = SortingLayers::Version();
+    return sortingLayerIndex(SortingLayers::Version());
+}
+
+int Renderer::sortingLayerIndex(std::uint64_t version) const {
     if (m_LayerVersion != version || m_LayerNameChanges != sortingLayerName.changes()) {
         m_LayerIndex = SortingLayers::IndexOf(sortingLayerName);
         m_LayerNameChanges = sortingLayerName.changes();

@@ -80,6 +80,8 @@ class Renderer : public Component {
     int sortingLayerIndex() const;
 
   protected:
+    /// The same, for a caller that read SortingLayers::Version() once for many.
+    int sortingLayerIndex(std::uint64_t tableVersion) const;
     /// What a kind of renderer asks beyond being active and enabled.
     virtual bool HasSomethingToDraw() const { return true; }
     void OnLiveChanged(bool live) override;

@@ -195,6 +195,58 @@ TEST_F(DrawListTest, WorldToScreenFollowsTheMainCamera) {
     EXPECT_NEAR(top.y, 2160, 1e-3);
 }
 
+// What lies wholly outside the main camera's view adds no items; the test is
+// on the sprite's world box, so turns, scales, pivots and flips all count.
+TEST_F(DrawListTest, LeavesOutSpritesOutsideTheCameraView) {
+    engine::Screen::SetSize(1000, 2000);
+    auto* camGo = GameObject::Create("Main Camera");
+    camGo->tag = "MainCamera";
+    camGo->transform()->SetLocalPosition({0, 0, -10});
+    camGo->AddComponent<engine::Camera>()->orthographicSize = 5;  // sees x -2.5..2.5, y -5..5
+    struct Case {
+        const char* name;
+        engine::Vector3 at;
+        float degrees;
+        float scale;
+        engine::Vector2 pivot;
+        bool flipY;
+        bool drawn;
+    };
+    const Case kCases[] = {
+        {"in the middle", {0, 0, 0}, 0, 1, {0.5f, 0.5f}, false, true},
+        {"just above the top", {0, 5.6f, 0}, 0, 1, {0.5f, 0.5f}, false, false},
+        {"partly over the top", {0, 5.4f, 0}, 0, 1, {0.5f, 0.5f}, false, true},
+        {"left of the view", {-3.1f, 0, 0}, 0, 1, {0.5f, 0.5f}, false, false},
+        {"turned so a corner reaches in", {0, 5.6f, 0}, 45, 1, {0.5f, 0.5f}, false, true},
+        {"scaled up into view", {0, 5.6f, 0}, 0, 2, {0.5f, 0.5f}, false, true},
+        {"pivot at its foot, above the top", {0, 5.2f, 0}, 0, 1, {0.5f, 0}, false, false},
+        {"the same mirrored down into view", {0, 5.2f, 0}, 0, 1, {0.5f, 0}, true, true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto* r = Make("sprite", "Default", 0);
+        r->sprite = std::make_shared<engine::Sprite>("box", "box.png",
+                                                     engine::Rect{0, 0, 100, 100}, c.pivot);
+        r->flipY = c.flipY;
+        r->transform()->SetLocalPosition(c.at);
+        r->transform()->SetLocalEulerAngles({0, 0, c.degrees});
+        r->transform()->SetLocalScale({c.scale, c.scale, 1});
+        EXPECT_EQ(DrawnNames().size(), c.drawn ? 1u : 0u);
+        engine::Destroy(r->gameObject());
+        m_Engine.RunFrame(1.f / 60);
+    }
+
+    // One that comes back into view draws in its place among the others.
+    auto* a = Make("a", "Default", 0);
+    auto* b = Make("b", "Default", 0);
+    Make("c", "Default", 0);
+    b->transform()->SetLocalPosition({0, 20, 0});
+    EXPECT_EQ(DrawnNames(), (std::vector<std::string>{"a", "c"}));
+    b->transform()->SetLocalPosition({0, 0, 0});
+    a->transform()->SetLocalPosition({0, 0, 1});
+    EXPECT_EQ(DrawnNames(), (std::vector<std::string>{"a", "b", "c"}));
+}
+
 TEST_F(DrawListTest, ParticleBurstPlaysForItsDurationAndDrawsOnlyWhilePlaying) {
     auto* go = GameObject::Create("burst");
     auto* p = go->AddComponent<engine::ParticleSystem>();

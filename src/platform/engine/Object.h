@@ -289,24 +289,30 @@ T* ComponentCast(Component* c) {
         const std::type_info* type;
         std::ptrdiff_t offset;
     };
-    constexpr int kSize = 16;
+    // Open addressing on the type's address; kept under three quarters full.
+    constexpr std::size_t kSize = 64;
+    constexpr std::size_t kMaxUsed = 48;
     constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
     static Entry cache[kSize];
-    static int count = 0;
+    static std::size_t used = 0;
     if (!c)
         return nullptr;
     const std::type_info* type = &typeid(*c);
     char* base = reinterpret_cast<char*>(c);
-    for (int i = 0; i < count; ++i)
+    std::size_t i = static_cast<std::size_t>(
+        (reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 58);  // 0..63
+    for (; cache[i].type; i = (i + 1) & (kSize - 1))
         if (cache[i].type == type)
             return cache[i].offset == kNone
                        ? nullptr
                        : static_cast<T*>(static_cast<void*>(base + cache[i].offset));
     T* t = dynamic_cast<T*>(c);
     // The offset of a base within an object is fixed by its concrete type.
-    if (count < kSize)
-        cache[count++] = {
+    if (used < kMaxUsed) {
+        cache[i] = {
             type, t ? reinterpret_cast<char*>(const_cast<std::remove_cv_t<T>*>(t)) - base : kNone};
+        ++used;
+    }
     return t;
 }
 template <class T>

@@ -130,9 +130,9 @@ void Walk(GameObject* go, WalkState state, std::vector<Batch>& batches) {
                     (s ? !e.clipped || onScreen.width > 0 : Overlaps(e.screenRect, onScreen));
         batches[static_cast<size_t>(state.batch)].elements.push_back(e);
     }
-    const bool masks =
-        (go->GetComponent<RectMask2D>() && go->GetComponent<RectMask2D>()->enabled()) ||
-        (go->GetComponent<Mask>() && go->GetComponent<Mask>()->enabled());
+    const auto* rectMask = go->GetComponent<RectMask2D>();
+    const auto* mask = rectMask && rectMask->enabled() ? nullptr : go->GetComponent<Mask>();
+    const bool masks = (rectMask && rectMask->enabled()) || (mask && mask->enabled());
     if (masks) {
         const Rect r = BoundsOf(state.toScreen, LocalRectOf(go));
         state.clip = state.clipped ? Intersect(state.clip, r) : r;

@@ -28,13 +28,6 @@ PlayFieldHeights PlayFieldHeights::Current() {
     return Of(GameRoot::Instance());
 }
 
-bool SweptIntoBand(float before, float after, float centre, float half) {
-    if (std::fabs(after - centre) < half)
-        return true;
-    // A slow song or a long frame can carry a note over the whole band in one step.
-    return before >= centre + half && after <= centre - half;
-}
-
 void BaseEntity::RemapReferences(const engine::CloneMap& map) {
     SpriteRenderer = map.Remap(SpriteRenderer);
     tran = map.Remap(tran);

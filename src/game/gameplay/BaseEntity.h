@@ -3,6 +3,8 @@
 // cat has caught it, and leaves play through its pool. Subclasses give each
 // kind of note its own catch, drop and pool behaviour.
 
+#include <cmath>
+
 #include "core/GlobalEnum.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -27,7 +29,12 @@ struct PlayFieldHeights {
 
 /// Whether a note that fell from `before` to `after` this frame met the band
 /// `centre` +- `half` (open): it ended inside, or it jumped over the whole band.
-bool SweptIntoBand(float before, float after, float centre, float half);
+inline bool SweptIntoBand(float before, float after, float centre, float half) {
+    if (std::fabs(after - centre) < half)
+        return true;
+    // A slow song or a long frame can carry a note over the whole band in one step.
+    return before >= centre + half && after <= centre - half;
+}
 
 class BaseEntity : public engine::Component {
   public:

@@ -40,7 +40,10 @@ void LongNotePartEntity::Drop() {
         return;
     const GameRoot* root = GameRoot::Instance();
     const PlayFieldHeights h = PlayFieldHeights::Of(root);
-    if (CheckCatch(before, root, h) || IsTriggred || !LongNoteEntity)
+    // Most segments are nowhere near the band: spare them the call.
+    if (SweptIntoBand(before, y, h.TriggerPosY, mTargetDisY) && CheckCatch(before, root, h))
+        return;
+    if (IsTriggred || !LongNoteEntity)
         return;
     const float lineY = LongNoteEntity->Tran()->position().y + t->localPosition().y;
     if (lineY < h.DestroyPosY) {

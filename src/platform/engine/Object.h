@@ -281,39 +281,66 @@ class Cloneable : public Base {
     }
 };
 
+namespace detail {
+
+/// Where T lies within objects of one concrete type (kNoCast: not a T).
+struct CastEntry {
+    const std::type_info* type;
+    std::ptrdiff_t offset;
+};
+inline constexpr std::ptrdiff_t kNoCast = PTRDIFF_MIN;
+inline constexpr std::size_t kCastSlots = 64;
+
+/// Open addressing on the type's address; kept under three quarters full.
+template <class T>
+struct CastCache {
+    static inline CastEntry table[kCastSlots];
+    static inline std::size_t used = 0;
+};
+
+inline std::size_t CastSlot(const std::type_info* type) {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(type) *
+                                     0x9E3779B97F4A7C15ull) >> 58);  // 0..63
+}
+
+template <class T>
+T* CastAt(Component* c, std::ptrdiff_t offset) {
+    return offset == kNoCast
+               ? nullptr
+               : static_cast<T*>(static_cast<void*>(reinterpret_cast<char*>(c) + offset));
+}
+
+/// The first cast of a concrete type: dynamic_cast, remembered in `slot`.
+template <class T>
+[[gnu::noinline]] T* CastAndRemember(Component* c, const std::type_info* type, std::size_t slot) {
+    T* t = dynamic_cast<T*>(c);
+    // The offset of a base within an object is fixed by its concrete type.
+    if (CastCache<T>::used < kCastSlots * 3 / 4) {
+        CastCache<T>::table[slot] = {
+            type, t ? reinterpret_cast<char*>(const_cast<std::remove_cv_t<T>*>(t)) -
+                          reinterpret_cast<char*>(c)
+                    : kNoCast};
+        ++CastCache<T>::used;
+    }
+    return t;
+}
+
+}  // namespace detail
+
 /// dynamic_cast<T*>(c), remembered per concrete type: GetComponent runs many
-/// times a frame and a failing dynamic_cast compares type names.
+/// times a frame and a failing dynamic_cast compares type names. The lookup
+/// is small enough to be inlined.
 template <class T>
 T* ComponentCast(Component* c) {
-    struct Entry {
-        const std::type_info* type;
-        std::ptrdiff_t offset;
-    };
-    // Open addressing on the type's address; kept under three quarters full.
-    constexpr std::size_t kSize = 64;
-    constexpr std::size_t kMaxUsed = 48;
-    constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
-    static Entry cache[kSize];
-    static std::size_t used = 0;
     if (!c)
         return nullptr;
     const std::type_info* type = &typeid(*c);
-    char* base = reinterpret_cast<char*>(c);
-    std::size_t i = static_cast<std::size_t>(
-        (reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 58);  // 0..63
-    for (; cache[i].type; i = (i + 1) & (kSize - 1))
-        if (cache[i].type == type)
-            return cache[i].offset == kNone
-                       ? nullptr
-                       : static_cast<T*>(static_cast<void*>(base + cache[i].offset));
-    T* t = dynamic_cast<T*>(c);
-    // The offset of a base within an object is fixed by its concrete type.
-    if (used < kMaxUsed) {
-        cache[i] = {
-            type, t ? reinterpret_cast<char*>(const_cast<std::remove_cv_t<T>*>(t)) - base : kNone};
-        ++used;
-    }
-    return t;
+    const detail::CastEntry* table = detail::CastCache<T>::table;
+    std::size_t i = detail::CastSlot(type);
+    for (; table[i].type; i = (i + 1) & (detail::kCastSlots - 1))
+        if (table[i].type == type)
+            return detail::CastAt<T>(c, table[i].offset);
+    return detail::CastAndRemember<T>(c, type, i);
 }
 template <class T>
 const T* ComponentCast(const Component* c) {

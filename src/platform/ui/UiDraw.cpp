@@ -219,6 +219,9 @@ void AppendCanvases(DrawList& out) {
     const RectTransform::CacheScope layoutCache;
     bool pushed = false;
     Rect current;
+    // Elements come in runs of one canvas: its layer is looked up once a run.
+    const Canvas* layerCanvas = nullptr;
+    int layer = 0;
     for (const UiElement& e : CollectUiElements()) {
         if (!e.visible)
             continue;
@@ -249,7 +252,10 @@ void AppendCanvases(DrawList& out) {
             for (size_t i = first; i < out.items.size(); ++i)
                 out.items[i].color.a *= e.groupAlpha;
         }
-        const int layer = SortingLayers::IndexOf(e.canvas->sortingLayerName);
+        if (e.canvas != layerCanvas) {
+            layerCanvas = e.canvas;
+            layer = SortingLayers::IndexOf(e.canvas->sortingLayerName);
+        }
         for (size_t i = first; i < out.items.size(); ++i) {
             out.items[i].space = DrawSpace::Screen;
             out.items[i].sortingLayer = layer;

@@ -1,6 +1,7 @@
 #include "render/DrawList.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/Camera.h"
 #include "engine/Log.h"
@@ -99,12 +100,17 @@ void AppendWorldRenderers(DrawList& out) {
     // only what it has to draw and where are left to ask. Most of a long
     // food stands above the screen: those cost a bounds test and no sort key.
     for (Renderer* r : Renderer::Live()) {
-        if (!r->HasSomethingToDraw()) {
+        // Nearly all are plain sprite renderers: asked without virtual calls.
+        const auto* sprite =
+            typeid(*r) == typeid(SpriteRenderer) ? static_cast<const SpriteRenderer*>(r) : nullptr;
+        if (sprite ? !sprite->SpriteRenderer::HasSomethingToDraw() : !r->HasSomethingToDraw()) {
             hidden.push_back(r);
             continue;
         }
         Rect bounds;
-        if (out.hasWorldView && r->WorldBounds(bounds) && !Overlaps(bounds, out.worldView)) {
+        const bool hasBounds =
+            sprite ? sprite->SpriteRenderer::WorldBounds(bounds) : r->WorldBounds(bounds);
+        if (out.hasWorldView && hasBounds && !Overlaps(bounds, out.worldView)) {
             offScreen.push_back(r);
             continue;
         }

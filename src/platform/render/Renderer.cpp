@@ -1,7 +1,5 @@
 #include "render/Renderer.h"
 
-#include <cmath>
-
 #include "render/SortingLayers.h"
 
 namespace engine {
@@ -107,26 +105,6 @@ DrawItem MakeSpriteQuad(const SpritePtr& sprite, const Affine& world, Color colo
     item.rect = sprite->localBounds();
     item.source = source;
     return item;
-}
-
-bool SpriteRenderer::WorldBounds(Rect& out) const {
-    if (!sprite)
-        return false;
-    const Affine m = transform()->WorldMatrix();
-    const Rect r = sprite->localBounds();
-    // The box about its centre: mirroring moves the centre, the extents stay.
-    const float cx = (flipX ? -1.f : 1.f) * (r.x + r.width * 0.5f);
-    const float cy = (flipY ? -1.f : 1.f) * (r.y + r.height * 0.5f);
-    const Vector2 centre = m.Apply({cx, cy});
-    const float hw = r.width * 0.5f, hh = r.height * 0.5f;
-    const float ex = std::fabs(m.a) * hw + std::fabs(m.c) * hh;
-    const float ey = std::fabs(m.b) * hw + std::fabs(m.d) * hh;
-    out = {centre.x - ex, centre.y - ey, 2 * ex, 2 * ey};
-    return true;
-}
-
-bool SpriteRenderer::HasSomethingToDraw() const {
-    return sprite && color.a > 0;
 }
 
 void SpriteRenderer::AppendDrawItems(std::vector<DrawItem>& out) const {

@@ -2,6 +2,7 @@
 // World renderers: components drawn among each other by sorting layer and
 // order. Every renderer in existence is known to the draw list builder.
 
+#include <cmath>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -114,10 +115,25 @@ class SpriteRenderer : public Cloneable<SpriteRenderer, Renderer> {
     bool flipY = false;
 
     void AppendDrawItems(std::vector<DrawItem>& out) const override;
-    bool WorldBounds(Rect& out) const override;
+    bool WorldBounds(Rect& out) const override {
+        if (!sprite)
+            return false;
+        const Affine m = transform()->WorldMatrix();
+        const Rect r = sprite->localBounds();
+        // The box about its centre: mirroring moves the centre, the extents stay.
+        const float cx = (flipX ? -1.f : 1.f) * (r.x + r.width * 0.5f);
+        const float cy = (flipY ? -1.f : 1.f) * (r.y + r.height * 0.5f);
+        const Vector2 centre = m.Apply({cx, cy});
+        const float hw = r.width * 0.5f, hh = r.height * 0.5f;
+        const float ex = std::fabs(m.a) * hw + std::fabs(m.c) * hh;
+        const float ey = std::fabs(m.b) * hw + std::fabs(m.d) * hh;
+        out = {centre.x - ex, centre.y - ey, 2 * ex, 2 * ey};
+        return true;
+    }
 
   protected:
-    bool HasSomethingToDraw() const override;
+    friend void AppendWorldRenderers(DrawList& out);
+    bool HasSomethingToDraw() const override { return sprite && color.a > 0; }
 };
 
 /// One textured quad for `sprite` at `world` (shared by the world renderers).

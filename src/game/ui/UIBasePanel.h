@@ -8,15 +8,19 @@
 // released) -> open again, reusing the same root. Panels are never destroyed
 // while the manager lives.
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/Action.h"
 #include "engine/Object.h"
 #include "tween/Tween.h"
 #include "ui/Graphic.h"
 #include "ui/UIBasePanelCtrl.h"
+#include "ui/UIEvent.h"
 #include "ui/UIOpenParameterBase.h"
+#include "ui/UIWidgets.h"
 
 namespace engine {
 class Template;
@@ -80,6 +84,27 @@ class UIBasePanel {
     /// Removes the panel's widget listeners; Close runs it before the close
     /// callback, which may open this panel again and add them anew.
     virtual void RemoveListeners() {}
+
+    /// One button and the method of panel P its clicks call.
+    template <class P>
+    using ClickHandler = std::pair<UIButton*, void (P::*)(engine::PointerEventData*)>;
+    /// Adds (`listen`) or removes the click handler of each button; buttons
+    /// the template lacks are skipped.
+    template <class P>
+    static void ListenClicks(P* panel, std::initializer_list<ClickHandler<P>> buttons,
+                             bool listen) {
+        for (const auto& [button, handler] : buttons) {
+            if (!button)
+                continue;
+            const UIEvent::Notify notify(panel, handler);
+            if (listen)
+                UIEvent::AddListener(button->gameObject(), engine::EventTriggerType::PointerClick,
+                                     notify);
+            else
+                UIEvent::RemoveListener(button->gameObject(),
+                                        engine::EventTriggerType::PointerClick, notify);
+        }
+    }
 
     /// The controller as its subclass (null without a root or on a mismatch).
     template <class C>

@@ -1,6 +1,7 @@
 #pragma once
 // 2D affine matrix: | a c tx |
 //                   | b d ty |
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Math.h"
@@ -21,6 +22,19 @@ struct Affine {
                 b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    /// The axis-aligned box around the image of `r`.
+    Rect Bounds(Rect r) const {
+        const Vector2 p[4] = {Apply({r.xMin(), r.yMin()}), Apply({r.xMin(), r.yMax()}),
+                              Apply({r.xMax(), r.yMax()}), Apply({r.xMax(), r.yMin()})};
+        float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+        for (const Vector2& q : p) {
+            x0 = std::min(x0, q.x);
+            x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y);
+            y1 = std::max(y1, q.y);
+        }
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
     Affine Inverse() const {
         const float det = a * d - b * c;
         if (det == 0)

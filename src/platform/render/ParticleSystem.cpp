@@ -45,8 +45,8 @@ void ParticleSystem::AppendDrawItems(std::vector<DrawItem>& out) const {
     c.a *= 1.f - t;
     if (c.a <= 0)
         return;
-    out.push_back(MakeSpriteQuad(
-        sprite, transform()->WorldMatrix() * Affine::TRS({0, 0}, 0, {s, s}), c, this));
+    AppendSpriteQuad(out, sprite, transform()->WorldMatrix() * Affine::TRS({0, 0}, 0, {s, s}), c,
+                     this);
 }
 
 }  // namespace engine

@@ -94,9 +94,9 @@ int Renderer::sortingLayerIndex(std::uint64_t version) const {
     return m_LayerIndex;
 }
 
-DrawItem MakeSpriteQuad(const SpritePtr& sprite, const Affine& world, Color color,
-                        const Component* source) {
-    DrawItem item;
+DrawItem& AppendSpriteQuad(std::vector<DrawItem>& out, const SpritePtr& sprite, const Affine& world,
+                           Color color, const Component* source) {
+    DrawItem& item = out.emplace_back();
     item.kind = DrawItemKind::Quad;
     item.space = DrawSpace::World;
     item.transform = world;
@@ -111,15 +111,7 @@ void SpriteRenderer::AppendDrawItems(std::vector<DrawItem>& out) const {
     Affine world = transform()->WorldMatrix();
     if (flipX || flipY)
         world = world * Affine::TRS({0, 0}, 0, {flipX ? -1.f : 1.f, flipY ? -1.f : 1.f});
-    // Filled in place: a thousand of these a frame, and an item is large.
-    DrawItem& item = out.emplace_back();
-    item.kind = DrawItemKind::Quad;
-    item.space = DrawSpace::World;
-    item.transform = world;
-    item.color = color;
-    item.sprite = sprite.get();
-    item.rect = sprite->localBounds();
-    item.source = this;
+    AppendSpriteQuad(out, sprite, world, color, this);
 }
 
 }  // namespace engine

@@ -136,8 +136,9 @@ class SpriteRenderer : public Cloneable<SpriteRenderer, Renderer> {
     bool HasSomethingToDraw() const override { return sprite && color.a > 0; }
 };
 
-/// One textured quad for `sprite` at `world` (shared by the world renderers).
-DrawItem MakeSpriteQuad(const SpritePtr& sprite, const Affine& world, Color color,
-                        const Component* source);
+/// Appends one textured quad for `sprite` at `world` (shared by the world
+/// renderers), filled in place: a thousand a frame, and an item is large.
+DrawItem& AppendSpriteQuad(std::vector<DrawItem>& out, const SpritePtr& sprite, const Affine& world,
+                           Color color, const Component* source);
 
 }  // namespace engine

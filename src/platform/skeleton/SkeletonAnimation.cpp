@@ -59,9 +59,7 @@ void SkeletonRuntime::AppendItems(std::vector<DrawItem>& out, const Affine& toSp
         if (c.a <= 0)
             continue;
         const Affine bone = m_Skeleton->bones()[static_cast<size_t>(slotData[i].bone)].world;
-        DrawItem item = MakeSpriteQuad(att->sprite, toSpace * bone * att->local, c, source);
-        item.space = space;
-        out.push_back(std::move(item));
+        AppendSpriteQuad(out, att->sprite, toSpace * bone * att->local, c, source).space = space;
     }
 }
 

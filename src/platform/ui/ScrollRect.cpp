@@ -52,17 +52,7 @@ Rect ScrollRect::ContentBoundsInView() const {
     if (!c || !v)
         return {};
     const Affine toView = v->ScreenMatrix().Inverse() * c->ScreenMatrix();
-    const Rect r = c->rect();
-    const Vector2 p[4] = {toView.Apply({r.xMin(), r.yMin()}), toView.Apply({r.xMin(), r.yMax()}),
-                          toView.Apply({r.xMax(), r.yMax()}), toView.Apply({r.xMax(), r.yMin()})};
-    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-    for (const Vector2& q : p) {
-        x0 = std::min(x0, q.x);
-        x1 = std::max(x1, q.x);
-        y0 = std::min(y0, q.y);
-        y1 = std::max(y1, q.y);
-    }
-    Rect b{x0, y0, x1 - x0, y1 - y0};
+    Rect b = toView.Bounds(c->rect());
     // Content smaller than the view fills it around its pivot, so it rests at that end.
     const Rect view = v->rect();
     const Vector2 pivot = c->pivot();

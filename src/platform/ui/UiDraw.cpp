@@ -43,19 +43,6 @@ bool Overlaps(Rect a, Rect b) {
     return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
 }
 
-Rect BoundsOf(const Affine& m, Rect r) {
-    const Vector2 c[4] = {m.Apply({r.xMin(), r.yMin()}), m.Apply({r.xMin(), r.yMax()}),
-                          m.Apply({r.xMax(), r.yMax()}), m.Apply({r.xMax(), r.yMin()})};
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (const Vector2& p : c) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 Rect LocalRectOf(const GameObject* go) {
     const RectTransform* rt = RectTransform::Of(go);
     return rt ? rt->rect() : Rect{};
@@ -118,7 +105,7 @@ void Walk(GameObject* go, WalkState state, std::vector<Batch>& batches) {
         e.gameObject = go;
         e.canvas = batches[static_cast<size_t>(state.batch)].canvas;
         e.toScreen = state.toScreen;
-        e.screenRect = BoundsOf(state.toScreen, LocalRectOf(go));
+        e.screenRect = state.toScreen.Bounds(LocalRectOf(go));
         e.clipped = state.clipped;
         e.clip = state.clip;
         e.groupAlpha = state.alpha;
@@ -134,7 +121,7 @@ void Walk(GameObject* go, WalkState state, std::vector<Batch>& batches) {
     const auto* mask = rectMask && rectMask->enabled() ? nullptr : go->GetComponent<Mask>();
     const bool masks = (rectMask && rectMask->enabled()) || (mask && mask->enabled());
     if (masks) {
-        const Rect r = BoundsOf(state.toScreen, LocalRectOf(go));
+        const Rect r = state.toScreen.Bounds(LocalRectOf(go));
         state.clip = state.clipped ? Intersect(state.clip, r) : r;
         state.clipped = true;
     }

@@ -1,37 +1,20 @@
 #include "screens/Loading/LoadingMusicPanel.h"
 
-#include <cstdio>
-
 #include "core/EventManager.h"
 #include "core/Tools.h"
 #include "core/UIConst.h"
+#include "screens/Loading/LoadingPanel.h"
 #include "ui/PopIn.h"
 #include "ui/RectTransform.h"
 #include "ui/UIManager.h"
 #include "ui/UiTween.h"
 
 namespace DemoLogic {
-namespace {
-
-const char* Registered(const char* name) {
-    LoadingMusicPanel::RegisterCtrl();
-    return name;
-}
-
-std::string Percent(float progressNum) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f%%", static_cast<double>(progressNum) * 100.0);
-    return buf;
-}
-
-}  // namespace
 
 LoadingMusicPanel::LoadingMusicPanel(ParamPtr param)
-    : UIBasePanel(Registered(UIConst::LoadingMusicPanel), std::move(param)) {}
-
-void LoadingMusicPanel::RegisterCtrl() {
-    UIBasePanelCtrl::Register<LoadingMusicPanelCtrl>("LoadingMusicPanelCtrl");
-}
+    : UIBasePanel(UIBasePanelCtrl::RegisteredFor<LoadingMusicPanelCtrl>(UIConst::LoadingMusicPanel,
+                                                                        "LoadingMusicPanelCtrl"),
+                  std::move(param)) {}
 
 LoadingMusicPanel* LoadingMusicPanel::Show(const std::string& musicName,
                                            engine::Action<> openAction,
@@ -70,7 +53,7 @@ void LoadingMusicPanel::OnLoadingMusicProgressAddNotity(float progressAddNum) {
         Close();
         return;
     }
-    m_Ctrl->ProgressNumText->text = Percent(m_ProgressNum);
+    m_Ctrl->ProgressNumText->text = LoadingPanel::FormatProgress(m_ProgressNum);
     m_Ctrl->ProgressBarImage->fillAmount = m_ProgressNum;
 }
 

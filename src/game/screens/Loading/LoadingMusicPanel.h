@@ -60,8 +60,6 @@ class LoadingMusicPanel : public UIBasePanel {
     /// the loading, `closeAction` continues once it is in.
     static LoadingMusicPanel* Show(const std::string& musicName, engine::Action<> openAction,
                                    engine::Action<> closeAction);
-    /// Makes the template's controller known; the constructor calls it.
-    static void RegisterCtrl();
 
     /// Shows "99%", fills the bar, shrinks the pop-up and then hides it;
     /// `callBack` runs once it is hidden.

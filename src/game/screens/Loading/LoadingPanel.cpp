@@ -12,21 +12,11 @@
 #include "ui/UiTween.h"
 
 namespace DemoLogic {
-namespace {
-
-const char* Registered(const char* name) {
-    LoadingPanel::RegisterCtrl();
-    return name;
-}
-
-}  // namespace
 
 LoadingPanel::LoadingPanel(ParamPtr param)
-    : UIBasePanel(Registered(UIConst::LoadingPanel), std::move(param)) {}
-
-void LoadingPanel::RegisterCtrl() {
-    UIBasePanelCtrl::Register<LoadingPanelCtrl>("LoadingPanelCtrl");
-}
+    : UIBasePanel(UIBasePanelCtrl::RegisteredFor<LoadingPanelCtrl>(UIConst::LoadingPanel,
+                                                                   "LoadingPanelCtrl"),
+                  std::move(param)) {}
 
 std::string LoadingPanel::FormatProgress(float progressNum) {
     char buf[32];

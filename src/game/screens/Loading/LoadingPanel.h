@@ -52,8 +52,6 @@ class LoadingPanel : public UIBasePanel {
 
     explicit LoadingPanel(ParamPtr param);
 
-    /// Makes the template's controller known; the constructor calls it.
-    static void RegisterCtrl();
     /// "45.00%" for 0.45.
     static std::string FormatProgress(float progressNum);
 

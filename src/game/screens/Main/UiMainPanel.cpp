@@ -28,12 +28,6 @@ namespace DemoLogic {
 
 namespace {
 
-// Templates name the controller by its class name; known before the first load.
-const char* Registered(const char* name) {
-    UIBasePanelCtrl::Register<UiMainPanelCtrl>("UiMainPanelCtrl");
-    return name;
-}
-
 void DebugRed(const std::string& text) {
     Tools::Debug(GlobalEnum::DebugColor::Red, text);
 }
@@ -115,23 +109,22 @@ void UiMainPanelCtrl::BindWidgets(WidgetBinder& b) {
 }
 
 UiMainPanel::UiMainPanel(ParamPtr param)
-    : UIBasePanel(Registered(UIConst::UiMainPanel), std::move(param)) {}
+    : UIBasePanel(
+          UIBasePanelCtrl::RegisteredFor<UiMainPanelCtrl>(UIConst::UiMainPanel, "UiMainPanelCtrl"),
+          std::move(param)) {}
 
-template <class F>
-void UiMainPanel::ForEachButton(F&& fn) {
-    using H = void (UiMainPanel::*)(engine::PointerEventData*);
-    const std::pair<UIButton*, H> buttons[] = {
-        {m_Ctrl->StartGameBtn, &UiMainPanel::OnStartBtn},
-        {m_Ctrl->SettingBtn, &UiMainPanel::OnSettingBtn},
-        {m_Ctrl->MusicListBtn, &UiMainPanel::OnMusicListBtn},
-        {m_Ctrl->SignBtn, &UiMainPanel::OnSignBtn},
-        {m_Ctrl->AddHeartBtn, &UiMainPanel::OnAddHeartBtn},
-        {m_Ctrl->StoreBtn, &UiMainPanel::OnStoreBtn},
-        {m_Ctrl->FreeSongBtn, &UiMainPanel::OnFreeSongBtn},
-    };
-    for (const auto& [button, handler] : buttons)
-        if (button)
-            fn(button->gameObject(), UIEvent::Notify(this, handler));
+void UiMainPanel::ListenButtons(bool listen) {
+    ListenClicks<UiMainPanel>(this,
+                              {
+                                  {m_Ctrl->StartGameBtn, &UiMainPanel::OnStartBtn},
+                                  {m_Ctrl->SettingBtn, &UiMainPanel::OnSettingBtn},
+                                  {m_Ctrl->MusicListBtn, &UiMainPanel::OnMusicListBtn},
+                                  {m_Ctrl->SignBtn, &UiMainPanel::OnSignBtn},
+                                  {m_Ctrl->AddHeartBtn, &UiMainPanel::OnAddHeartBtn},
+                                  {m_Ctrl->StoreBtn, &UiMainPanel::OnStoreBtn},
+                                  {m_Ctrl->FreeSongBtn, &UiMainPanel::OnFreeSongBtn},
+                              },
+                              listen);
 }
 
 void UiMainPanel::OnOpen(const ParamPtr& param) {
@@ -173,9 +166,7 @@ void UiMainPanel::OnOpen(const ParamPtr& param) {
         engine::Action<>(this, &UiMainPanel::UpdateCoinNumText)));
 
     SetShown(m_Ctrl->StartGameBtn, false);
-    ForEachButton([](engine::GameObject* go, const UIEvent::Notify& h) {
-        UIEvent::AddListener(go, engine::EventTriggerType::PointerClick, h);
-    });
+    ListenButtons(true);
 
     StatusBarResize();
     ShowDialogEf();
@@ -207,9 +198,7 @@ void UiMainPanel::OnOpen(const ParamPtr& param) {
 void UiMainPanel::RemoveListeners() {
     if (!m_Ctrl)
         return;
-    ForEachButton([](engine::GameObject* go, const UIEvent::Notify& h) {
-        UIEvent::RemoveListener(go, engine::EventTriggerType::PointerClick, h);
-    });
+    ListenButtons(false);
 }
 
 void UiMainPanel::Close(engine::Action<> callBack) {

@@ -109,9 +109,8 @@ class UiMainPanel : public UIBasePanel {
     void RemoveListeners() override;
 
   private:
-    /// The seven buttons with their handlers.
-    template <class F>
-    void ForEachButton(F&& fn);
+    /// Adds or removes the click handlers of the seven buttons.
+    void ListenButtons(bool listen);
     void GrantTwoHearts();
     /// Closes this screen and then runs `next`.
     void CloseThen(engine::Action<> next);

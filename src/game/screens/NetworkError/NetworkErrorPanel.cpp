@@ -8,21 +8,11 @@
 #include "ui/UIManager.h"
 
 namespace DemoLogic {
-namespace {
-
-const char* Registered(const char* name) {
-    NetworkErrorPanel::RegisterCtrl();
-    return name;
-}
-
-}  // namespace
 
 NetworkErrorPanel::NetworkErrorPanel(ParamPtr param)
-    : UIBasePanel(Registered(UIConst::NetworkErrorPanel), std::move(param)) {}
-
-void NetworkErrorPanel::RegisterCtrl() {
-    UIBasePanelCtrl::Register<NetworkErrorPanelCtrl>("NetworkErrorPanelCtrl");
-}
+    : UIBasePanel(UIBasePanelCtrl::RegisteredFor<NetworkErrorPanelCtrl>(UIConst::NetworkErrorPanel,
+                                                                        "NetworkErrorPanelCtrl"),
+                  std::move(param)) {}
 
 NetworkErrorPanel* NetworkErrorPanel::Show() {
     UIManager* ui = UIManager::Instance();

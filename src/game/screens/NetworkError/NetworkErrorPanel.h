@@ -32,8 +32,6 @@ class NetworkErrorPanel : public UIBasePanel {
 
     /// Opens the pop-up.
     static NetworkErrorPanel* Show();
-    /// Makes the template's controller known; the constructor calls it.
-    static void RegisterCtrl();
 
     /// Shrinks the pop-up away, then hides it; `callBack` runs once it is hidden.
     void Close(engine::Action<> callBack = {}) override;

@@ -35,12 +35,6 @@ namespace DemoLogic {
 
 namespace {
 
-// Templates name the controller by its class name; known before the first load.
-const char* Registered(const char* name) {
-    UIBasePanelCtrl::Register<SettlementPanelCtrl>("SettlementPanelCtrl");
-    return name;
-}
-
 constexpr float kTallySeconds = 0.618f;
 constexpr float kMaskSeconds = 1.5f;
 constexpr int kVictoryAnimId = 3001;
@@ -124,21 +118,20 @@ void SettlementPanelCtrl::BindWidgets(WidgetBinder& b) {
 }
 
 SettlementPanel::SettlementPanel(ParamPtr param)
-    : UIBasePanel(Registered(UIConst::SettlementPanel), std::move(param)) {}
+    : UIBasePanel(UIBasePanelCtrl::RegisteredFor<SettlementPanelCtrl>(UIConst::SettlementPanel,
+                                                                      "SettlementPanelCtrl"),
+                  std::move(param)) {}
 
-template <class F>
-void SettlementPanel::ForEachButton(F&& fn) {
-    using H = void (SettlementPanel::*)(engine::PointerEventData*);
-    const std::pair<UIButton*, H> buttons[] = {
-        {m_Ctrl->ReplayBtn, &SettlementPanel::OnReplayBtn},
-        {m_Ctrl->HomeBtn, &SettlementPanel::OnHomeBtn},
-        {m_Ctrl->NextBtn, &SettlementPanel::OnNextBtn},
-        {m_Ctrl->PlayBtn, &SettlementPanel::OnPlayBtn},
-        {m_Ctrl->NoThanksBtn, &SettlementPanel::OnNoThanksBtn},
-    };
-    for (const auto& [button, handler] : buttons)
-        if (button)
-            fn(button->gameObject(), UIEvent::Notify(this, handler));
+void SettlementPanel::ListenButtons(bool listen) {
+    ListenClicks<SettlementPanel>(this,
+                                  {
+                                      {m_Ctrl->ReplayBtn, &SettlementPanel::OnReplayBtn},
+                                      {m_Ctrl->HomeBtn, &SettlementPanel::OnHomeBtn},
+                                      {m_Ctrl->NextBtn, &SettlementPanel::OnNextBtn},
+                                      {m_Ctrl->PlayBtn, &SettlementPanel::OnPlayBtn},
+                                      {m_Ctrl->NoThanksBtn, &SettlementPanel::OnNoThanksBtn},
+                                  },
+                                  listen);
 }
 
 void SettlementPanel::OnOpen(const ParamPtr& param) {
@@ -164,9 +157,7 @@ void SettlementPanel::OnOpen(const ParamPtr& param) {
         IsComplete() ? "Show_Settlement" : "Show_Fail_Settlement",
         {{"song_id", song.id}, {"star", game->MusicStarLevel()}});
 
-    ForEachButton([](engine::GameObject* go, const UIEvent::Notify& h) {
-        UIEvent::AddListener(go, engine::EventTriggerType::PointerClick, h);
-    });
+    ListenButtons(true);
 
     curState = 0;
     ChangeState(curState);
@@ -408,9 +399,7 @@ MusicData SettlementPanel::NextMusicData() {
 void SettlementPanel::RemoveListeners() {
     if (!m_Ctrl)
         return;
-    ForEachButton([](engine::GameObject* go, const UIEvent::Notify& h) {
-        UIEvent::RemoveListener(go, engine::EventTriggerType::PointerClick, h);
-    });
+    ListenButtons(false);
 }
 
 void SettlementPanel::OpenMainPanel(bool isRootOpen, bool isRootneedgold) {

@@ -98,8 +98,8 @@ class SettlementPanel : public UIBasePanel {
     void RemoveListeners() override;
 
   private:
-    template <class F>
-    void ForEachButton(F&& fn);
+    /// Adds or removes the click handlers of the five buttons.
+    void ListenButtons(bool listen);
     bool IsComplete() const { return m_Param && m_Param->IsComplete; }
     void AfterInterstitial();
     void PlayTally(int32_t paid, int32_t coinsBefore, int32_t coinsAfter, int32_t stars);

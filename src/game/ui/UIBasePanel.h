@@ -78,6 +78,14 @@ class UIBasePanel {
     virtual void PreOnOpen();
     /// A hook run on every open and close.
     virtual void ResetPanel() {}
+
+  public:
+    /// The back key (Esc on the desktop) while this panel is the top one:
+    /// do what its close or back button does and return true, or return
+    /// false to let the key through (the default).
+    virtual bool OnBackKey() { return false; }
+
+  protected:
     virtual void InitOpenTween();
     virtual void InitCloseTween();
     virtual void OnPreClose();

@@ -1,6 +1,8 @@
 #include "AppOptions.h"
 
+#include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -24,6 +26,21 @@ bool ParseDouble(const std::string& s, double lo, double hi, double& out) {
 }
 
 }  // namespace
+
+bool IsDayMonthYear(const std::string& text) {
+    if (text.size() != 10 || text[2] != '-' || text[5] != '-')
+        return false;
+    for (size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
+        if (!std::isdigit(static_cast<unsigned char>(text[i])))
+            return false;
+    const int d = std::stoi(text.substr(0, 2));
+    const int m = std::stoi(text.substr(3, 2));
+    const int y = std::stoi(text.substr(6, 4));
+    const std::chrono::year_month_day ymd{std::chrono::year(y),
+                                          std::chrono::month(static_cast<unsigned>(m)),
+                                          std::chrono::day(static_cast<unsigned>(d))};
+    return y >= 1 && ymd.ok();
+}
 
 std::string UsageText() {
     return R"(Whisker Beat - a two-thumb music game: two cats eat the food that falls with the song.
@@ -52,6 +69,8 @@ Usage: catgame [options]
   --window WxH        size of the window (default 540x1080); it can be resized
   --screenshot FILE   write a PNG of the last frame to FILE on exit
   --screenshot-at S   with --screenshot: the frame at S seconds of game time instead
+  --today dd-MM-yyyy  the local date of this start, as the daily sign-in counts days
+                      (default the clock's); a bad date exits with code 2
   --demo              say each step of the run in one line (start-up, the song, the
                       score, the coins paid, the quit) and hide the game's own output
   --help              show this text
@@ -186,6 +205,15 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
                 return std::nullopt;
             }
             o.screenshotAt = d;
+        } else if (a == "--today") {
+            auto v = value("a date such as 24-12-2026");
+            if (!v)
+                return std::nullopt;
+            if (!IsDayMonthYear(*v)) {
+                error = "--today: not a date written dd-MM-yyyy (such as 24-12-2026): " + *v;
+                return std::nullopt;
+            }
+            o.today = *v;
         } else if (a == "--ads") {
             auto v = value("ready or none");
             if (!v)

@@ -33,11 +33,16 @@ struct AppOptions {
     double screenshotAt = -1;  ///< seconds of game time; < 0: the last frame
     /// One line on standard output per step of the run, the game's chatter hidden.
     bool demo = false;
+    /// The local date of this start, "dd-MM-yyyy" (the daily sign-in's day);
+    /// empty: the clock's.
+    std::string today;
     bool help = false;
 };
 
 /// Parses argv; on a bad option returns nullopt and sets `error`.
 std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error);
+/// Whether `text` is a real calendar date written "dd-MM-yyyy".
+bool IsDayMonthYear(const std::string& text);
 /// The --help text.
 std::string UsageText();
 /// The per-user data folder ($XDG_DATA_HOME/whisker-beat or ~/.local/share/whisker-beat).

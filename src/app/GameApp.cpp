@@ -139,6 +139,7 @@ void GameApp::BuildScene() {
     if (auto* root = engine::FindObjectOfType<DemoLogic::GameRoot>()) {
         root->isDebug = m_Options.autoplay;
         root->isShowFps = m_Options.showFps;
+        root->TodayText = m_Options.today;
     }
 }
 

@@ -137,6 +137,7 @@ class ScriptedRun : public ::testing::Test {
         o.autoplay = ro.autoplay;
         o.adsReady = ro.adsReady;
         o.adSeconds = ro.adSeconds;
+        o.today = today;
         app = std::make_unique<app::GameApp>(o);
         const int watch = app->engine().AddSystem(engine::FramePhase::PostLate, [this](float) {
             if (onFrame)
@@ -216,6 +217,8 @@ class ScriptedRun : public ::testing::Test {
     /// The trace's lines as written (their fields in the game's order).
     std::vector<std::string> rawTrace;
     std::vector<std::string> logs;
+    /// `--today` of the next Play: the local date of the start; empty: the clock's.
+    std::string today;
     /// Called once a frame after the game's own update, while a run lasts.
     std::function<void()> onFrame;
 

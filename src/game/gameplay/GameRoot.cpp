@@ -73,7 +73,7 @@ void GameRoot::OnLoadingPanelClosed() {
     PlayerDataMgr* player = PlayerDataMgr::Instance();
     if (ActorCtrl)
         ActorCtrl->OnInit(player->CurUsingActorSkinId_Rt(), player->CurUsingActorSkinId_Lf());
-    DailyReset(LoginDayText(Tools::Now()));
+    DailyReset(TodayText.empty() ? LoginDayText(Tools::Now()) : TodayText);
     OpenFirstScreen();
 }
 

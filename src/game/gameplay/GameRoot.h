@@ -24,6 +24,9 @@ class GameRoot : public Singleton<GameRoot> {
     /// screen over the content loading, then the first screen. Tests of the
     /// play field alone turn it off before that frame.
     bool RunStartUp = true;
+    /// The local date of this start as the sign-in counts days, "dd-MM-yyyy";
+    /// empty: the clock's. Set before start-up ends (`catgame --today`).
+    std::string TodayText;
     /// The song clock advances.
     bool MusicPlaying = false;
     /// Seconds of song time since the run began. Summed in double precision:

@@ -3,6 +3,8 @@
 #include "engine/Log.h"
 #include "screens/Loading/LoadingMusicPanel.h"
 #include "screens/NetworkError/NetworkErrorPanel.h"
+#include "screens/Sign/SignPanel.h"
+#include "ui/UIManager.h"
 
 namespace DemoLogic::PanelLinks {
 
@@ -24,7 +26,8 @@ void OpenNetworkErrorPanel() {
 }
 
 void OpenSignPanel() {
-    NotBuilt("SignPanel");
+    if (UIManager* ui = UIManager::Instance())
+        ui->OpenPanel<SignPanel>();
 }
 
 void OpenGuidePanel() {

@@ -179,6 +179,8 @@ void UiMainPanel::OnOpen(const ParamPtr& param) {
     UpdateStoreRedPointNumText();
     UpdateMusicNameText();
     UpdateCoinNumText();
+    // Before the guide, which may hide the button again.
+    UpdateSignBtn();
     PlayGuide();
     UpdateFreeSong();
 

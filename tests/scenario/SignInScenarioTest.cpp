@@ -1,0 +1,83 @@
+// The daily sign-in across starts, with --today moving the date: one claim a
+// day, the sign button only while today's reward is open, the next day's offer.
+
+#include <string>
+
+#include "ScriptedFixture.h"
+#include "screens/Main/UiMainPanel.h"
+#include "screens/Sign/SignPanel.h"
+#include "ui/UIManager.h"
+#include "ui/UIWidgets.h"
+
+namespace scripted {
+namespace {
+
+using DemoLogic::SignPanel;
+using DemoLogic::UiMainPanel;
+using DemoLogic::UIManager;
+
+const json kOneFood = json::array({Food(1, 0, 1000, 1)});
+
+bool SignButtonShown() {
+    auto* home = UIManager::Instance()->GetPanel<UiMainPanel>();
+    return home && home->CtrlView()->SignBtn->gameObject()->activeInHierarchy();
+}
+
+TEST_F(ScriptedRun, TheDailyRewardIsClaimedOnceADayAndTheNextDayOffersTheNext) {
+    WriteContent({{1, kOneFood}});
+    ReturningPlayer(1, [](json& save) { save["Coin"] = 0; });
+    const json claim = json::parse(R"([
+        {"waitPanel": "UiMainPanel"}, {"wait": 0.5},
+        {"tap": "UiMainPanel/SignBtn"}, {"waitPanel": "SignPanel"}, {"wait": 0.5},
+        {"tap": "SignPanel/Btn_Claim"}, {"waitPanel": "SignPanel", "closed": true},
+        {"wait": 0.5}, {"quit": true}])");
+    const json look = json::parse(R"([{"waitPanel": "UiMainPanel"}, {"wait": 1}, {"quit": true}])");
+
+    today = "01-06-2026";
+    ASSERT_EQ(Play(claim), 0);
+    EXPECT_FALSE(SignButtonShown()) << "hidden once today's reward is taken";
+    json save = Save();
+    EXPECT_EQ(save["Coin"], 500);
+    EXPECT_EQ(save["signDay"], 1);
+    EXPECT_EQ(save["getSignReward"], 1);
+    EXPECT_EQ(save["lastLoginDay"], "01-06-2026");
+
+    ASSERT_EQ(Play(look), 0);
+    EXPECT_FALSE(SignButtonShown()) << "a second start the same day offers nothing";
+    EXPECT_EQ(Save()["getSignReward"], 1);
+
+    today = "02-06-2026";
+    ASSERT_EQ(Play(claim), 0);
+    save = Save();
+    EXPECT_EQ(save["Coin"], 500 + 1000) << "day 2";
+    EXPECT_EQ(save["signDay"], 2);
+    EXPECT_EQ(save["lastLoginDay"], "02-06-2026");
+}
+
+TEST_F(ScriptedRun, TheFifthDayWinsTheCatAndTheAdClaimWithoutAdsSaysSo) {
+    WriteContent({{1, kOneFood}});
+    ReturningPlayer(1, [](json& save) { save["signDay"] = 4; });
+    today = "03-06-2026";
+    ASSERT_EQ(Play(json::parse(R"([
+        {"waitPanel": "UiMainPanel"}, {"wait": 0.5},
+        {"tap": "UiMainPanel/SignBtn"}, {"waitPanel": "SignPanel"}, {"wait": 0.5},
+        {"tap": "SignPanel/Btn_GetActor"}, {"wait": 0.5}, {"quit": true}])")),
+              0);
+    json save = Save();
+    EXPECT_EQ(save["curUsingActorSkinId_Lf"], 5008);
+    EXPECT_EQ(save["signDay"], 5);
+
+    today = "04-06-2026";
+    ASSERT_EQ(Play(json::parse(R"([
+        {"waitPanel": "UiMainPanel"}, {"wait": 0.5},
+        {"tap": "UiMainPanel/SignBtn"}, {"waitPanel": "SignPanel"}, {"wait": 0.5},
+        {"tap": "SignPanel/Btn_AdClaim"}, {"waitPanel": "NetworkErrorPanel"},
+        {"wait": 0.5}, {"quit": true}])")),
+              0);
+    auto* sign = UIManager::Instance()->GetPanel<SignPanel>();
+    EXPECT_EQ(sign->CurrentIndex(), 0) << "a new cycle";
+    EXPECT_EQ(Save()["signDay"], 5);
+}
+
+}  // namespace
+}  // namespace scripted

@@ -1,7 +1,9 @@
 #include "AppBackend.h"
 
 #include "backend/headless/HeadlessBackend.h"
+#include "engine/Application.h"
 #include "engine/Camera.h"
+#include "engine/DesktopBrowser.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Time.h"
@@ -59,6 +61,9 @@ AppBackend::AppBackend(const AppOptions& options, engine::native::DesktopSdk& sd
         return;
     }
     m_Impl->window = std::move(window);
+    // Links open in the desktop's browser only where a player sits at a window.
+    engine::Application::SetOpenURLHandler(
+        [](const std::string& url) { engine::OpenInDesktopBrowser(url); });
     m_Impl->audio = std::make_unique<engine::SdlAudio>();
     m_Impl->audio->Open();
 #else
@@ -73,6 +78,8 @@ AppBackend::~AppBackend() {
     if (m_Impl->engine && m_Impl->shotSystem)
         m_Impl->engine->RemoveSystem(m_Impl->shotSystem);
 #ifdef CATGAME_HAVE_SDL
+    if (m_Impl->window)
+        engine::Application::SetOpenURLHandler(nullptr);
     m_Impl->audio.reset();
     m_Impl->window.reset();
 #endif

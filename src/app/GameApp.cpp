@@ -1,6 +1,7 @@
 #include "GameApp.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 
@@ -93,6 +94,13 @@ GameApp::GameApp(AppOptions options) : m_Options(std::move(options)) {
     sdk.adsReady = m_Options.adsReady;
     sdk.adSeconds = m_Options.adSeconds;
     sdk.statusBarHeight = m_Options.statusBarHeight;
+    if (const char* store = std::getenv("CATGAME_STORE_URL"); store && *store) {
+        if (engine::Application::IsWebAddress(store))
+            sdk.storeUrl = store;
+        else
+            engine::LogWarning(std::string("catgame: CATGAME_STORE_URL '") + store +
+                               "' is not an http(s) address; keeping '" + sdk.storeUrl + "'");
+    }
     m_Sdk = std::make_unique<engine::native::DesktopSdk>(*m_Engine, sdk);
 }
 

@@ -16,6 +16,10 @@ struct PathConfig {
     /// Folder of skeleton materials.
     static constexpr const char* SPINEASSETS = "SpineRes/";
 
+    /// The game's store identifier, handed to the tools bridge when a rating
+    /// leads to the store page (the native side opens the game's page).
+    static constexpr const char* StoreAppId = "com.whiskerbeat.game";
+
     /// Privacy-policy address (Android).
     static const std::string& AndroidPolicyUrl();
     /// Terms-of-use address (Android).

@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/Trace.h"
 
 namespace engine {
 namespace {
@@ -86,9 +87,26 @@ void Application::SetVersion(std::string version) {
     g_App.version = std::move(version);
 }
 
+bool Application::IsWebAddress(const std::string& url) {
+    const auto hasPrefix = [&](const char* p) { return url.rfind(p, 0) == 0; };
+    const std::size_t scheme = hasPrefix("https://") ? 8 : hasPrefix("http://") ? 7 : 0;
+    if (scheme == 0 || url.size() == scheme)
+        return false;
+    for (const unsigned char c : url)
+        if (c <= ' ' || c == 0x7F)
+            return false;
+    return true;
+}
+
 void Application::OpenURL(const std::string& url) {
+    // The address goes to the system's browser: nothing but a web page.
+    if (!IsWebAddress(url)) {
+        LogWarning("Application.OpenURL: refused '" + url + "': not an http or https address");
+        return;
+    }
     g_App.lastUrl = url;
     Log("Application.OpenURL: " + url);
+    Trace::Write("url", {{"url", url}});
     if (g_App.openUrl)
         Guarded("OpenURL handler", [&] { g_App.openUrl(url); });
 }

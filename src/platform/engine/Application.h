@@ -31,8 +31,12 @@ class Application {
     static std::string Version();
     static void SetVersion(std::string version);
 
-    /// Opens an address in the system's browser (the backend decides how).
+    /// Opens an http or https address in the system's browser (the backend
+    /// decides how) and writes a "url" trace line; any other address is
+    /// refused with one warning.
     static void OpenURL(const std::string& url);
+    /// An http:// or https:// address with no spaces or control characters.
+    static bool IsWebAddress(const std::string& url);
     static void SetOpenURLHandler(std::function<void(const std::string&)> handler);
     static const std::string& LastOpenedURL();
 

@@ -3,6 +3,8 @@
 #include "engine/Log.h"
 #include "screens/Loading/LoadingMusicPanel.h"
 #include "screens/NetworkError/NetworkErrorPanel.h"
+#include "screens/RateUs/RecommendPanel.h"
+#include "screens/Setting/SettingPanel.h"
 #include "screens/Sign/SignPanel.h"
 #include "ui/UIManager.h"
 
@@ -35,7 +37,7 @@ void OpenGuidePanel() {
 }
 
 void OpenSettingPanel() {
-    NotBuilt("SettingPanel");
+    UIManager::Instance()->OpenPanel<SettingPanel>();
 }
 
 void OpenMusicListPanel() {
@@ -47,7 +49,7 @@ void OpenStorePanel() {
 }
 
 void OpenRecommendPanel() {
-    NotBuilt("RecommendPanel");
+    UIManager::Instance()->OpenPanel<RecommendPanel>();
 }
 
 }  // namespace DemoLogic::PanelLinks

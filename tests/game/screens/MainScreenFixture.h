@@ -60,6 +60,8 @@ class ScreenFixture : public ::testing::Test {
 
     /// Whether the desktop SDK has ads ready.
     virtual bool AdsReady() const { return true; }
+    /// The status-bar height the desktop SDK reports, in UI units.
+    virtual float StatusBarHeight() const { return 0; }
 
     void SetUp() override {
         engine::SetLogToStderr(false);
@@ -86,6 +88,7 @@ class ScreenFixture : public ::testing::Test {
         settings.contentDir = content.string();
         settings.adsReady = AdsReady();
         settings.adSeconds = kAdSeconds;
+        settings.statusBarHeight = StatusBarHeight();
         sdk = std::make_unique<engine::native::DesktopSdk>(eng, settings);
         engine::GameObject::Create(settings.adsReceiver)
             ->AddComponent<OrvaneSDK::OrvaneADManager>();

@@ -4,8 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
+#include <unistd.h>
+
+#include "engine/DesktopBrowser.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 
 namespace {
 
@@ -33,6 +39,73 @@ TEST(ApplicationTest, ResourceFilesAreFoundOnlyInsideTheResourceFolders) {
     engine::Application::SetResourceRoots(savedRoots);
     fs::remove_all(root);
     fs::remove(fs::temp_directory_path() / "app-outside.txt");
+}
+
+// Only web pages reach the browser; everything else is one warning and nothing else.
+TEST(ApplicationTest, OnlyHttpAndHttpsAddressesAreOpened) {
+    std::vector<std::string> opened, warnings;
+    engine::SetLogToStderr(false);
+    const int sink = engine::AddLogSink([&](engine::LogLevel level, const std::string& line) {
+        if (level == engine::LogLevel::Warning)
+            warnings.push_back(line);
+    });
+    engine::Application::SetOpenURLHandler([&](const std::string& url) { opened.push_back(url); });
+    struct Case {
+        const char* url;
+        bool opens;
+    };
+    for (const Case c : {Case{"https://example.com/privacy", true}, Case{"http://example.com/", true},
+                         Case{"https://", false}, Case{"file:///etc/passwd", false},
+                         Case{"javascript:alert(1)", false}, Case{"HTTPS-ish://x", false},
+                         Case{"https://example.com/a b", false},
+                         Case{"https://example.com/\n--option", false},
+                         Case{"https://example.com/\x01", false}, Case{"", false}}) {
+        const std::string url = c.url;
+        SCOPED_TRACE(url);
+        opened.clear();
+        warnings.clear();
+        engine::Application::OpenURL(url);
+        EXPECT_EQ(opened.size(), c.opens ? 1u : 0u);
+        EXPECT_EQ(warnings.size(), c.opens ? 0u : 1u);
+    }
+    engine::Application::SetOpenURLHandler(nullptr);
+    engine::RemoveLogSink(sink);
+    engine::SetLogToStderr(true);
+}
+
+// The opener gets the address as its one argument, untouched by any shell.
+TEST(ApplicationTest, TheDesktopBrowserGetsTheAddressAsOneArgument) {
+    const fs::path dir = fs::temp_directory_path() / "app-browser-test";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path opener = dir / "fake-opener";
+    const fs::path got = dir / "got.txt";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > " << got.string() << "\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    const std::string url = "https://example.com/a;touch${IFS}" + (dir / "pwned").string() +
+                            "&$(id)`id`'\"q";
+    ASSERT_TRUE(engine::OpenInDesktopBrowser(url, opener.string()));
+    std::string text;
+    for (int i = 0; i < 500 && text.empty(); ++i) {
+        std::ifstream in(got);
+        std::getline(in, text);
+        if (text.empty())
+            ::usleep(10000);
+    }
+    EXPECT_EQ(text, "1|" + url);
+    EXPECT_FALSE(fs::exists(dir / "pwned"));
+
+    std::vector<std::string> warnings;
+    engine::SetLogToStderr(false);
+    const int sink = engine::AddLogSink([&](engine::LogLevel level, const std::string& line) {
+        if (level == engine::LogLevel::Warning)
+            warnings.push_back(line);
+    });
+    EXPECT_FALSE(engine::OpenInDesktopBrowser("https://example.com/", (dir / "none").string()));
+    EXPECT_EQ(warnings.size(), 1u) << "no browser: one line, and the game goes on";
+    engine::RemoveLogSink(sink);
+    engine::SetLogToStderr(true);
+    fs::remove_all(dir);
 }
 
 }  // namespace

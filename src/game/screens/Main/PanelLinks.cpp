@@ -2,7 +2,9 @@
 
 #include "engine/Log.h"
 #include "screens/Loading/LoadingMusicPanel.h"
+#include "screens/MusicList/MusicListPanel.h"
 #include "screens/NetworkError/NetworkErrorPanel.h"
+#include "ui/UIManager.h"
 
 namespace DemoLogic::PanelLinks {
 
@@ -36,7 +38,8 @@ void OpenSettingPanel() {
 }
 
 void OpenMusicListPanel() {
-    NotBuilt("MusicListPanel");
+    if (UIManager* ui = UIManager::Instance())
+        ui->OpenPanel<MusicListPanel>();
 }
 
 void OpenStorePanel() {

@@ -160,6 +160,37 @@ std::string SanitizeUtf8(std::string bytes) {
     return out;
 }
 
+// Simple (one to one) lower-case mapping of the scripts song names use.
+char32_t LowerCodePoint(char32_t c) {
+    if (c >= 'A' && c <= 'Z')
+        return c + 32;
+    if (c < 0xC0)
+        return c;
+    if ((c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) ||
+        (c >= 0x410 && c <= 0x42F) || (c >= 0xFF21 && c <= 0xFF3A))
+        return c + 32;
+    if (c >= 0x400 && c <= 0x40F)
+        return c + 80;
+    if (c == 0x130)
+        return 'i';
+    if (c == 0x178)
+        return 0xFF;
+    // Upper and lower case alternate: upper on even code points here...
+    const bool even = c % 2 == 0;
+    if (((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177) ||
+         (c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) ||
+         (c >= 0x4D0 && c <= 0x52F) || (c >= 0x1E00 && c <= 0x1E95) ||
+         (c >= 0x1EA0 && c <= 0x1EFF)) &&
+        even)
+        return c + 1;
+    // ... and on odd ones here.
+    if (((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E) ||
+         (c >= 0x4C1 && c <= 0x4CE)) &&
+        !even)
+        return c + 1;
+    return c;
+}
+
 // UTF-16 or UTF-32 (as a byte-order mark names them) to UTF-8.
 std::string WideToUtf8(std::string_view bytes, std::size_t unit, bool bigEndian) {
     const auto unitAt = [&](std::size_t pos) {
@@ -489,6 +520,20 @@ int32_t Tools::TextLength(std::string_view Text) {
 std::string Tools::showHMS(int32_t sec) {
     const int64_t s = sec;
     return TwoDigits(s / 3600) + ":" + TwoDigits((s % 3600) / 60) + ":" + TwoDigits(s % 60);
+}
+
+std::string Tools::ToLowerUtf8(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t start = i;
+        const char32_t cp = NextCodePoint(s, i);
+        if (cp == kReplacement)
+            out.append(s.substr(start, i - start));
+        else
+            AppendUtf8(out, LowerCodePoint(cp));
+    }
+    return out;
 }
 
 std::string Tools::SplitNumber(double value) {

@@ -95,6 +95,11 @@ class Tools {
     /// English digit grouping, trailing decimal zeros dropped:
     /// 1234567 -> "1,234,567 " (the space stays), 1234.5 -> "1,234.5".
     static std::string SplitNumber(double value);
+    /// `s` in lower case for the letters of the catalogue's languages: ASCII,
+    /// Latin with accents (Latin-1, Extended-A, Vietnamese), Greek, Cyrillic and
+    /// full-width Latin. Hangul and CJK have no case and stay; bytes that are not
+    /// valid UTF-8 are kept as they are, so no character is ever split.
+    static std::string ToLowerUtf8(std::string_view s);
 
     /// An "object" is a JSON value: null, boolean, number or string.
     /// "" for null; else its text form (booleans "True"/"False", numbers as

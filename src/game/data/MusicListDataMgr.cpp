@@ -85,6 +85,19 @@ int32_t MusicListDataMgr::GetTypeNewSongNum(GlobalEnum::MusicType type) const {
     return n;
 }
 
+int32_t MusicListDataMgr::GetListNewSongNum() const {
+    int32_t n = 0;
+    for (const auto& song : m_AllMusicDatas) {
+        if (song.type != static_cast<int32_t>(GlobalEnum::MusicType::Meower) &&
+            song.type != static_cast<int32_t>(GlobalEnum::MusicType::KPop))
+            continue;
+        const PlayerMusicData* record = PlayerDataMgr::Instance()->GetPlayMusicDataById(song.id);
+        if (record && record->musicListened == 0)
+            ++n;
+    }
+    return n;
+}
+
 int32_t MusicListDataMgr::GetTypeStarNum(GlobalEnum::MusicType type) const {
     const auto wanted = static_cast<int32_t>(type);
     int32_t sum = 0;

@@ -27,6 +27,9 @@ class MusicListDataMgr : public SingletonData<MusicListDataMgr> {
     int32_t GetNewSongNum() const;
     /// The same, for the catalogue songs of one category.
     int32_t GetTypeNewSongNum(GlobalEnum::MusicType type) const;
+    /// Unheard catalogue songs of both categories: the sum of the song list's
+    /// two tab counters, without their log line for an empty category.
+    int32_t GetListNewSongNum() const;
     /// The best stars over the category's songs; locked songs add nothing.
     int32_t GetTypeStarNum(GlobalEnum::MusicType type) const;
     /// The song the main screen offers for free: the first locked KPop song,

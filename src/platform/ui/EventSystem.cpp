@@ -220,11 +220,15 @@ void EventSystem::SetFocusedInputField(InputField* field) {
     s.focused = field;
     if (old) {
         old->m_Focused = false;
+        old->UpdateCaret();
         const std::string text = old->text();
         Guarded("InputField.onEndEdit", [&] { old->onEndEdit(text); });
     }
-    if (field)
+    if (field) {
         field->m_Focused = true;
+        field->m_CaretClock = 0;
+        field->UpdateCaret();
+    }
 }
 
 void EventSystem::Process() {

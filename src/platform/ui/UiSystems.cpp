@@ -142,6 +142,8 @@ void RegisterUiComponents() {
         BindSelectable(i, f);
         f.Reference("textComponent", i.textComponent);
         f.Reference("placeholder", i.placeholder);
+        f.Reference("caret", i.caret);
+        f.Read("caretBlinkSeconds", i.caretBlinkSeconds);
         f.Read("characterLimit", i.characterLimit);
         std::string text;
         f.Read("text", text);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Log.h"
+#include "engine/Time.h"
 #include "ui/Canvas.h"
 #include "ui/Graphic.h"
 
@@ -14,6 +15,21 @@ int Utf8Length(std::string_view s) {
         if ((c & 0xC0) != 0x80)
             ++n;
     return n;
+}
+
+std::string OneLineText(std::string_view pasted) {
+    std::string out;
+    out.reserve(pasted.size());
+    for (size_t i = 0; i < pasted.size(); ++i) {
+        const auto c = static_cast<unsigned char>(pasted[i]);
+        if (c == '\r' && i + 1 < pasted.size() && pasted[i + 1] == '\n')
+            continue;
+        if (c == '\n' || c == '\r' || c == '\t')
+            out += ' ';
+        else if (c >= 0x20 && c != 0x7F)
+            out += static_cast<char>(c);
+    }
+    return out;
 }
 
 namespace {
@@ -318,6 +334,33 @@ void InputField::UpdateLabel() {
         label->text = m_Text;
     if (Graphic* p = placeholder.Get())
         p->SetEnabled(m_Text.empty());
+    m_CaretClock = 0;
+    UpdateCaret();
+}
+
+bool InputField::caretVisible() const {
+    const float period = std::max(caretBlinkSeconds, 0.01f);
+    return m_Focused && std::fmod(m_CaretClock, 2 * period) < period;
+}
+
+void InputField::UpdateCaret() {
+    Graphic* c = caret.Get();
+    if (!c)
+        return;
+    c->SetEnabled(caretVisible());
+    RectTransform* at = c->rectTransform();
+    const Text* label = textComponent.Get();
+    const RectTransform* labelRect = label ? label->rectTransform() : nullptr;
+    if (!at || !labelRect || !c->enabled())
+        return;
+    const float width = m_Text.empty() ? 0.f : std::min(label->preferredWidth(), labelRect->rect().width);
+    at->SetAnchoredPosition({labelRect->anchoredPosition().x + width + 2, at->anchoredPosition().y});
+}
+
+void InputField::LateUpdate() {
+    Selectable::LateUpdate();
+    m_CaretClock += Time::UnscaledDeltaTime();
+    UpdateCaret();
 }
 
 void InputField::ActivateInputField() {
@@ -372,6 +415,7 @@ void InputField::RemapReferences(const CloneMap& map) {
     Selectable::RemapReferences(map);
     textComponent = map.Remap(textComponent);
     placeholder = map.Remap(placeholder);
+    caret = map.Remap(caret);
 }
 
 }  // namespace engine

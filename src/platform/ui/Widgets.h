@@ -134,12 +134,19 @@ class Slider : public Cloneable<Slider, Selectable>,
 /// A one-line text field. It takes typed text (engine::Input's text of the
 /// frame) while focused: a press on it focuses it, a press elsewhere or a
 /// line end ("\n", "\r") ends the edit, "\b" deletes the last character.
+/// The placeholder shows while the text is empty; the caret blinks after the
+/// text while the field is focused.
 class InputField : public Cloneable<InputField, Selectable> {
   public:
     /// Shows the text.
     Ref<Text> textComponent;
     /// Shown while the text is empty.
     Ref<Graphic> placeholder;
+    /// Shown, blinking, at the end of the text while focused; its rectangle
+    /// is moved along the text's left edge (a left-aligned label).
+    Ref<Graphic> caret;
+    /// Seconds of one blink (on, then off for as long).
+    float caretBlinkSeconds = 0.5f;
     /// Most characters kept (0: no limit).
     int characterLimit = 0;
     Action<std::string> onValueChanged;
@@ -160,19 +167,30 @@ class InputField : public Cloneable<InputField, Selectable> {
     /// Applies typed text (the event system calls it for the focused field).
     void ProcessTyped(const std::string& typed);
 
+    /// Whether the caret is drawn this frame.
+    bool caretVisible() const;
+
   protected:
     void OnEnable() override;
     void OnDisable() override;
+    void LateUpdate() override;
 
   private:
     friend class EventSystem;
     void Set(const std::string& t, bool notify);
     void UpdateLabel();
+    void UpdateCaret();
     std::string m_Text;
     bool m_Focused = false;
+    /// Seconds since the caret last turned on (typing keeps it on).
+    float m_CaretClock = 0;
 };
 
 /// Counts UTF-8 code points.
 int Utf8Length(std::string_view s);
+
+/// Text pasted into a one-line field: line ends and tabs become spaces, other
+/// control characters go.
+std::string OneLineText(std::string_view pasted);
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "screens/Loading/LoadingMusicPanel.h"
+#include "screens/MusicList/MusicListPanel.h"
 #include "screens/NetworkError/NetworkErrorPanel.h"
 #include "screens/RateUs/RecommendPanel.h"
 #include "screens/Setting/SettingPanel.h"
@@ -41,7 +42,8 @@ void OpenSettingPanel() {
 }
 
 void OpenMusicListPanel() {
-    NotBuilt("MusicListPanel");
+    if (UIManager* ui = UIManager::Instance())
+        ui->OpenPanel<MusicListPanel>();
 }
 
 void OpenStorePanel() {

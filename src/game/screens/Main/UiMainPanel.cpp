@@ -265,7 +265,8 @@ void UiMainPanel::OpenPanelEF() {
 }
 
 void UiMainPanel::UpdateMusicListRedPointNumText() {
-    const int32_t n = MusicListDataMgr::Instance()->GetNewSongNum();
+    // The sum of the song list's own counters, so both screens agree.
+    const int32_t n = MusicListDataMgr::Instance()->GetListNewSongNum();
     if (n == 0)
         SetShown(m_Ctrl->Image_MusicListRedPoint, false);
     if (m_Ctrl->MusicListRedPointNumText)

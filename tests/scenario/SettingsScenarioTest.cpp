@@ -1,0 +1,81 @@
+// The settings screen played as a script: the hidden frame-rate display, the
+// sound switch and a rating, and what of them the save keeps over a restart.
+
+#include <string>
+
+#include "ScriptedFixture.h"
+#include "screens/Debug/DebugPanel.h"
+#include "screens/Setting/SettingPanel.h"
+#include "ui/UIManager.h"
+
+namespace scripted {
+namespace {
+
+using DemoLogic::UIManager;
+
+const json kOneFood = json::array({Food(1, 0, 1000, 1)});
+
+TEST_F(ScriptedRun, ThePlayerTunesTheSettingsAndTheSaveKeepsThemOverARestart) {
+    WriteContent({{1, kOneFood}});
+    ReturningPlayer(1, [](json& save) { save["hasRecommend"] = 1; });
+
+    std::string fpsText;
+    onFrame = [&] {
+        auto* ui = UIManager::Instance();
+        auto* debug = ui ? ui->GetPanel<DemoLogic::DebugPanel>() : nullptr;
+        if (debug && ui->IsOpen(debug))
+            fpsText = debug->CtrlView()->Text_Fps->text;
+    };
+    json steps = json::parse(R"([
+        {"waitPanel": "UiMainPanel"}, {"wait": 0.5},
+        {"tap": "UiMainPanel/SettingBtn"}, {"waitPanel": "SettingPanel"}, {"wait": 0.5}])");
+    for (int i = 0; i < 5; ++i)
+        steps.push_back({{"tap", "SettingPanel/VersionBtn"}});
+    for (const char* s : {R"({"waitPanel": "DebugPanel"})", R"({"wait": 1.2})",
+                          R"({"tap": "SettingPanel/SoundBtn"})",
+                          R"({"tap": "SettingPanel/RateAndReviewlBtn"})",
+                          R"({"waitPanel": "RateUsPanel"})", R"({"wait": 0.4})",
+                          R"({"tap": "RateUsPanel/Star3"})", R"({"tap": "RateUsPanel/RateBtn"})",
+                          R"({"waitPanel": "RateUsPanel", "closed": true})",
+                          R"({"tap": "SettingPanel/VersionBtn"})",
+                          R"({"waitPanel": "DebugPanel", "closed": true})",
+                          R"({"tap": "SettingPanel/CloseBtn"})", R"({"waitPanel": "UiMainPanel"})",
+                          R"({"wait": 0.5})", R"({"quit": true})"})
+        steps.push_back(json::parse(s));
+    ASSERT_EQ(Play(steps), 0);
+
+    // The fifth tap, and only it, opened the display; the report reached it.
+    ASSERT_EQ(PanelOps("DebugPanel", "open").size(), 1u);
+    EXPECT_EQ(PanelOps("DebugPanel", "close").size(), 1u);
+    const auto reports = Events("OnShowFps");
+    ASSERT_FALSE(reports.empty());
+    EXPECT_GT(Time(reports.front()), Time(PanelOps("DebugPanel", "open")[0]));
+    EXPECT_EQ(fpsText, reports.back()["args"][0].get<std::string>());
+    // Three stars lead to the store page.
+    ASSERT_EQ(Lines("url", "kind", "url").size(), 1u);
+    EXPECT_LE(Time(Lines("url", "kind", "url")[0]), Time(PanelOps("RateUsPanel", "close")[0]) - 0.25)
+        << "before the pop-up shrinks away";
+
+    json save = Save();
+    EXPECT_EQ(save["openEffectSound"], 0);
+    EXPECT_EQ(save["hasRated"], 1);
+    EXPECT_EQ(save["hasRecommend"], 1);
+
+    // Next start: the switch is still off and the rate button does nothing.
+    ASSERT_EQ(Play(json::parse(R"([
+        {"waitPanel": "UiMainPanel"}, {"wait": 0.5},
+        {"tap": "UiMainPanel/SettingBtn"}, {"waitPanel": "SettingPanel"}, {"wait": 0.5},
+        {"tap": "SettingPanel/RateAndReviewlBtn"}, {"wait": 0.5}, {"quit": true}])")),
+              0);
+    EXPECT_TRUE(PanelOps("RateUsPanel", "open").empty());
+    auto* settings = UIManager::Instance()->GetPanel<DemoLogic::SettingPanel>();
+    ASSERT_TRUE(settings && settings->CtrlView());
+    EXPECT_TRUE(settings->CtrlView()->SoundCloseIcon->activeInHierarchy());
+    save = Save();
+    EXPECT_EQ(save["openEffectSound"], 0);
+    EXPECT_EQ(save["hasRated"], 1);
+    EXPECT_EQ(save["hasRecommend"], 1);
+}
+
+}  // namespace
+}  // namespace scripted

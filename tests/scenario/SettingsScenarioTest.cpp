@@ -31,16 +31,14 @@ TEST_F(ScriptedRun, ThePlayerTunesTheSettingsAndTheSaveKeepsThemOverARestart) {
         {"tap": "UiMainPanel/SettingBtn"}, {"waitPanel": "SettingPanel"}, {"wait": 0.5}])");
     for (int i = 0; i < 5; ++i)
         steps.push_back({{"tap", "SettingPanel/VersionBtn"}});
-    for (const char* s : {R"({"waitPanel": "DebugPanel"})", R"({"wait": 1.2})",
-                          R"({"tap": "SettingPanel/SoundBtn"})",
-                          R"({"tap": "SettingPanel/RateAndReviewlBtn"})",
-                          R"({"waitPanel": "RateUsPanel"})", R"({"wait": 0.4})",
-                          R"({"tap": "RateUsPanel/Star3"})", R"({"tap": "RateUsPanel/RateBtn"})",
-                          R"({"waitPanel": "RateUsPanel", "closed": true})",
-                          R"({"tap": "SettingPanel/VersionBtn"})",
-                          R"({"waitPanel": "DebugPanel", "closed": true})",
-                          R"({"tap": "SettingPanel/CloseBtn"})", R"({"waitPanel": "UiMainPanel"})",
-                          R"({"wait": 0.5})", R"({"quit": true})"})
+    for (const char* s :
+         {R"({"waitPanel": "DebugPanel"})", R"({"wait": 1.2})",
+          R"({"tap": "SettingPanel/SoundBtn"})", R"({"tap": "SettingPanel/RateAndReviewlBtn"})",
+          R"({"waitPanel": "RateUsPanel"})", R"({"wait": 0.4})", R"({"tap": "RateUsPanel/Star3"})",
+          R"({"tap": "RateUsPanel/RateBtn"})", R"({"waitPanel": "RateUsPanel", "closed": true})",
+          R"({"tap": "SettingPanel/VersionBtn"})", R"({"waitPanel": "DebugPanel", "closed": true})",
+          R"({"tap": "SettingPanel/CloseBtn"})", R"({"waitPanel": "UiMainPanel"})",
+          R"({"wait": 0.5})", R"({"quit": true})"})
         steps.push_back(json::parse(s));
     ASSERT_EQ(Play(steps), 0);
 
@@ -53,7 +51,8 @@ TEST_F(ScriptedRun, ThePlayerTunesTheSettingsAndTheSaveKeepsThemOverARestart) {
     EXPECT_EQ(fpsText, reports.back()["args"][0].get<std::string>());
     // Three stars lead to the store page.
     ASSERT_EQ(Lines("url", "kind", "url").size(), 1u);
-    EXPECT_LE(Time(Lines("url", "kind", "url")[0]), Time(PanelOps("RateUsPanel", "close")[0]) - 0.25)
+    EXPECT_LE(Time(Lines("url", "kind", "url")[0]),
+              Time(PanelOps("RateUsPanel", "close")[0]) - 0.25)
         << "before the pop-up shrinks away";
 
     json save = Save();

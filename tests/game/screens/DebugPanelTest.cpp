@@ -16,14 +16,18 @@ TEST(DebugPanelParseTest, OnlyFiniteNumbersWithAPointAreTaken) {
         std::optional<float> value;
     };
     const Case cases[] = {
-        {"12.5", 12.5f}, {"-3", -3.f},         {" 0.05 ", 0.05f},    {"+2", 2.f},
-        {"1e2", 100.f},  {"", std::nullopt},   {"a", std::nullopt},  {"12.5a", std::nullopt},
-        {"1,5", std::nullopt}, {"nan", std::nullopt}, {"-inf", std::nullopt},
-        {"infinity", std::nullopt}, {"1e99", std::nullopt}, {".", std::nullopt},
+        {"12.5", 12.5f},        {"-3", -3.f},
+        {" 0.05 ", 0.05f},      {"+2", 2.f},
+        {"1e2", 100.f},         {"", std::nullopt},
+        {"a", std::nullopt},    {"12.5a", std::nullopt},
+        {"1,5", std::nullopt},  {"nan", std::nullopt},
+        {"-inf", std::nullopt}, {"infinity", std::nullopt},
+        {"1e99", std::nullopt}, {".", std::nullopt},
     };
     // The same in a locale that writes decimals with a comma, where one is installed.
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-    const bool comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
+    const bool comma =
+        std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
     for (int pass = 0; pass < (comma ? 2 : 1); ++pass) {
         if (pass == 0)
             std::setlocale(LC_NUMERIC, "C");
@@ -80,7 +84,8 @@ TEST_F(DebugPanelTest, TypedValuesTuneTheRunStateAtOnceAndOthersAreIgnored) {
 }
 
 TEST_F(DebugPanelTest, ShowsTheReportAboveEveryPanelUntilOnCloseFps) {
-    ui()->OpenPanel<DemoLogic::UiMainPanel>(std::make_shared<DemoLogic::UiMainPanelParm>(0, true, false));
+    ui()->OpenPanel<DemoLogic::UiMainPanel>(
+        std::make_shared<DemoLogic::UiMainPanelParm>(0, true, false));
     DebugPanel* p = Open();
     ASSERT_TRUE(IsOpen(p));
     EXPECT_EQ(p->SortingOrder(), DemoLogic::UIManager::ShowTopOrder);

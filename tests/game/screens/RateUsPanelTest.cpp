@@ -68,7 +68,8 @@ TEST_F(RateUsPanelTest, ButtonsAreDeadWhileThePopUpShrinks) {
     p->OnStarBtn(nullptr);  // not through a tap: the listeners are gone
     const auto* events = DemoLogic::UIEvent::Get(p->CtrlView()->StarBtnList[0]->gameObject());
     EXPECT_FALSE(events->OnPointerClickrNotify);
-    EXPECT_FALSE(DemoLogic::UIEvent::Get(p->CtrlView()->RateBtn->gameObject())->OnPointerClickrNotify);
+    EXPECT_FALSE(
+        DemoLogic::UIEvent::Get(p->CtrlView()->RateBtn->gameObject())->OnPointerClickrNotify);
     Seconds(0.4f);
     EXPECT_FALSE(IsOpen(p));
     EXPECT_EQ(player()->HasRated(), 0) << "closing without submit rates nothing";

@@ -54,12 +54,12 @@ TEST(ApplicationTest, OnlyHttpAndHttpsAddressesAreOpened) {
         const char* url;
         bool opens;
     };
-    for (const Case c : {Case{"https://example.com/privacy", true}, Case{"http://example.com/", true},
-                         Case{"https://", false}, Case{"file:///etc/passwd", false},
-                         Case{"javascript:alert(1)", false}, Case{"HTTPS-ish://x", false},
-                         Case{"https://example.com/a b", false},
-                         Case{"https://example.com/\n--option", false},
-                         Case{"https://example.com/\x01", false}, Case{"", false}}) {
+    for (const Case c :
+         {Case{"https://example.com/privacy", true}, Case{"http://example.com/", true},
+          Case{"https://", false}, Case{"file:///etc/passwd", false},
+          Case{"javascript:alert(1)", false}, Case{"HTTPS-ish://x", false},
+          Case{"https://example.com/a b", false}, Case{"https://example.com/\n--option", false},
+          Case{"https://example.com/\x01", false}, Case{"", false}}) {
         const std::string url = c.url;
         SCOPED_TRACE(url);
         opened.clear();
@@ -82,8 +82,8 @@ TEST(ApplicationTest, TheDesktopBrowserGetsTheAddressAsOneArgument) {
     const fs::path got = dir / "got.txt";
     std::ofstream(opener) << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > " << got.string() << "\n";
     fs::permissions(opener, fs::perms::owner_all);
-    const std::string url = "https://example.com/a;touch${IFS}" + (dir / "pwned").string() +
-                            "&$(id)`id`'\"q";
+    const std::string url =
+        "https://example.com/a;touch${IFS}" + (dir / "pwned").string() + "&$(id)`id`'\"q";
     ASSERT_TRUE(engine::OpenInDesktopBrowser(url, opener.string()));
     std::string text;
     for (int i = 0; i < 500 && text.empty(); ++i) {

@@ -80,8 +80,8 @@ void DebugPanel::OnOpen(const ParamPtr& param) {
     m_Ctrl = Ctrl<DebugPanelCtrl>();
     if (!m_Ctrl || wasOpen)
         return;
-    m_Ctrl->AutoRelease(
-        EventManager::OnShowFps.Subscribe(engine::Action<std::string>(this, &DebugPanel::OnShowFps)));
+    m_Ctrl->AutoRelease(EventManager::OnShowFps.Subscribe(
+        engine::Action<std::string>(this, &DebugPanel::OnShowFps)));
     m_Ctrl->AutoRelease(
         EventManager::OnCloseFps.Subscribe(engine::Action<>(this, &DebugPanel::OnCloseFps)));
     ShowValues();

@@ -125,7 +125,8 @@ void RateUsPanel::OnStarBtn(engine::PointerEventData* e) {
         e ? (e->pointerPress ? e->pointerPress : e->pointerCurrentRaycast.gameObject) : nullptr;
     int k = -1;
     for (std::size_t i = 0; i < m_Ctrl->StarBtnList.size() && tapped; ++i) {
-        if (m_Ctrl->StarBtnList[i] && m_Ctrl->StarBtnList[i]->gameObject()->name() == tapped->name()) {
+        if (m_Ctrl->StarBtnList[i] &&
+            m_Ctrl->StarBtnList[i]->gameObject()->name() == tapped->name()) {
             k = static_cast<int>(i);
             break;
         }

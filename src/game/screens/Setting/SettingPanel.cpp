@@ -66,9 +66,9 @@ void SettingPanelCtrl::BindWidgets(WidgetBinder& b) {
 }
 
 SettingPanel::SettingPanel(ParamPtr param)
-    : UIBasePanel(
-          UIBasePanelCtrl::RegisteredFor<SettingPanelCtrl>(UIConst::SettingPanel, "SettingPanelCtrl"),
-          std::move(param)) {}
+    : UIBasePanel(UIBasePanelCtrl::RegisteredFor<SettingPanelCtrl>(UIConst::SettingPanel,
+                                                                   "SettingPanelCtrl"),
+                  std::move(param)) {}
 
 void SettingPanel::ListenButtons(bool listen) {
     ListenClicks<SettingPanel>(this,

@@ -4,6 +4,7 @@
 #include "screens/Loading/LoadingMusicPanel.h"
 #include "screens/NetworkError/NetworkErrorPanel.h"
 #include "screens/Sign/SignPanel.h"
+#include "screens/Store/StorePanel.h"
 #include "ui/UIManager.h"
 
 namespace DemoLogic::PanelLinks {
@@ -43,7 +44,7 @@ void OpenMusicListPanel() {
 }
 
 void OpenStorePanel() {
-    NotBuilt("StorePanel");
+    UIManager::Instance()->OpenPanel<StorePanel>(nullptr);
 }
 
 void OpenRecommendPanel() {

@@ -35,7 +35,9 @@ constexpr float kTabRaise = 1000;
 constexpr float kTabRaiseSeconds = 0.75f;
 constexpr float kFoodScaleSeconds = 0.5f;
 constexpr float kPageSeconds = 0.5f;
-constexpr float kArrowSwing = 0.5f;
+// Half a world unit of the phone's camera-space canvas, where a world unit is
+// a hundred canvas units; this canvas is not scaled into the world.
+constexpr float kArrowSwing = 0.5f * 100;
 constexpr float kArrowSeconds = 0.5f;
 
 void SetShown(engine::GameObject* go, bool shown) {

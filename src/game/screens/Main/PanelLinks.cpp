@@ -44,7 +44,8 @@ void OpenMusicListPanel() {
 }
 
 void OpenStorePanel() {
-    UIManager::Instance()->OpenPanel<StorePanel>(nullptr);
+    if (UIManager* ui = UIManager::Instance())
+        ui->OpenPanel<StorePanel>();
 }
 
 void OpenRecommendPanel() {

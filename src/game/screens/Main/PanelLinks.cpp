@@ -7,6 +7,7 @@
 #include "screens/RateUs/RecommendPanel.h"
 #include "screens/Setting/SettingPanel.h"
 #include "screens/Sign/SignPanel.h"
+#include "screens/Store/StorePanel.h"
 #include "ui/UIManager.h"
 
 namespace DemoLogic::PanelLinks {
@@ -47,7 +48,8 @@ void OpenMusicListPanel() {
 }
 
 void OpenStorePanel() {
-    NotBuilt("StorePanel");
+    if (UIManager* ui = UIManager::Instance())
+        ui->OpenPanel<StorePanel>();
 }
 
 void OpenRecommendPanel() {

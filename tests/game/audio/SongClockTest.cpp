@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "audio/AudioMixer.h"
 #include "audio/MusicAudioMgr.h"
 #include "data/AudioOffsetSetting.h"
+#include "engine/Trace.h"
 #include "game/audio/AudioFixture.h"
 #include "gameplay/GameRoot.h"
 
@@ -78,6 +80,21 @@ TEST_F(SongClockTest, RunStartStopsTheSongAndTheEndPausesIt) {
     EXPECT_FALSE(record->IsStopped());
 }
 
+TEST_F(SongClockTest, AnOffsetDelaysTheNotesAgainstTheSong) {
+    AudioOffsetSetting::SetOverride(100);
+    EventManager::OnBeginGame.BroadCastEvent();
+    EXPECT_NEAR(root->MusicTimer, -0.1, 1e-9);
+    root->StartPlayMusic();
+    Run(2.0);
+    EXPECT_NEAR(SongTime(), 2.0f, 1e-3f);
+    EXPECT_NEAR(root->MusicTimer, 1.9, 1e-4);
+    EventManager::OnGamePause.BroadCastEvent();
+    root->MusicTimer -= 1.0;
+    EventManager::OnGameResume.BroadCastEvent();
+    EXPECT_NEAR(SongTime(), 1.0f, 1e-3f) << "the song resumes where the clock says, plus the offset";
+    AudioOffsetSetting::ResetForTests();
+}
+
 // A sound device that pulls 512-frame blocks at its own pace, on a clock the
 // test owns, while the game runs frames of the test's choosing.
 struct DeviceCase {
@@ -86,8 +103,7 @@ struct DeviceCase {
     int offsetMs;
 };
 
-class DeviceSongClockTest : public testing::AudioFixture,
-                            public ::testing::WithParamInterface<DeviceCase> {
+class DeviceSongClockTest : public testing::AudioFixture {
   protected:
     static constexpr int kBlock = 512;
 
@@ -160,7 +176,10 @@ class DeviceSongClockTest : public testing::AudioFixture,
     double speed = 1.0;
 };
 
-TEST_P(DeviceSongClockTest, FollowsTheDeviceThroughAStallAndARewind) {
+class DeviceSongClockCases : public DeviceSongClockTest,
+                             public ::testing::WithParamInterface<DeviceCase> {};
+
+TEST_P(DeviceSongClockCases, FollowsTheDeviceThroughAStallAndARewind) {
     speed = GetParam().speed;
     if (GetParam().offsetMs != 0)
         AudioOffsetSetting::SetOverride(GetParam().offsetMs);
@@ -188,10 +207,32 @@ TEST_P(DeviceSongClockTest, FollowsTheDeviceThroughAStallAndARewind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Devices, DeviceSongClockTest,
+    Devices, DeviceSongClockCases,
     ::testing::Values(DeviceCase{"AtItsRate", 1.0, 0}, DeviceCase{"ClockFastByATenthPercent", 1.001, 0},
                       DeviceCase{"SlowByATenthPercentWithAnOffset", 0.999, 40}),
     [](const ::testing::TestParamInfo<DeviceCase>& p) { return std::string(p.param.name); });
+
+TEST_F(DeviceSongClockTest, TheTraceGetsASyncLineOnceASecondOfSong) {
+    const std::string path = dir.WriteBytes("trace.jsonl", "");
+    ASSERT_TRUE(engine::Trace::Open(path));
+    EventManager::OnBeginGame.BroadCastEvent();
+    root->StartPlayMusic();
+    Play(3.5);
+    EventManager::OnGamePause.BroadCastEvent();
+    Play(2.0);
+    engine::Trace::Close();
+    std::ifstream in(path);
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(in, line);)
+        if (auto j = nlohmann::json::parse(line); j["kind"] == "sync")
+            lines.push_back(j);
+    ASSERT_EQ(lines.size(), 3u) << "none while paused";
+    for (const auto& j : lines) {
+        EXPECT_NEAR(j["song"].get<double>(), j["audio"].get<double>(), 0.005);
+        EXPECT_NEAR(j["drift_ms"].get<double>(),
+                    (j["song"].get<double>() - j["audio"].get<double>()) * 1000, 0.2);
+    }
+}
 
 TEST(SongClockFollowStep, NudgesByAtMostAMillisecondAndSnapsPastFifty) {
     struct Case {

@@ -71,6 +71,8 @@ Usage: catgame [options]
   --screenshot-at S   with --screenshot: the frame at S seconds of game time instead
   --today dd-MM-yyyy  the local date of this start, as the daily sign-in counts days
                       (default the clock's); a bad date exits with code 2
+  --audio-offset MS   draw and judge the notes MS milliseconds later than the audio
+                      (-200 to 200) for this start only; the calibration screen saves one
   --demo              say each step of the run in one line (start-up, the song, the
                       score, the coins paid, the quit) and hide the game's own output
   --help              show this text
@@ -149,6 +151,15 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
                 return std::nullopt;
             }
             o.seed = static_cast<std::uint32_t>(n);
+        } else if (a == "--audio-offset") {
+            auto v = value("milliseconds");
+            if (!v)
+                return std::nullopt;
+            if (!ParseInt(*v, -200, 200, n)) {
+                error = "--audio-offset: not a whole number of milliseconds from -200 to 200: " + *v;
+                return std::nullopt;
+            }
+            o.audioOffsetMs = static_cast<int>(n);
         } else if (a == "--trace") {
             auto v = value("a file");
             if (!v)

@@ -31,6 +31,8 @@ struct AppOptions {
     /// A PNG of the last frame (or of the frame at screenshotAt) is written here.
     std::string screenshotPath;
     double screenshotAt = -1;  ///< seconds of game time; < 0: the last frame
+    /// Audio offset in milliseconds for this start, over the saved one.
+    std::optional<int> audioOffsetMs;
     /// One line on standard output per step of the run, the game's chatter hidden.
     bool demo = false;
     /// The local date of this start, "dd-MM-yyyy" (the daily sign-in's day);

@@ -11,6 +11,7 @@
 #include "core/EventManager.h"
 #include "core/FEvent.h"
 #include "core/Tools.h"
+#include "data/AudioOffsetSetting.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Trace.h"
@@ -82,6 +83,8 @@ GameApp::GameApp(AppOptions options) : m_Options(std::move(options)) {
         engine::LogError("cannot create the data folder '" + m_Options.dataDir +
                          "': " + ec.message());
     engine::Application::SetPersistentDataPath(m_Options.dataDir);
+    DemoLogic::AudioOffsetSetting::Load();
+    DemoLogic::AudioOffsetSetting::SetOverride(m_Options.audioOffsetMs);
     UseResourcesNextToExecutable();
 #ifdef CATGAME_VERSION
     engine::Application::SetVersion(CATGAME_VERSION);

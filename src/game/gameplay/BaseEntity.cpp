@@ -105,7 +105,7 @@ void BaseEntity::Drop() {
     engine::Transform* t = Tran();
     engine::Vector3 pos = t->position();
     const float before = pos.y;
-    pos.y -= mMovingSpeed * engine::Time::DeltaTime();
+    pos.y -= mMovingSpeed * SongFrameTime();
     t->SetPosition(pos);
     CheckCatch(before);
 }

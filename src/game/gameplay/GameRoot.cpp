@@ -1,17 +1,22 @@
 #include "gameplay/GameRoot.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
+#include "audio/AudioMixer.h"
 #include "audio/MusicAudioMgr.h"
 #include "core/EventManager.h"
 #include "core/UIConst.h"
+#include "data/AudioOffsetSetting.h"
 #include "data/NetworkManager.h"
 #include "data/PlayerDataMgr.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/Trace.h"
 #include "gameplay/ActorCtrl.h"
 #include "gameplay/GameDataMgr.h"
 #include "screens/Loading/LoadingPanel.h"
@@ -122,7 +127,8 @@ void GameRoot::OnGameStart(int state) {
 }
 
 void GameRoot::OnBeginGame() {
-    MusicTimer = 0;
+    // The clock reads the song's time less the offset, so a late sound gets late notes.
+    MusicTimer = -AudioOffsetSetting::Seconds();
     EventManager::OnCreateCurMusicBar.BroadCastEvent(engine::Action<>());
     if (m_GameState == 0)
         StartPlayMusic();
@@ -134,6 +140,13 @@ void GameRoot::StartPlayMusic() {
     MusicAudioMgr::Instance()->Play(GameDataMgr::Instance()->CurPlayingAudioName, false, nullptr);
     MusicPlaying = true;
     GameBegin = true;
+    WaitForAudio();
+}
+
+void GameRoot::WaitForAudio() {
+    m_WaitForAudio = FollowAudio && engine::AudioMixer::Get().IsDeviceActive();
+    m_Waited = 0;
+    m_SyncTraceTimer = 0;
 }
 
 void GameRoot::OnGameEnd(bool /*_isCompleted*/) {
@@ -150,7 +163,7 @@ void GameRoot::OnGamePause() {
 
 void GameRoot::OnGameResume() {
     GameBegin = true;
-    ResumeMusicById(CurSongId(), static_cast<float>(MusicTimer));
+    ResumeMusicById(CurSongId(), static_cast<float>(MusicTimer + AudioOffsetSetting::Seconds()));
 }
 
 void GameRoot::PauseMusicById(int id) {
@@ -161,6 +174,7 @@ void GameRoot::PauseMusicById(int id) {
 void GameRoot::ResumeMusicById(int id, float timer) {
     MusicAudioMgr::Instance()->Resume(std::to_string(id), timer);
     MusicPlaying = true;
+    WaitForAudio();
 }
 
 std::string GameRoot::FormatFps(float fps, int targetFrameRate, float frameTimeMs, int vSyncCount) {
@@ -192,7 +206,90 @@ void GameRoot::Update() {
     if (isShowFps)
         UpdateFrameRateMeter();
     if (MusicPlaying)
-        MusicTimer += engine::Time::DeltaTime();
+        MusicTimer += SongDeltaTime();
+    TraceSync();
+}
+
+double GameRoot::FollowStep(double clock, double dt, double target) {
+    const double drift = clock + dt - target;
+    if (std::fabs(drift) > kSnap)
+        return target - clock;
+    if (std::fabs(drift) > kDeadBand)
+        return dt - std::clamp(drift, -kMaxNudge, kMaxNudge);
+    return dt;
+}
+
+engine::AudioSource* GameRoot::SongSource() const {
+    if (!MusicAudioMgr::Exists())
+        return nullptr;
+    const MusicAudioData* record = MusicAudioMgr::Instance()->GetAudioData(
+        GameDataMgr::Instance()->CurPlayingAudioName, false);
+    if (!record || record->IsStopped())
+        return nullptr;
+    return record->AudioSource().Get();
+}
+
+std::optional<double> GameRoot::HeardSongTime() const {
+    if (!engine::AudioMixer::Get().IsDeviceActive())
+        return std::nullopt;
+    const engine::AudioSource* src = SongSource();
+    if (!src || src->awaitingDevice() || !src->isPlaying())
+        return std::nullopt;
+    return src->heardTime();
+}
+
+double GameRoot::SongDeltaTime() {
+    const int frame = engine::Time::FrameCount();
+    if (frame == m_StepFrame)
+        return m_Step;
+    m_StepFrame = frame;
+    const double dt = engine::Time::DeltaTime();
+    m_Step = dt;
+    if (!MusicPlaying || !FollowAudio || !engine::AudioMixer::Get().IsDeviceActive())
+        return m_Step;
+    const engine::AudioSource* src = SongSource();
+    if (!src)
+        return m_Step;
+    const double offset = AudioOffsetSetting::Seconds();
+    if (m_WaitForAudio) {
+        if (src->awaitingDevice() && m_Waited < kMaxWaitForAudio) {
+            m_Waited += dt;
+            m_Step = 0;
+            return m_Step;
+        }
+        m_WaitForAudio = false;
+        if (src->isPlaying() && !src->awaitingDevice())
+            m_Step = src->heardTime() - offset - MusicTimer;
+        return m_Step;
+    }
+    // Once the song has played out, the coin rain and the end marker run on the frame clock.
+    if (src->awaitingDevice() || !src->isPlaying())
+        return m_Step;
+    m_Step = FollowStep(MusicTimer, dt, src->heardTime() - offset);
+    return m_Step;
+}
+
+float SongFrameTime() {
+    if (GameRoot* root = GameRoot::Instance())
+        return static_cast<float>(root->SongDeltaTime());
+    return engine::Time::DeltaTime();
+}
+
+void GameRoot::TraceSync() {
+    if (!MusicPlaying || !engine::Trace::IsOpen())
+        return;
+    const std::optional<double> heard = HeardSongTime();
+    if (!heard || m_WaitForAudio)
+        return;
+    m_SyncTraceTimer += engine::Time::UnscaledDeltaTime();
+    if (m_SyncTraceTimer < 1.0)
+        return;
+    m_SyncTraceTimer = std::fmod(m_SyncTraceTimer, 1.0);
+    const double drift = (MusicTimer + AudioOffsetSetting::Seconds() - *heard) * 1000.0;
+    auto round = [](double v, double k) { return std::round(v * k) / k; };
+    engine::Trace::Write("sync", {{"song", round(MusicTimer, 1e4)},
+                                  {"audio", round(*heard, 1e4)},
+                                  {"drift_ms", round(drift, 1e3)}});
 }
 
 void GameRoot::OnApplicationPause(bool paused) {

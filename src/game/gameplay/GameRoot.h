@@ -2,11 +2,16 @@
 // Root component of the game scene: start-up, the song clock, the game-state
 // events, the frame-rate meter and saving when the app loses focus or quits.
 
+#include <optional>
 #include <string>
 
 #include "core/Singleton.h"
 #include "core/Tools.h"
 #include "engine/Object.h"
+
+namespace engine {
+class AudioSource;
+}
 
 namespace DemoLogic {
 
@@ -34,6 +39,27 @@ class GameRoot : public Singleton<GameRoot> {
     double MusicTimer = 0;
     /// A run is in progress and not paused.
     bool GameBegin = false;
+    /// Where an audio device plays, the song clock follows the song as heard:
+    /// nudged by at most kMaxNudge a frame while it is off by more than
+    /// kDeadBand, set to it at once when off by more than kSnap. Headless there
+    /// is no device and the clock is the frame clock, exactly.
+    bool FollowAudio = true;
+    static constexpr double kDeadBand = 0.002;
+    static constexpr double kMaxNudge = 0.001;
+    static constexpr double kSnap = 0.050;
+    /// Seconds the clock waits for the device to take a play or a resume.
+    static constexpr double kMaxWaitForAudio = 0.25;
+
+    /// The song clock's advance in this frame: the frame time, plus the
+    /// correction toward the audio where a device plays. Notes fall by it, so
+    /// they stay where the clock puts them. The same all frame, whoever asks first.
+    double SongDeltaTime();
+    /// What one frame does to a clock reading `clock` that should read `target`:
+    /// the advance, `dt` nudged or set to the target.
+    static double FollowStep(double clock, double dt, double target);
+    /// Where the song is heard now, in song seconds; nullopt headless, or when
+    /// no song is playing on a device.
+    std::optional<double> HeardSongTime() const;
 
     // Supplied by the scene.
     DemoLogic::ActorCtrl* ActorCtrl = nullptr;
@@ -77,10 +103,26 @@ class GameRoot : public Singleton<GameRoot> {
     void OnLoadingPanelClosed();
     void OpenFirstScreen();
 
+    /// The run's song source, or null.
+    engine::AudioSource* SongSource() const;
+    void TraceSync();
+    void WaitForAudio();
+
     float FramesTimer = 1;
+    int m_StepFrame = -1;
+    double m_Step = 0;
+    /// After a play or resume on a device: the clock holds until the device
+    /// has taken it, then is set to the audio.
+    bool m_WaitForAudio = false;
+    double m_Waited = 0;
+    double m_SyncTraceTimer = 0;
     float FramesAccum = 0;
     int Frames = 0;
     int m_GameState = 0;
 };
+
+/// How far the song clock moves this frame (the frame time without a root):
+/// what falling notes move by.
+float SongFrameTime();
 
 }  // namespace DemoLogic

@@ -220,7 +220,7 @@ void LongNoteEntity::Update() {
         return;
     engine::Transform* t = Tran();
     engine::Vector3 pos = t->position();
-    pos.y -= mMovingSpeed * engine::Time::DeltaTime();
+    pos.y -= mMovingSpeed * SongFrameTime();
     t->SetPosition(pos);
 }
 

@@ -16,7 +16,7 @@ namespace {
 float Fall(BaseEntity& note) {
     engine::Transform* t = note.Tran();
     engine::Vector3 pos = t->position();
-    pos.y -= note.mMovingSpeed * engine::Time::DeltaTime();
+    pos.y -= note.mMovingSpeed * SongFrameTime();
     t->SetPosition(pos);
     return pos.y;
 }

@@ -1,6 +1,7 @@
 #include "audio/AudioMixer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "audio/Voice.h"
@@ -232,7 +233,12 @@ void AudioMixer::Publish() {
 }
 
 void AudioMixer::Mix(float* out, int frames) {
+    const double stamp = DeviceNow();
     TakeCommands();
+    // Seqlock: odd while this block's start positions and stamp are written.
+    m_BlockSeq.fetch_add(1, std::memory_order_acq_rel);
+    for (Voice* v = m_Active; v != nullptr; v = v->next)
+        v->publishedBlockStart.store(v->live.pos, std::memory_order_relaxed);
     if (out != nullptr && frames > 0) {
         std::fill(out, out + static_cast<std::size_t>(frames) * kChannels, 0.0f);
         for (Voice* v = m_Active; v != nullptr; v = v->next) {
@@ -240,7 +246,43 @@ void AudioMixer::Mix(float* out, int frames) {
             audio_detail::AdvancePosition(v->live, audio_detail::StepOf(v->live) * frames);
         }
     }
+    m_BlockStamp.store(stamp, std::memory_order_relaxed);
+    m_BlockFrames.store(std::max(frames, 0), std::memory_order_relaxed);
     Publish();
+    m_BlockSeq.fetch_add(1, std::memory_order_release);
+}
+
+AudioMixer::Block AudioMixer::ReadBlock(const Voice& v, double& startPos, double& endPos,
+                                        int& state) const {
+    Block b;
+    for (int tries = 0; tries < 64; ++tries) {
+        const auto before = m_BlockSeq.load(std::memory_order_acquire);
+        if (before % 2 != 0)
+            continue;
+        startPos = v.publishedBlockStart.load(std::memory_order_relaxed);
+        endPos = v.publishedPos.load(std::memory_order_relaxed);
+        state = static_cast<int>(v.publishedState.load(std::memory_order_relaxed));
+        b.stamp = m_BlockStamp.load(std::memory_order_relaxed);
+        b.frames = m_BlockFrames.load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (m_BlockSeq.load(std::memory_order_relaxed) == before)
+            return b;
+    }
+    // The device kept publishing: the position after the block is still a fair answer.
+    startPos = endPos;
+    b.frames = 0;
+    return b;
+}
+
+void AudioMixer::SetDeviceClock(DeviceClock clock) {
+    m_Clock = std::move(clock);
+}
+
+double AudioMixer::DeviceNow() const {
+    if (m_Clock)
+        return m_Clock();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 void AudioMixer::Advance(double seconds) {
@@ -291,6 +333,10 @@ void AudioMixer::Reset() {
     CollectReleased();
     m_FrameDebt = 0.0;
     m_DeviceActive = false;
+    m_Clock = nullptr;
+    m_LatencyFrames.store(0, std::memory_order_relaxed);
+    m_BlockStamp.store(0.0, std::memory_order_relaxed);
+    m_BlockFrames.store(0, std::memory_order_relaxed);
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -56,6 +57,27 @@ class AudioMixer {
     void SetDeviceActive(bool active);
     bool IsDeviceActive() const { return m_DeviceActive; }
 
+    /// Seconds on a steady clock; the device callback stamps each block with it
+    /// and the main thread reads it to place the sound between blocks.
+    using DeviceClock = std::function<double()>;
+    /// Replaces the clock (tests feed a fake device); null restores the steady
+    /// clock. Main thread, while no callback runs.
+    void SetDeviceClock(DeviceClock clock);
+    /// Now on the device clock.
+    double DeviceNow() const;
+
+    /// Frames between what the device has pulled and what is heard at the
+    /// moment it pulls a block: at least the block itself. Set by the backend
+    /// that opens the device; 0 until then (taken as one block).
+    void SetOutputLatencyFrames(int frames) { m_LatencyFrames.store(frames, std::memory_order_relaxed); }
+    int OutputLatencyFrames() const { return m_LatencyFrames.load(std::memory_order_relaxed); }
+
+    /// The last block the device pulled: when (device clock) and how many frames.
+    struct Block {
+        double stamp = 0;
+        int frames = 0;
+    };
+
     /// Sources alive (playing or not). Main thread.
     int SourceCount() const { return m_SourceCount; }
 
@@ -78,6 +100,11 @@ class AudioMixer {
 
     void TakeCommands();
     void Publish();
+    /// The voice's position at the start of the last device block, its state and
+    /// position after it, and that block, read consistently (the device may be
+    /// publishing the next one meanwhile).
+    Block ReadBlock(const audio_detail::Voice& v, double& startPos, double& endPos,
+                    int& state) const;
     void CollectReleased();
 
     std::mutex m_QueueMutex;
@@ -98,6 +125,12 @@ class AudioMixer {
     double m_FrameDebt = 0.0;          ///< headless: output frames owed to the clock
     bool m_DeviceActive = false;
     int m_SourceCount = 0;
+
+    DeviceClock m_Clock;                   ///< main thread writes, while no callback runs
+    std::atomic<int> m_LatencyFrames{0};
+    std::atomic<std::uint64_t> m_BlockSeq{0};  ///< odd while a block is being published
+    std::atomic<double> m_BlockStamp{0.0};
+    std::atomic<int> m_BlockFrames{0};
 };
 
 }  // namespace engine

@@ -116,6 +116,37 @@ void AudioSource::Stop() {
     Send(*m_Voice, {VoiceOp::Stop, m_Voice});
 }
 
+bool AudioSource::awaitingDevice() const {
+    const auto& mixer = AudioMixer::Get();
+    return mixer.IsDeviceActive() && mixer.Taken() < m_Voice->lastSeq;
+}
+
+double AudioSource::heardTime() const {
+    Voice& v = *m_Voice;
+    Sync(v);
+    if (!v.clipRef)
+        return 0.0;
+    const double rate = v.clipRef->frequency();
+    const auto& mixer = AudioMixer::Get();
+    if (!mixer.IsDeviceActive() || mixer.Taken() < v.lastSeq)
+        return v.shown.pos / rate;
+    double start = 0.0;
+    double end = 0.0;
+    int state = 0;
+    const AudioMixer::Block block = mixer.ReadBlock(v, start, end, state);
+    if (static_cast<AudioPlayState>(state) != AudioPlayState::Playing || block.frames <= 0)
+        return end / rate;
+    // Clip frames per output frame, as the mixer steps this voice.
+    const double step = rate * v.shown.pitch / AudioMixer::kRate;
+    const int latency = std::max(mixer.OutputLatencyFrames(), block.frames);
+    const double blockSeconds = static_cast<double>(block.frames) / AudioMixer::kRate;
+    const double since = std::clamp(mixer.DeviceNow() - block.stamp, 0.0, blockSeconds);
+    const double heard =
+        start + step * (block.frames - latency + since * AudioMixer::kRate);
+    // A looping voice may have wrapped within the block; then only the start bounds it.
+    return std::max(0.0, end >= start ? std::min(heard, end) : heard) / rate;
+}
+
 bool AudioSource::isPlaying() const {
     return state() == AudioPlayState::Playing;
 }

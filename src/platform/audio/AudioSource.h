@@ -63,6 +63,16 @@ class AudioSource : public Component {
     /// Silences the source and moves it back to 0 s.
     void Stop();
 
+    /// Seconds of clip time being heard now. Headless: `time()`, exact. With a
+    /// device: where the last block the device pulled began, less the device's
+    /// latency beyond that block, moved on by the device clock since (at most one
+    /// block, so it stops where the device stops); until the device has taken
+    /// this source's last command, the forecast of `time()`.
+    double heardTime() const;
+    /// True while the device has not yet taken this source's last command (a
+    /// play, seek or resume not yet heard). Always false headless.
+    bool awaitingDevice() const;
+
     /// True while sounding: not paused, not stopped, and a non-looping clip not yet at its end.
     bool isPlaying() const;
     AudioPlayState state() const;

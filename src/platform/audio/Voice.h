@@ -69,6 +69,8 @@ struct Voice {
     // Written by the mixing side after each mix.
     std::atomic<double> publishedPos{0.0};
     std::atomic<AudioPlayState> publishedState{AudioPlayState::Stopped};
+    /// Device mode: the position where the last block began.
+    std::atomic<double> publishedBlockStart{0.0};
 };
 
 /// Applies a command (other than Attach/Detach) to a voice's parameters; the

@@ -174,6 +174,62 @@ TEST_F(AudioSourceTest, DeviceModeMovesByFramesConsumedNotByTheFrameClock) {
     AudioMixer::Get().SetDeviceActive(false);
 }
 
+TEST_F(AudioSourceTest, HeardTimeRunsOnTheDeviceClockBetweenBlocksAndStopsWithTheDevice) {
+    auto& mixer = AudioMixer::Get();
+    auto& s = NewSource(clip);
+    auto& fast = NewSource(clip);
+    fast.SetPitch(2.0f);
+    double now = 10.0;
+    mixer.SetDeviceClock([&now] { return now; });
+    mixer.SetOutputLatencyFrames(512);
+    mixer.SetDeviceActive(true);
+    s.Play();
+    fast.Play();
+    EXPECT_TRUE(s.awaitingDevice());
+    EXPECT_DOUBLE_EQ(s.heardTime(), 0.0);
+
+    const double block = 512.0 / AudioMixer::kRate;
+    struct Step {
+        double mixAt;  ///< < 0: no block pulled
+        double readAt;
+        double heard, heardFast;
+    };
+    const Step steps[] = {
+        {10.0, 10.0, 0.0, 0.0},                         // the first block is only starting
+        {-1, 10.004, 0.004, 0.008},                     // between blocks: the device clock
+        {-1, 10.5, block, 2 * block},                   // a stalled device: at most one block on
+        {10.5, 10.5 + 0.002, block + 0.002, 2 * block + 0.004},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.readAt);
+        if (st.mixAt >= 0) {
+            now = st.mixAt;
+            Mix(512);
+        }
+        now = st.readAt;
+        EXPECT_FALSE(s.awaitingDevice());
+        EXPECT_NEAR(s.heardTime(), st.heard, 1e-9);
+        EXPECT_NEAR(fast.heardTime(), st.heardFast, 1e-9);
+    }
+    // Paused, it holds where the device left it; a seek is the forecast until a block takes it.
+    s.Pause();
+    Mix(512);
+    now += 1.0;
+    EXPECT_NEAR(s.heardTime(), 2 * block, 1e-9);
+    s.SetTime(0.5f);
+    s.UnPause();
+    EXPECT_TRUE(s.awaitingDevice());
+    EXPECT_NEAR(s.heardTime(), 0.5, 1e-6);
+    Mix(512);
+    EXPECT_NEAR(s.heardTime(), 0.5, 1e-6);
+
+    mixer.SetDeviceActive(false);
+    mixer.SetDeviceClock(nullptr);
+    Frames(6);
+    EXPECT_FALSE(s.awaitingDevice());
+    EXPECT_NEAR(s.heardTime(), static_cast<double>(s.time()), 1e-6);
+}
+
 TEST_F(AudioSourceTest, ChangingOrDroppingTheClipWhilePlayingIsSafe) {
     auto& s = NewSource(clip);
     s.Play();

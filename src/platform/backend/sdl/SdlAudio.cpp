@@ -79,6 +79,9 @@ bool SdlAudio::Open() {
         return false;
     }
     m_Dummy = DriverIsDummy();
+    // SDL 2 reports no output latency; the block being played is what we know of.
+    // The rest of the output path is what the player's calibrated offset covers.
+    AudioMixer::Get().SetOutputLatencyFrames(m_BufferFrames);
     AudioMixer::Get().SetDeviceActive(true);
     SDL_PauseAudioDevice(m_Device, 0);
     return true;

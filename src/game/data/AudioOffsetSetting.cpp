@@ -1,0 +1,82 @@
+#include "data/AudioOffsetSetting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "core/Tools.h"
+#include "data/SaveFile.h"
+#include "engine/Application.h"
+#include "engine/Log.h"
+
+namespace DemoLogic {
+namespace {
+
+int g_Saved = 0;
+std::optional<int> g_Override;
+
+}  // namespace
+
+int AudioOffsetSetting::Clamp(int ms) {
+    return std::clamp(ms, kMinMs, kMaxMs);
+}
+
+int AudioOffsetSetting::Ms() {
+    return g_Override ? *g_Override : g_Saved;
+}
+
+int AudioOffsetSetting::SavedMs() {
+    return g_Saved;
+}
+
+std::string AudioOffsetSetting::FilePath() {
+    return (std::filesystem::path(engine::Application::PersistentDataPath()) / kFileName).string();
+}
+
+void AudioOffsetSetting::Load() {
+    g_Saved = 0;
+    const std::string path = FilePath();
+    const SaveFile::ReadResult r = SaveFile::Read(path);
+    if (r.kind == SaveFile::ReadResult::Kind::Missing)
+        return;
+    if (r.kind != SaveFile::ReadResult::Kind::Text) {
+        engine::LogWarning("audio offset: cannot read '" + path + "' (" +
+                           (r.error.empty() ? std::string("empty") : r.error) + "); using 0 ms");
+        return;
+    }
+    const auto j = nlohmann::json::parse(r.text, nullptr, false);
+    const auto it = j.is_object() ? j.find("audio_offset_ms") : j.end();
+    if (it == j.end() || !it->is_number() || !std::isfinite(it->get<double>())) {
+        engine::LogWarning("audio offset: '" + path +
+                           "' holds no number \"audio_offset_ms\"; using 0 ms");
+        return;
+    }
+    const double ms = std::clamp(it->get<double>(), static_cast<double>(kMinMs),
+                                 static_cast<double>(kMaxMs));
+    g_Saved = static_cast<int>(std::lround(ms));
+}
+
+bool AudioOffsetSetting::Save(int ms) {
+    g_Saved = Clamp(ms);
+    g_Override.reset();
+    const nlohmann::json j = {{"audio_offset_ms", g_Saved}};
+    std::string error;
+    if (!Tools::WriteFileAtomic(FilePath(), j.dump() + "\n", &error)) {
+        engine::LogError("audio offset: cannot write '" + FilePath() + "': " + error);
+        return false;
+    }
+    return true;
+}
+
+void AudioOffsetSetting::SetOverride(std::optional<int> ms) {
+    g_Override = ms ? std::optional<int>(Clamp(*ms)) : std::nullopt;
+}
+
+void AudioOffsetSetting::ResetForTests() {
+    g_Saved = 0;
+    g_Override.reset();
+}
+
+}  // namespace DemoLogic

@@ -48,6 +48,7 @@ struct RunOptions {
     bool autoplay = false;
     bool adsReady = false;
     double adSeconds = 0.5;
+    float fps = 60;
 };
 
 class ScriptedRun : public ::testing::Test {
@@ -137,6 +138,7 @@ class ScriptedRun : public ::testing::Test {
         o.autoplay = ro.autoplay;
         o.adsReady = ro.adsReady;
         o.adSeconds = ro.adSeconds;
+        o.fps = ro.fps;
         o.today = today;
         app = std::make_unique<app::GameApp>(o);
         const int watch = app->engine().AddSystem(engine::FramePhase::PostLate, [this](float) {

@@ -1,4 +1,4 @@
-// Writes the game's sound resources Audio/1001..1015 as Ogg Vorbis into the
+// Writes the game's sound resources Audio/1001..1016 as Ogg Vorbis into the
 // folder given on the command line. Same output on every run.
 
 #include <cstdio>
@@ -173,6 +173,19 @@ Buffer Click(double f0, double f1, double length) {
     return b;
 }
 
+// The calibration's steady beat: one bar of four at 120 bpm, looped; the bar's
+// first beat is higher, and every click starts exactly on its beat.
+Buffer CalibrationBeat() {
+    Buffer b(2.0, kRate, true);
+    for (int i = 0; i < 4; ++i) {
+        const double t = 0.5 * i;
+        b.Tone(t, 0.05, i == 0 ? 1760 : 1175, 0.6, Wave::Sine, {0.0005, 50.0, 0.03});
+        b.Tone(t, 0.006, 0, 0.3, Wave::Noise, {0.0003, 300.0, 0.003});
+    }
+    b.Normalize(0.8);
+    return b;
+}
+
 Buffer Shimmer() {
     Buffer b(0.5, kRate, false);
     const int notes[] = {88, 91, 95, 100};
@@ -263,6 +276,7 @@ int main(int argc, char** argv) {
         {"1013", 1, TallyStart},
         {"1014", 1, TallyStep},
         {"1015", 1, Progress},
+        {"1016", 1, CalibrationBeat},
     };
     for (const Sound& s : sounds) {
         const Buffer b = s.make();

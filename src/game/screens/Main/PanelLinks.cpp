@@ -1,6 +1,7 @@
 #include "screens/Main/PanelLinks.h"
 
 #include "engine/Log.h"
+#include "screens/Calibration/CalibrationPanel.h"
 #include "screens/Loading/LoadingMusicPanel.h"
 #include "screens/MusicList/MusicListPanel.h"
 #include "screens/NetworkError/NetworkErrorPanel.h"
@@ -50,6 +51,11 @@ void OpenMusicListPanel() {
 void OpenStorePanel() {
     if (UIManager* ui = UIManager::Instance())
         ui->OpenPanel<StorePanel>();
+}
+
+void OpenCalibrationPanel() {
+    if (UIManager* ui = UIManager::Instance())
+        ui->OpenPanel<CalibrationPanel>();
 }
 
 void OpenRecommendPanel() {

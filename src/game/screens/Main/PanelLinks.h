@@ -23,6 +23,8 @@ void OpenGuidePanel();
 void OpenSettingPanel();
 void OpenMusicListPanel();
 void OpenStorePanel();
+/// The audio calibration, over the current screen (the settings screen's entry).
+void OpenCalibrationPanel();
 /// The recommendation pop-up after the results screen.
 void OpenRecommendPanel();
 

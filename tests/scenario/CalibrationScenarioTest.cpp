@@ -1,0 +1,130 @@
+// The audio calibration in a whole game: a player tapping 40 ms after every
+// beat gets an offset of 40 ms, saved in its own file; Reset and Esc.
+
+#include <cmath>
+#include <string>
+
+#include "ScriptedFixture.h"
+#include "data/AudioOffsetSetting.h"
+#include "engine/Camera.h"
+#include "engine/Input.h"
+#include "screens/Calibration/CalibrationPanel.h"
+#include "screens/Main/PanelLinks.h"
+#include "screens/Main/UiMainPanel.h"
+#include "ui/UIManager.h"
+
+namespace scripted {
+namespace {
+
+using DemoLogic::AudioOffsetSetting;
+using DemoLogic::CalibrationPanel;
+using DemoLogic::UIManager;
+
+const json kOneFood = json::array({Food(1, 0, 1000, 1)});
+
+CalibrationPanel* Calibration() {
+    UIManager* ui = UIManager::Instance();
+    auto* panel = ui ? ui->GetPanel<CalibrationPanel>() : nullptr;
+    return panel && ui->IsOpen(panel) ? panel : nullptr;
+}
+
+class CalibrationRun : public ScriptedRun {
+  protected:
+    // Opens the calibration over the main screen (its entry is on the settings screen).
+    void OpenOverHome() {
+        auto* home = UIManager::Instance()->GetPanel<DemoLogic::UiMainPanel>();
+        if (!opened && home && UIManager::Instance()->IsOpen(home)) {
+            DemoLogic::PanelLinks::OpenCalibrationPanel();
+            opened = true;
+        }
+    }
+    // A finger that lands `lateBy` seconds after every beat as heard (injected a
+    // frame of `frame` seconds ahead, as the input layer hands it on at the next frame).
+    void TapLate(double lateBy, double frame) {
+        const engine::Vector2 centre{engine::Screen::Width() / 2.0f,
+                                     engine::Screen::Height() / 2.0f};
+        if (fingerDown) {
+            engine::Input::InjectTouchUp(0, centre);
+            fingerDown = false;
+            return;
+        }
+        CalibrationPanel* panel = Calibration();
+        const auto t = panel ? panel->BeatTime() : std::nullopt;
+        if (!t)
+            return;
+        const double beat = CalibrationPanel::kBeatSeconds;
+        const double phase = std::fmod(*t, beat);
+        const long index = std::lround(*t / beat - phase / beat);
+        if (phase + frame + 1e-9 >= lateBy && index != lastBeat) {
+            engine::Input::InjectTouchDown(0, centre);
+            fingerDown = true;
+            lastBeat = index;
+        }
+    }
+
+    bool opened = false;
+    bool fingerDown = false;
+    long lastBeat = -1;
+};
+
+TEST_F(CalibrationRun, TapsFortyMillisecondsLateOnEveryBeatGiveFortyMilliseconds) {
+    WriteContent({{1, kOneFood}});
+    ReturningPlayer(1);
+    const std::string saveBefore = Save().dump();
+    onFrame = [this] {
+        OpenOverHome();
+        TapLate(0.040, 0.01);
+    };
+    // 100 frames a second: 40 ms is four frames, and the beat 50.
+    RunOptions ro;
+    ro.fps = 100;
+    ASSERT_EQ(Play(json::parse(R"([
+        {"waitPanel": "UiMainPanel"}, {"waitPanel": "CalibrationPanel"}, {"wait": 9.5},
+        {"tap": "CalibrationPanel/Btn_Close"}, {"waitPanel": "CalibrationPanel", "closed": true},
+        {"quit": true}])"),
+                   ro),
+              0);
+    EXPECT_NEAR(AudioOffsetSetting::SavedMs(), 40, 2);
+    std::ifstream file(SavePath().parent_path() / AudioOffsetSetting::kFileName);
+    const json settings = json::parse(file, nullptr, false);
+    ASSERT_TRUE(settings.is_object());
+    EXPECT_NEAR(settings["audio_offset_ms"].get<int>(), 40, 2);
+    json save = Save();
+    EXPECT_FALSE(save.contains("audio_offset_ms")) << "the save file keeps its format";
+    EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [](const json& l) {
+        return l["kind"] == "log" &&
+               l["text"].get<std::string>().find("audio offset calibrated: +4") != std::string::npos;
+    }));
+
+    // The next start shows the saved offset; a tap counts; Reset puts it back to 0; Esc leaves.
+    const std::string calibrated = "+" + std::to_string(AudioOffsetSetting::SavedMs()) + " ms";
+    opened = false;
+    bool escaped = false;
+    std::string shownAtOpen;
+    int mostTaps = 0;
+    onFrame = [&] {
+        OpenOverHome();
+        CalibrationPanel* panel = Calibration();
+        if (panel && shownAtOpen.empty())
+            shownAtOpen = panel->CtrlView()->Text_Offset->text;
+        if (panel)
+            mostTaps = std::max(mostTaps, panel->Taps().Count());
+        if (panel && !escaped && AudioOffsetSetting::SavedMs() == 0) {
+            EXPECT_EQ(panel->CtrlView()->Text_Offset->text, "0 ms");
+            escaped = UIManager::Instance()->GetTopPanel() == panel && panel->OnBackKey();
+        }
+    };
+    ASSERT_EQ(Play(json::parse(R"([
+        {"waitPanel": "UiMainPanel"}, {"waitPanel": "CalibrationPanel"}, {"wait": 0.5},
+        {"tap": "CalibrationPanel/TapArea"}, {"wait": 0.5},
+        {"tap": "CalibrationPanel/Btn_Reset"},
+        {"waitPanel": "CalibrationPanel", "closed": true}, {"quit": true}])")),
+              0);
+    EXPECT_EQ(shownAtOpen, calibrated);
+    EXPECT_EQ(mostTaps, 1);
+    EXPECT_TRUE(escaped);
+    EXPECT_EQ(AudioOffsetSetting::SavedMs(), 0);
+}
+
+}  // namespace
+}  // namespace scripted

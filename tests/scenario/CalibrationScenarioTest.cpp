@@ -1,5 +1,6 @@
-// The audio calibration in a whole game: a player tapping 40 ms after every
-// beat gets an offset of 40 ms, saved in its own file; Reset and Esc.
+// The audio calibration in a whole game, reached from the settings screen: a
+// player tapping 40 ms after every beat gets an offset of 40 ms, saved in its
+// own file; the next start shows it; Reset and Esc.
 
 #include <cmath>
 #include <string>
@@ -9,8 +10,6 @@
 #include "engine/Camera.h"
 #include "engine/Input.h"
 #include "screens/Calibration/CalibrationPanel.h"
-#include "screens/Main/PanelLinks.h"
-#include "screens/Main/UiMainPanel.h"
 #include "ui/UIManager.h"
 
 namespace scripted {
@@ -22,6 +21,12 @@ using DemoLogic::UIManager;
 
 const json kOneFood = json::array({Food(1, 0, 1000, 1)});
 
+// From the main screen through the settings screen's entry.
+constexpr const char* kToCalibration = R"(
+    {"waitPanel": "UiMainPanel"}, {"wait": 0.5}, {"tap": "UiMainPanel/SettingBtn"},
+    {"waitPanel": "SettingPanel"}, {"wait": 0.5}, {"tap": "SettingPanel/CalibrateBtn"},
+    {"waitPanel": "CalibrationPanel"})";
+
 CalibrationPanel* Calibration() {
     UIManager* ui = UIManager::Instance();
     auto* panel = ui ? ui->GetPanel<CalibrationPanel>() : nullptr;
@@ -30,14 +35,6 @@ CalibrationPanel* Calibration() {
 
 class CalibrationRun : public ScriptedRun {
   protected:
-    // Opens the calibration over the main screen (its entry is on the settings screen).
-    void OpenOverHome() {
-        auto* home = UIManager::Instance()->GetPanel<DemoLogic::UiMainPanel>();
-        if (!opened && home && UIManager::Instance()->IsOpen(home)) {
-            DemoLogic::PanelLinks::OpenCalibrationPanel();
-            opened = true;
-        }
-    }
     // A finger that lands `lateBy` seconds after every beat as heard (injected a
     // frame of `frame` seconds ahead, as the input layer hands it on at the next frame).
     void TapLate(double lateBy, double frame) {
@@ -62,7 +59,6 @@ class CalibrationRun : public ScriptedRun {
         }
     }
 
-    bool opened = false;
     bool fingerDown = false;
     long lastBeat = -1;
 };
@@ -71,17 +67,13 @@ TEST_F(CalibrationRun, TapsFortyMillisecondsLateOnEveryBeatGiveFortyMilliseconds
     WriteContent({{1, kOneFood}});
     ReturningPlayer(1);
     const std::string saveBefore = Save().dump();
-    onFrame = [this] {
-        OpenOverHome();
-        TapLate(0.040, 0.01);
-    };
+    onFrame = [this] { TapLate(0.040, 0.01); };
     // 100 frames a second: 40 ms is four frames, and the beat 50.
     RunOptions ro;
     ro.fps = 100;
-    ASSERT_EQ(Play(json::parse(R"([
-        {"waitPanel": "UiMainPanel"}, {"waitPanel": "CalibrationPanel"}, {"wait": 9.5},
+    ASSERT_EQ(Play(json::parse(std::string("[") + kToCalibration + R"(, {"wait": 9.5},
         {"tap": "CalibrationPanel/Btn_Close"}, {"waitPanel": "CalibrationPanel", "closed": true},
-        {"quit": true}])"),
+        {"waitPanel": "SettingPanel"}, {"quit": true}])"),
                    ro),
               0);
     EXPECT_NEAR(AudioOffsetSetting::SavedMs(), 40, 2);
@@ -98,12 +90,10 @@ TEST_F(CalibrationRun, TapsFortyMillisecondsLateOnEveryBeatGiveFortyMilliseconds
 
     // The next start shows the saved offset; a tap counts; Reset puts it back to 0; Esc leaves.
     const std::string calibrated = "+" + std::to_string(AudioOffsetSetting::SavedMs()) + " ms";
-    opened = false;
     bool escaped = false;
     std::string shownAtOpen;
     int mostTaps = 0;
     onFrame = [&] {
-        OpenOverHome();
         CalibrationPanel* panel = Calibration();
         if (panel && shownAtOpen.empty())
             shownAtOpen = panel->CtrlView()->Text_Offset->text;
@@ -114,8 +104,7 @@ TEST_F(CalibrationRun, TapsFortyMillisecondsLateOnEveryBeatGiveFortyMilliseconds
             escaped = UIManager::Instance()->GetTopPanel() == panel && panel->OnBackKey();
         }
     };
-    ASSERT_EQ(Play(json::parse(R"([
-        {"waitPanel": "UiMainPanel"}, {"waitPanel": "CalibrationPanel"}, {"wait": 0.5},
+    ASSERT_EQ(Play(json::parse(std::string("[") + kToCalibration + R"(, {"wait": 0.5},
         {"tap": "CalibrationPanel/TapArea"}, {"wait": 0.5},
         {"tap": "CalibrationPanel/Btn_Reset"},
         {"waitPanel": "CalibrationPanel", "closed": true}, {"quit": true}])")),

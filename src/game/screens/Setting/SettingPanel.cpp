@@ -8,6 +8,7 @@
 #include "gameplay/ActorCtrl.h"
 #include "gameplay/GameRoot.h"
 #include "screens/Debug/DebugPanel.h"
+#include "screens/Main/PanelLinks.h"
 #include "screens/Main/UiMainPanel.h"
 #include "screens/RateUs/RateUsPanel.h"
 #include "sdk/OrvaneADManager.h"
@@ -47,13 +48,15 @@ void SettingPanelCtrl::BindWidgets(WidgetBinder& b) {
     b.Bind("ContentRect/RateAndReviewlBtn", RateAndReviewlBtn);
     b.Bind("ContentRect/PrivatePolicyBtn", PrivatePolicyBtn);
     b.Bind("ContentRect/AboutUsBtn", AboutUsBtn);
+    b.Bind("ContentRect/CalibrateBtn", CalibrateBtn);
     b.Bind("ContentRect/VersionBtn", VersionBtn);
     b.Bind("ContentRect/VersionBtn/VersionText", VersionText);
     b.Bind("ContentRect/DebugTog", DebugTog);
 
     RectList_Lf.clear();
     RectList_Rt.clear();
-    for (const char* name : {"ContentRect/SoundRow", "ContentRect/PrivatePolicyBtn"}) {
+    for (const char* name :
+         {"ContentRect/SoundRow", "ContentRect/PrivatePolicyBtn", "ContentRect/CalibrateBtn"}) {
         engine::RectTransform* r = nullptr;
         b.Bind(name, r);
         RectList_Lf.push_back(r);
@@ -78,6 +81,7 @@ void SettingPanel::ListenButtons(bool listen) {
                                    {m_Ctrl->RateAndReviewlBtn, &SettingPanel::OnRateAndReviewlBtn},
                                    {m_Ctrl->PrivatePolicyBtn, &SettingPanel::OnPrivatePolicyBtn},
                                    {m_Ctrl->AboutUsBtn, &SettingPanel::OnAboutUsBtn},
+                                   {m_Ctrl->CalibrateBtn, &SettingPanel::OnCalibrateBtn},
                                    {m_Ctrl->VersionBtn, &SettingPanel::OnVersionBtn},
                                },
                                listen);
@@ -193,6 +197,10 @@ void SettingPanel::OnPrivatePolicyBtn(engine::PointerEventData* /*e*/) {
 
 void SettingPanel::OnAboutUsBtn(engine::PointerEventData* /*e*/) {
     engine::Application::OpenURL(PathConfig::AndroidAboutUsUrl());
+}
+
+void SettingPanel::OnCalibrateBtn(engine::PointerEventData* /*e*/) {
+    PanelLinks::OpenCalibrationPanel();
 }
 
 void SettingPanel::OnVersionBtn(engine::PointerEventData* /*e*/) {

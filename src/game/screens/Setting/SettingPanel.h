@@ -37,6 +37,8 @@ class SettingPanelCtrl : public UIBasePanelCtrl {
     UIButton* RateAndReviewlBtn = nullptr;
     UIButton* PrivatePolicyBtn = nullptr;
     UIButton* AboutUsBtn = nullptr;
+    /// Opens the audio calibration.
+    UIButton* CalibrateBtn = nullptr;
     /// Hidden developer entry: counts taps.
     UIButton* VersionBtn = nullptr;
     engine::Text* VersionText = nullptr;
@@ -72,6 +74,7 @@ class SettingPanel : public UIBasePanel {
     void OnRateAndReviewlBtn(engine::PointerEventData* e);
     void OnPrivatePolicyBtn(engine::PointerEventData* e);
     void OnAboutUsBtn(engine::PointerEventData* e);
+    void OnCalibrateBtn(engine::PointerEventData* e);
     void OnVersionBtn(engine::PointerEventData* e);
     void OnDebugTogChange(engine::PointerEventData* e);
 

@@ -375,6 +375,16 @@ TEST_F(StoreTest, CoinsBuyAFoodOnlyWhenThereAreEnoughAndDoNotPutItOn) {
     EXPECT_EQ(player()->CurUsingFoodSkinId(), 6002);
 }
 
+TEST_F(StoreTest, APriceBelowOneNeverGivesCoins) {
+    Open();
+    ActorCommodityItem* tuxedo = Cat(5003);
+    tuxedo->ItemActorData.unlock_num = -100;  // a store list that asks for minus coins
+    player()->OnAddCoin(-player()->Coin());
+    Click(tuxedo->CoinBuyBtn);
+    EXPECT_EQ(player()->Coin(), 0);
+    EXPECT_EQ(CatRecord(5003)->state, 2);
+}
+
 TEST_F(StoreTest, ACatSkinForThreeAdsCountsEachWatchedAdAndIsPutOnAtTheThird) {
     UseStoreList(kTestStoreList);
     Open();

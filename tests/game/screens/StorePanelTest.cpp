@@ -590,10 +590,12 @@ TEST_F(StoreTest, ASkinWithoutArtIsDrawnAsTheDefaultSkinWithOneWarning) {
     Click(Cat(5099)->PreviewBtn);
     Seconds(static_cast<float>(kAdSeconds) + 0.2f);
     Store()->OnChangeCurSelectedActor(0);
-    int warnings = 0;
-    for (const auto& l : logs)
-        warnings += l.find("skin 5099 has no skeleton") != std::string::npos;
-    EXPECT_EQ(warnings, 1);
+    int lines = 0;
+    for (const auto* list : {&logs, &console})
+        for (const auto& l : *list)
+            lines += l.find("5099") != std::string::npos;
+    EXPECT_EQ(lines, 1) << "one warning, however often it is drawn";
+    EXPECT_TRUE(LogHas("skin 5099 has no skeleton"));
     EXPECT_TRUE(LogHas("skin 6099 has no sprite"));
 }
 

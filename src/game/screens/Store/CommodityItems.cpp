@@ -424,7 +424,11 @@ void FoodCommodityItem::OnPreviewBtn() {
     const int32_t id = ItemFoodData.id;
     OrvaneSDK::OrvaneADManager* ads = OrvaneSDK::OrvaneADManager::instance();
     if (ads && ads->IsAvailableNative("Food")) {
-        ads->onNativeClose = engine::Action<>(this, &FoodCommodityItem::Reward);
+        const engine::Ref<FoodCommodityItem> self(this);
+        ads->onNativeClose = engine::Action<>([self] {
+            if (FoodCommodityItem* item = self.Get())
+                item->Reward();
+        });
         ads->ShowNative("Food");
     }
     EventManager::OnPreviewFoodSkin.BroadCastEvent(id);

@@ -40,7 +40,7 @@ TEST_F(ScriptedRun, ARunAfterTheStoreWearsTheCatAndFoodPutOnThere) {
         auto* foods = store->CtrlView()->Panel_FoodStore;
         if (!cats->ItemOf(5003) || !foods->ItemOf(6002))
             return;
-        cats->ItemOf(5003)->OnCoinBuyBtn();  // 800: bought and put on the left cat
+        cats->ItemOf(5003)->OnCoinBuyBtn();   // 800: bought and put on the left cat
         foods->ItemOf(6002)->OnCoinBuyBtn();  // 600: bought only
         foods->ItemOf(6002)->OnUseBtn();
         bought = true;

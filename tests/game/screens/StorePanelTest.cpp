@@ -90,9 +90,11 @@ class StoreTest : public ScreenFixture {
     }
     static std::string FoodLook(const FoodCommodityItem* i) {
         std::string s;
-        const std::pair<char, engine::GameObject*> looks[] = {
-            {'S', i->SelectedState}, {'N', i->NotSelectedState}, {'C', i->CoinState},
-            {'A', i->AdState},       {'P', i->GameObjectState}};
+        const std::pair<char, engine::GameObject*> looks[] = {{'S', i->SelectedState},
+                                                              {'N', i->NotSelectedState},
+                                                              {'C', i->CoinState},
+                                                              {'A', i->AdState},
+                                                              {'P', i->GameObjectState}};
         for (const auto& [c, go] : looks)
             if (go && go->activeSelf())
                 s += c;
@@ -125,8 +127,10 @@ class StoreTest : public ScreenFixture {
             EXPECT_TRUE(f->Image_Food->sprite) << f->ItemFoodData.id;
         }
         // Taller than the view, so the grid scrolls.
-        const auto* view =
-            Ctrl()->Panel_ActorStore->InsPos->parent()->gameObject()->GetComponent<engine::ScrollRect>();
+        const auto* view = Ctrl()
+                               ->Panel_ActorStore->InsPos->parent()
+                               ->gameObject()
+                               ->GetComponent<engine::ScrollRect>();
         ASSERT_TRUE(view);
         EXPECT_GT(engine::RectTransform::Of(view->content.object.Get())->rect().height,
                   view->viewRect()->rect().height);
@@ -141,7 +145,10 @@ class StoreTest : public ScreenFixture {
 
     /// Scrolls the cat grid: 1 shows its top row, 0 its bottom one.
     void ScrollCats(float y) {
-        auto* view = Ctrl()->Panel_ActorStore->InsPos->parent()->gameObject()->GetComponent<engine::ScrollRect>();
+        auto* view = Ctrl()
+                         ->Panel_ActorStore->InsPos->parent()
+                         ->gameObject()
+                         ->GetComponent<engine::ScrollRect>();
         ASSERT_TRUE(view);
         view->SetVerticalNormalizedPosition(y);
         Frames(1);
@@ -180,7 +187,8 @@ TEST_F(StoreTest, OpeningShowsTheCatTabOnTheLeftCatWithItsTuneAndClosingGoesHome
     EXPECT_FALSE(Shown(c->Panel_FoodStore));
     EXPECT_FALSE(Shown(c->ActorScrollViewBtn_Left));
     EXPECT_TRUE(Shown(c->ActorScrollViewBtn_Right));
-    EXPECT_FALSE(Shown(DemoLogic::GameRoot::Instance()->BgGameObject)) << "the play field is hidden";
+    EXPECT_FALSE(Shown(DemoLogic::GameRoot::Instance()->BgGameObject))
+        << "the play field is hidden";
     EXPECT_FALSE(Shown(DemoLogic::GameRoot::Instance()->ActorCtrl));
     EXPECT_EQ(LoopsOf("Audio/1010"), 1);
     ASSERT_TRUE(p->ActorSpineLt());
@@ -284,8 +292,7 @@ TEST_F(StoreTest, ADragPastTheMiddlePicksTheOtherCat) {
         int sideBefore, sideAfter;
         float restsAt;
     };
-    const Case cases[] = {
-        {0.7f, 0, 1, 1}, {0.3f, 1, 0, 0}, {0.4f, 0, 0, 0}, {0.5f, 0, 0, 0.5f}};
+    const Case cases[] = {{0.7f, 0, 1, 1}, {0.3f, 1, 0, 0}, {0.4f, 0, 0, 0}, {0.5f, 0, 0, 0.5f}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.x);
         p->OnChangeCurSelectedActor(k.sideBefore);
@@ -301,8 +308,11 @@ TEST_F(StoreTest, ADragPastTheMiddlePicksTheOtherCat) {
 
 TEST_F(StoreTest, PuttingOnACatChangesThatSideAndThePlayField) {
     std::vector<std::pair<int, int>> changes;
-    DemoLogic::EventManager::OnChangeActorSkin.AddEventHandler(engine::Action<int32_t, DemoLogic::GlobalEnum::ActorDir>(
-        [&](int32_t id, DemoLogic::GlobalEnum::ActorDir d) { changes.push_back({id, static_cast<int>(d)}); }));
+    DemoLogic::EventManager::OnChangeActorSkin.AddEventHandler(
+        engine::Action<int32_t, DemoLogic::GlobalEnum::ActorDir>(
+            [&](int32_t id, DemoLogic::GlobalEnum::ActorDir d) {
+                changes.push_back({id, static_cast<int>(d)});
+            }));
     StorePanel* p = Open();
     auto* c = Ctrl();
 
@@ -333,7 +343,8 @@ TEST_F(StoreTest, PuttingOnACatChangesThatSideAndThePlayField) {
     Frames(2);
     auto* cats = DemoLogic::GameRoot::Instance()->ActorCtrl;
     EXPECT_TRUE(Shown(cats));
-    auto* left = cats->m_CurActor_Left->gameObject()->GetComponentInChildren<engine::SkeletonAnimation>();
+    auto* left =
+        cats->m_CurActor_Left->gameObject()->GetComponentInChildren<engine::SkeletonAnimation>();
     auto* right =
         cats->m_CurActor_Right->gameObject()->GetComponentInChildren<engine::SkeletonAnimation>();
     ASSERT_TRUE(left && right);
@@ -373,6 +384,16 @@ TEST_F(StoreTest, CoinsBuyAFoodOnlyWhenThereAreEnoughAndDoNotPutItOn) {
     EXPECT_EQ(FoodLook(pie), "S");
     EXPECT_EQ(FoodLook(Food(6001)), "N");
     EXPECT_EQ(player()->CurUsingFoodSkinId(), 6002);
+}
+
+TEST_F(StoreTest, APriceBelowOneNeverGivesCoins) {
+    Open();
+    ActorCommodityItem* tuxedo = Cat(5003);
+    tuxedo->ItemActorData.unlock_num = -100;  // a store list that asks for minus coins
+    player()->OnAddCoin(-player()->Coin());
+    Click(tuxedo->CoinBuyBtn);
+    EXPECT_EQ(player()->Coin(), 0);
+    EXPECT_EQ(CatRecord(5003)->state, 2);
 }
 
 TEST_F(StoreTest, ACatSkinForThreeAdsCountsEachWatchedAdAndIsPutOnAtTheThird) {
@@ -504,7 +525,8 @@ TEST_F(StoreTest, FoodPicturesAreSizedByWidth) {
     auto* image = go->AddComponent<engine::Image>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.h);
-        image->sprite = std::make_shared<engine::Sprite>("food", "food.png", engine::Rect{0, 0, c.w, c.h});
+        image->sprite =
+            std::make_shared<engine::Sprite>("food", "food.png", engine::Rect{0, 0, c.w, c.h});
         FoodCommodityItem::Setheight(image, 180);
         EXPECT_FLOAT_EQ(image->rectTransform()->sizeDelta().x, 180);
         EXPECT_NEAR(image->rectTransform()->sizeDelta().y, c.itemH, 1e-3);
@@ -580,10 +602,12 @@ TEST_F(StoreTest, ASkinWithoutArtIsDrawnAsTheDefaultSkinWithOneWarning) {
     Click(Cat(5099)->PreviewBtn);
     Seconds(static_cast<float>(kAdSeconds) + 0.2f);
     Store()->OnChangeCurSelectedActor(0);
-    int warnings = 0;
-    for (const auto& l : logs)
-        warnings += l.find("skin 5099 has no skeleton") != std::string::npos;
-    EXPECT_EQ(warnings, 1);
+    int lines = 0;
+    for (const auto* list : {&logs, &console})
+        for (const auto& l : *list)
+            lines += l.find("5099") != std::string::npos;
+    EXPECT_EQ(lines, 1) << "one warning, however often it is drawn";
+    EXPECT_TRUE(LogHas("skin 5099 has no skeleton"));
     EXPECT_TRUE(LogHas("skin 6099 has no sprite"));
 }
 

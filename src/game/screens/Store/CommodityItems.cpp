@@ -54,7 +54,8 @@ int StoreSide() {
 }
 
 /// Re-derives in use versus owned: only the skin in use shows state 0.
-void DeriveInUse(PlayerSkinData* record, int32_t inUse, void (PlayerDataMgr::*set)(int32_t, int32_t)) {
+void DeriveInUse(PlayerSkinData* record, int32_t inUse,
+                 void (PlayerDataMgr::*set)(int32_t, int32_t)) {
     if (!record)
         return;
     PlayerDataMgr* player = PlayerDataMgr::Instance();
@@ -200,7 +201,8 @@ void ActorCommodityItem::Init(const ActorData& actorData) {
 
     SpineAnimMgr* spine = SpineAnimMgr::Instance();
     if (!m_ActorSpine && Image_Actor)
-        m_ActorSpine = engine::Ref<engine::SkeletonGraphic>(StoreArt::CreateActorSpine(id, Image_Actor));
+        m_ActorSpine =
+            engine::Ref<engine::SkeletonGraphic>(StoreArt::CreateActorSpine(id, Image_Actor));
     engine::SkeletonGraphic* anim = m_ActorSpine.Get();
     if (anim)
         spine->OnPlayAnim2D(anim, GlobalEnum::SpineAnimType::Idle1, true);
@@ -209,10 +211,9 @@ void ActorCommodityItem::Init(const ActorData& actorData) {
     if (actorData.unlock_type == kBySongs) {
         if (record.previewed == 1 || state < 2) {
             tint = engine::Color::White();
-        } else if (actorData.unlock_num > 0 &&
-                   static_cast<float>(record.play_progress) /
-                           static_cast<float>(actorData.unlock_num) >=
-                       1.f) {
+        } else if (actorData.unlock_num > 0 && static_cast<float>(record.play_progress) /
+                                                       static_cast<float>(actorData.unlock_num) >=
+                                                   1.f) {
             // The songs are played; one rewarded advertisement finishes the unlock.
             SetShown(AdState, true);
             SetShown(PlayUnlockState, false);
@@ -234,8 +235,8 @@ void ActorCommodityItem::OnPreviewBtn() {
             ActorCommodityItem* item = self.Get();
             if (!item || item->ItemActorData.unlock_type != kByAds)
                 return;
-            if (PlayerSkinData* r = PlayerDataMgr::Instance()->GetPlayerActorDataByID(
-                    item->ItemActorData.id)) {
+            if (PlayerSkinData* r =
+                    PlayerDataMgr::Instance()->GetPlayerActorDataByID(item->ItemActorData.id)) {
                 ++r->ad_count;
                 // An owned skin keeps counting but is not put on by it.
                 if (r->ad_count >= item->ItemActorData.unlock_num && r->state > 1)
@@ -401,14 +402,15 @@ void FoodCommodityItem::Init(const FoodData& foodData) {
 
     const engine::Ref<engine::Image> food(Image_Food);
     const engine::Ref<engine::Image> mask(Mask_Locked);
-    StoreArt::LoadFoodSprite(id, engine::Action<engine::SpritePtr>([food, mask](engine::SpritePtr s) {
-        for (engine::Image* image : {food.Get(), mask.Get()}) {
-            if (!image)
-                continue;
-            image->sprite = s;
-            Setheight(image, kItemFoodWidth);
-        }
-    }));
+    StoreArt::LoadFoodSprite(id,
+                             engine::Action<engine::SpritePtr>([food, mask](engine::SpritePtr s) {
+                                 for (engine::Image* image : {food.Get(), mask.Get()}) {
+                                     if (!image)
+                                         continue;
+                                     image->sprite = s;
+                                     Setheight(image, kItemFoodWidth);
+                                 }
+                             }));
 }
 
 void FoodCommodityItem::Setheight(engine::Image* image, float targetWidth) {
@@ -424,7 +426,11 @@ void FoodCommodityItem::OnPreviewBtn() {
     const int32_t id = ItemFoodData.id;
     OrvaneSDK::OrvaneADManager* ads = OrvaneSDK::OrvaneADManager::instance();
     if (ads && ads->IsAvailableNative("Food")) {
-        ads->onNativeClose = engine::Action<>(this, &FoodCommodityItem::Reward);
+        const engine::Ref<FoodCommodityItem> self(this);
+        ads->onNativeClose = engine::Action<>([self] {
+            if (FoodCommodityItem* item = self.Get())
+                item->Reward();
+        });
         ads->ShowNative("Food");
     }
     EventManager::OnPreviewFoodSkin.BroadCastEvent(id);
@@ -499,18 +505,18 @@ void RegisterStoreComponents() {
     using engine::TemplateFields;
     ComponentRegistry::Register<ActorCommodityItem>("ActorCommodityItem");
     ComponentRegistry::Register<FoodCommodityItem>("FoodCommodityItem");
-    ComponentRegistry::Register<Panel_ActorStore>(
-        "Panel_ActorStore", [](Panel_ActorStore& g, TemplateFields& f) {
-            f.Reference("tempActor", g.tempActor);
-            f.Reference("tempBoard", g.tempBoard);
-            f.Reference("InsPos", g.InsPos);
-        });
-    ComponentRegistry::Register<Panel_FoodStore>(
-        "Panel_FoodStore", [](Panel_FoodStore& g, TemplateFields& f) {
-            f.Reference("tempFood", g.tempFood);
-            f.Reference("tempBoard", g.tempBoard);
-            f.Reference("InsPos", g.InsPos);
-        });
+    ComponentRegistry::Register<Panel_ActorStore>("Panel_ActorStore",
+                                                  [](Panel_ActorStore& g, TemplateFields& f) {
+                                                      f.Reference("tempActor", g.tempActor);
+                                                      f.Reference("tempBoard", g.tempBoard);
+                                                      f.Reference("InsPos", g.InsPos);
+                                                  });
+    ComponentRegistry::Register<Panel_FoodStore>("Panel_FoodStore",
+                                                 [](Panel_FoodStore& g, TemplateFields& f) {
+                                                     f.Reference("tempFood", g.tempFood);
+                                                     f.Reference("tempBoard", g.tempBoard);
+                                                     f.Reference("InsPos", g.InsPos);
+                                                 });
 }
 
 }  // namespace DemoLogic

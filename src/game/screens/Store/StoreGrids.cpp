@@ -104,7 +104,8 @@ void Panel_ActorStore::OnUpdateActorSkinPanel() {
 
 void Panel_ActorStore::OnUpdateCurSelectActor(int32_t curSelectId, bool isleft) {
     PlayerDataMgr* player = PlayerDataMgr::Instance();
-    const int32_t lastId = isleft ? player->CurUsingActorSkinId_Lf() : player->CurUsingActorSkinId_Rt();
+    const int32_t lastId =
+        isleft ? player->CurUsingActorSkinId_Lf() : player->CurUsingActorSkinId_Rt();
     player->UpdataCurUsingActorSkinId(curSelectId, isleft);
     player->SetPlayerActorDataStateByID(curSelectId, 0);
     OnUpdateActorSkinPanel(curSelectId);

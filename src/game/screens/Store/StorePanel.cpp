@@ -123,10 +123,9 @@ void StorePanelCtrl::BindWidgets(WidgetBinder& b) {
 }
 
 StorePanel::StorePanel(ParamPtr param)
-    : UIBasePanel(
-          (RegisterStoreComponents(),
-           UIBasePanelCtrl::RegisteredFor<StorePanelCtrl>(UIConst::StorePanel, "StorePanelCtrl")),
-          std::move(param)) {}
+    : UIBasePanel((RegisterStoreComponents(), UIBasePanelCtrl::RegisteredFor<StorePanelCtrl>(
+                                                  UIConst::StorePanel, "StorePanelCtrl")),
+                  std::move(param)) {}
 
 void StorePanel::ListenWidgets(bool listen) {
     ListenClicks<StorePanel>(

@@ -142,8 +142,8 @@ class StorePanel : public UIBasePanel {
     /// Shows the page button that leads to the other cat.
     void ShowPageButtons(int side);
     /// The preview of `side` now shows skin `id`, idling.
-    void ShowActorPreview(engine::Ref<engine::SkeletonGraphic>& spine, engine::RectTransform* holder,
-                          int id, bool create);
+    void ShowActorPreview(engine::Ref<engine::SkeletonGraphic>& spine,
+                          engine::RectTransform* holder, int id, bool create);
     void LoadFoodPreview();
 
     StorePanelCtrl* m_Ctrl = nullptr;

@@ -1,6 +1,7 @@
 #include "screens/Main/PanelLinks.h"
 
 #include "engine/Log.h"
+#include "screens/Guide/GuidePanel.h"
 #include "screens/Loading/LoadingMusicPanel.h"
 #include "screens/MusicList/MusicListPanel.h"
 #include "screens/NetworkError/NetworkErrorPanel.h"
@@ -35,7 +36,8 @@ void OpenSignPanel() {
 }
 
 void OpenGuidePanel() {
-    NotBuilt("GuidePanel");
+    if (UIManager* ui = UIManager::Instance())
+        ui->OpenPanel<GuidePanel>();
 }
 
 void OpenSettingPanel() {

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "ScriptedFixture.h"
+#include "data/PlayerDataMgr.h"
 #include "gameplay/GameDataMgr.h"
 #include "gameplay/GameRoot.h"
 #include "screens/Guide/GuidePanel.h"
 #include "screens/Main/UiMainPanel.h"
+#include "screens/MusicList/MusicListPanel.h"
 #include "screens/Playing/PlayingPanel.h"
 #include "screens/Playing/PlayingPanelCtrl.h"
 #include "ui/UIManager.h"
@@ -109,39 +111,41 @@ TEST_F(GuideScenario, ANewPlayerIsLedThroughTwoSongsTheSongListAndTheStore) {
     EXPECT_EQ(Save()["guideState"], 2);
     EXPECT_EQ(Save()["winCount"], 1);
 
-    // Second start: the main screen with the song-list page over it.
+    // Second start: the main screen with the song-list page over it; its
+    // button opens the song list, whose song leads back to the main screen,
+    // which gives way to the play page. The second run's results lead on.
     WatchGuide();
     pages.clear();
+    int stateInTheList = -1;
+    const auto watchSongs = onFrame;
+    onFrame = [&, watchSongs] {
+        watchSongs();
+        guideWasOpen = OpenPanel<GuidePanel>() != nullptr;
+        if (OpenPanel<DemoLogic::MusicListPanel>())
+            stateInTheList = DemoLogic::PlayerDataMgr::Instance()->GuideState();
+    };
     StartDay("02-06-2026");
     ASSERT_EQ(Play(json::parse(R"([
         {"waitPanel": "UiMainPanel"}, {"waitPanel": "GuidePanel"}, {"wait": 1},
-        {"tap": "GuidePanel/MusicListBtn"}, {"waitPanel": "GuidePanel", "closed": true},
-        {"wait": 0.5}, {"quit": true}])")),
-              0);
-    ASSERT_EQ(pages.size(), 1u);
-    EXPECT_TRUE(pages[0].songs);
-    EXPECT_FALSE(homeStoreShown);
-    EXPECT_FALSE(homeSignShown);
-    EXPECT_EQ(PanelOps("UiMainPanel", "close").size(), 1u) << "the guide closes the main screen";
-    EXPECT_EQ(Save()["guideState"], 3);
-
-    // The song chosen, the main screen gives way to the play page; the second
-    // run's results lead to the store page.
-    WatchGuide();
-    pages.clear();
-    StartDay("03-06-2026");
-    ASSERT_EQ(Play(json::parse(R"([
+        {"tap": "GuidePanel/MusicListBtn"}, {"waitPanel": "MusicListPanel"}, {"wait": 1},
+        {"tap": "MusicListPanel/PlayBtn"}, {"waitPanel": "MusicListPanel", "closed": true},
         {"waitPanel": "GuidePanel"}, {"wait": 0.5}, {"gesture": "start"},
         {"waitPanel": "SettlementPanel"}, {"wait": 2.5}, {"quit": true}])"),
                    {.autoplay = true}),
               0);
-    ASSERT_EQ(pages.size(), 1u);
-    EXPECT_TRUE(pages[0].play);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(pages[0].songs);
+    EXPECT_TRUE(pages[1].play);
+    EXPECT_FALSE(homeStoreShown);
+    EXPECT_FALSE(homeSignShown);
+    EXPECT_EQ(stateInTheList, 3);
     EXPECT_EQ(Save()["guideState"], 4);
+
+    // Third start: the main screen gives way to the store page at once.
 
     WatchGuide();
     pages.clear();
-    StartDay("04-06-2026");
+    StartDay("03-06-2026");
     ASSERT_EQ(Play(json::parse(R"([
         {"waitPanel": "GuidePanel"}, {"wait": 1},
         {"tap": "GuidePanel/StoreBtn"}, {"waitPanel": "GuidePanel", "closed": true},
@@ -154,7 +158,7 @@ TEST_F(GuideScenario, ANewPlayerIsLedThroughTwoSongsTheSongListAndTheStore) {
     // Later starts show no guide.
     WatchGuide();
     pages.clear();
-    StartDay("05-06-2026");
+    StartDay("04-06-2026");
     ASSERT_EQ(Play(json::parse(R"([{"waitPanel": "UiMainPanel"}, {"wait": 2}, {"quit": true}])")),
               0);
     EXPECT_TRUE(pages.empty());

@@ -1,6 +1,7 @@
 // A new player's first steps, start after start with --today moving the date:
-// the guide's play page, a first run that costs no heart, the song-list page
-// over the main screen, the second run, the store page, and no guide after.
+// the guide's play page, a first run with no pause button, the song-list page
+// over the main screen, the song list, the second run, the store page and the
+// store, the first daily reward, and no guide after.
 // A player who quits between the steps resumes at the saved one.
 
 #include <string>
@@ -15,6 +16,7 @@
 #include "screens/MusicList/MusicListPanel.h"
 #include "screens/Playing/PlayingPanel.h"
 #include "screens/Playing/PlayingPanelCtrl.h"
+#include "screens/Sign/SignPanel.h"
 #include "ui/UIManager.h"
 #include "ui/UIWidgets.h"
 
@@ -146,14 +148,20 @@ TEST_F(GuideScenario, ANewPlayerIsLedThroughTwoSongsTheSongListAndTheStore) {
     WatchGuide();
     pages.clear();
     StartDay("03-06-2026");
+    // The store page's button opens the store and ends the guide; closing the
+    // store brings the main screen with the first daily reward.
     ASSERT_EQ(Play(json::parse(R"([
         {"waitPanel": "GuidePanel"}, {"wait": 1},
-        {"tap": "GuidePanel/StoreBtn"}, {"waitPanel": "GuidePanel", "closed": true},
+        {"tap": "GuidePanel/StoreBtn"}, {"waitPanel": "StorePanel"}, {"wait": 1},
+        {"tap": "StorePanel/CloseBtn"}, {"waitPanel": "UiMainPanel"}, {"waitPanel": "SignPanel"},
         {"wait": 0.5}, {"quit": true}])")),
               0);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_TRUE(pages[0].store);
     EXPECT_EQ(Save()["guideState"], 0);
+    auto* sign = UIManager::Instance()->GetPanel<DemoLogic::SignPanel>();
+    ASSERT_TRUE(sign);
+    EXPECT_EQ(sign->CurrentIndex(), 0) << "day 1";
 
     // Later starts show no guide.
     WatchGuide();

@@ -1,6 +1,5 @@
 #include "screens/Main/PanelLinks.h"
 
-#include "engine/Log.h"
 #include "screens/Guide/GuidePanel.h"
 #include "screens/Loading/LoadingMusicPanel.h"
 #include "screens/MusicList/MusicListPanel.h"
@@ -12,14 +11,6 @@
 #include "ui/UIManager.h"
 
 namespace DemoLogic::PanelLinks {
-
-namespace {
-
-void NotBuilt(const std::string& panel) {
-    engine::Log("PanelLinks: " + panel + " is not built yet; it opens here once it is");
-}
-
-}  // namespace
 
 void OpenLoadingMusicPanel(const std::string& musicName, engine::Action<> openAction,
                            engine::Action<> closeAction) {

@@ -18,7 +18,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
         esac
     done
     if [ "$has_headless" = 0 ]; then
-        echo "run.sh: no display here, so this is a headless demo: one autoplayed song from the main screen to the results"
+        echo "run.sh: no display here, so this is a headless demo: one autoplayed song from the first-play guide to the results"
         # A fresh data folder in the build tree each time: the demo starts as a
         # new player and never touches a player's save.
         rm -rf build/demo-data

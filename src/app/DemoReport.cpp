@@ -75,7 +75,11 @@ void DemoReport::Say(const std::string& text) {
 void DemoReport::OnPanel(const std::string& name, bool opened) {
     if (!opened)
         return;
-    if (name == DemoLogic::UIConst::UiMainPanel && !m_MainSeen) {
+    // A new player's start-up ends on the first-play guide, anyone else's on the main screen.
+    if (name == DemoLogic::UIConst::GuidePanel && !m_MainSeen) {
+        m_MainSeen = true;
+        Say("start-up done, first-play guide open");
+    } else if (name == DemoLogic::UIConst::UiMainPanel && !m_MainSeen) {
         m_MainSeen = true;
         Say("start-up done, main screen open");
     } else if (name == DemoLogic::UIConst::PlayingPanel) {

@@ -17,6 +17,7 @@
 #include "engine/Trace.h"
 #include "gameplay/EntityCtrl.h"
 #include "gameplay/GameRoot.h"
+#include "screens/Guide/GuidePanel.h"
 #include "sdk/OrvaneADManager.h"
 #include "sdk/OrvaneMusicManager.h"
 #include "ui/UIManager.h"
@@ -151,6 +152,8 @@ void GameApp::BuildScene() {
         root->isDebug = m_Options.autoplay;
         root->isShowFps = m_Options.showFps;
         root->TodayText = m_Options.today;
+        // The window has keyboard thumbs; the guide names them.
+        DemoLogic::GuidePanel::ShowKeyHints = !m_Options.headless;
     }
 }
 

@@ -87,7 +87,7 @@ TEST_F(DemoReportTest, TheDemoSaysEachStepInOrderAndNothingElse) {
     for (const auto& l : lines)
         EXPECT_EQ(l.rfind("catgame demo: ", 0), 0u) << "the game's console must stay quiet: " << l;
 
-    EXPECT_EQ(lines[0], "catgame demo: start-up done, main screen open");
+    EXPECT_EQ(lines[0], "catgame demo: start-up done, first-play guide open");
 
     // A new player's current song is the first of the list the content serves.
     const auto list = ReadJson(fs::path(CATGAME_GENERATED_DIR) / "content" / "song_list.json");
@@ -123,11 +123,11 @@ TEST_F(DemoReportTest, TheDemoSaysEachStepInOrderAndNothingElse) {
 
 TEST_F(DemoReportTest, ADemoThatStopsEarlySaysSoAndStillEndsWithTheQuit) {
     const fs::path script = m_Dir / "stuck.json";
-    std::ofstream(script) << R"([{"waitPanel": "UiMainPanel"}, {"waitPanel": "NoSuchPanel"}])";
+    std::ofstream(script) << R"([{"waitPanel": "GuidePanel"}, {"waitPanel": "NoSuchPanel"}])";
     const auto lines = SplitLines(RunDemo(script.string()));
     EXPECT_EQ(exitCode, app::kScriptFailed);
     ASSERT_EQ(lines.size(), 4u) << testing::PrintToString(lines);
-    EXPECT_EQ(lines[0], "catgame demo: start-up done, main screen open");
+    EXPECT_EQ(lines[0], "catgame demo: start-up done, first-play guide open");
     EXPECT_EQ(lines[1].rfind("catgame demo: the demo stopped early (exit code 3)", 0), 0u)
         << lines[1];
     EXPECT_EQ(lines[2].rfind("catgame demo: quit", 0), 0u) << lines[2];

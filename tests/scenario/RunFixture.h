@@ -30,6 +30,7 @@
 #include "gameplay/CheckStartInput.h"
 #include "gameplay/GameDataMgr.h"
 #include "gameplay/GameRoot.h"
+#include "screens/Guide/GuidePanel.h"
 #include "screens/Main/UiMainPanel.h"
 #include "screens/Playing/PlayingPanel.h"
 #include "ui/Canvas.h"
@@ -147,15 +148,16 @@ class RunScenario : public ::testing::Test {
         for (int i = 0; i < 20 * 60 && !(player->HasRecord() && StartUpDone()); ++i)
             Step();
         ASSERT_TRUE(player->HasRecord()) << "start-up did not load the player's data";
-        // Start-up ends on the main screen; runs here start straight from the
-        // field, as the main screen's Play does once it has closed itself.
+        // Start-up ends on the first-play guide of the new player it made;
+        // runs here start straight from the field, as the guide's gesture
+        // does once it has closed itself.
         auto* ui = DemoLogic::UIManager::Instance();
-        auto* home = ui->GetPanel<DemoLogic::UiMainPanel>();
-        for (int i = 0; i < 60 && !(home && ui->IsOpen(home));
-             ++i, home = ui->GetPanel<DemoLogic::UiMainPanel>())
+        auto* guide = ui->GetPanel<DemoLogic::GuidePanel>();
+        for (int i = 0; i < 60 && !(guide && ui->IsOpen(guide));
+             ++i, guide = ui->GetPanel<DemoLogic::GuidePanel>())
             Step();
-        ASSERT_TRUE(home && ui->IsOpen(home)) << "start-up did not open the main screen";
-        home->Close();
+        ASSERT_TRUE(guide && ui->IsOpen(guide)) << "start-up did not open the guide";
+        guide->Close();
         Frames(60);
         // Runs in these tests are plain runs, not the first-play guide.
         player->OnChangeGuideState(0);

@@ -121,8 +121,8 @@ TEST_F(StartupScenarioTest, FirstStartLoadsTheDemoContentAndSavesANewPlayerOfThe
     EXPECT_EQ(panels[0]["op"], "open");
     EXPECT_EQ(panels[1]["panel"], "LoadingPanel");
     EXPECT_EQ(panels[1]["op"], "close");
-    // Until the guide exists a new player starts on the main screen.
-    EXPECT_EQ(panels[2]["panel"], "UiMainPanel");
+    // A new player starts on the first-play guide instead of the main screen.
+    EXPECT_EQ(panels[2]["panel"], "GuidePanel");
     EXPECT_EQ(panels[2]["op"], "open");
 
     // The remote configuration is applied when its window ends, 2 s after the
@@ -156,8 +156,8 @@ TEST_F(StartupScenarioTest, FirstStartLoadsTheDemoContentAndSavesANewPlayerOfThe
     const json save = Save();
     ASSERT_TRUE(save.is_object()) << "no save file of a new player";
     EXPECT_EQ(save["userType"], "B");
-    // A new player starts the guide; the main screen takes its first step.
-    EXPECT_EQ(save["guideState"], 2);
+    // The guide's first step lasts until the first song is done.
+    EXPECT_EQ(save["guideState"], 1);
     EXPECT_EQ(save["getSignReward"], 0);
     const std::string day = save["lastLoginDay"];
     EXPECT_EQ(day.size(), 10u);

@@ -19,6 +19,7 @@
 #include "engine/Trace.h"
 #include "gameplay/ActorCtrl.h"
 #include "gameplay/GameDataMgr.h"
+#include "screens/Guide/GuidePanel.h"
 #include "screens/Loading/LoadingPanel.h"
 #include "screens/Main/UiMainPanel.h"
 #include "screens/NetworkError/NetworkErrorPanel.h"
@@ -83,11 +84,10 @@ void GameRoot::OnLoadingPanelClosed() {
 }
 
 void GameRoot::OpenFirstScreen() {
-    // A new player (first play not finished) belongs in the guide; until the
-    // guide exists they start on the main screen like everyone else.
-    if (PlayerDataMgr::Instance()->GuideState() == 1)
-        engine::Log(std::string("GameRoot: ") + UIConst::GuidePanel +
-                    " is not in this build yet; a new player starts on the main screen");
+    if (PlayerDataMgr::Instance()->GuideState() == 1) {
+        UIManager::Instance()->OpenPanel<GuidePanel>();
+        return;
+    }
     UIManager::Instance()->OpenPanel<UiMainPanel>(
         std::make_shared<UiMainPanelParm>(0, true, false));
 }

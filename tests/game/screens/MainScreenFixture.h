@@ -33,6 +33,7 @@
 #include "gameplay/GameDataMgr.h"
 #include "gameplay/GameRoot.h"
 #include "native/DesktopSdk.h"
+#include "screens/Guide/GuidePanel.h"
 #include "screens/Loading/LoadingPanel.h"
 #include "screens/Main/UiMainPanel.h"
 #include "sdk/OrvaneADManager.h"
@@ -155,12 +156,15 @@ class ScreenFixture : public ::testing::Test {
         analytics.clear();
         properties.clear();
     }
-    /// Start-up ends with the main screen opened behind the loading screen.
+    /// Start-up ends with the first screen opened behind the loading screen:
+    /// the guide for the new player it makes, else the main screen.
     static bool StartUpDone() {
         const auto* loading = ui()->GetPanel<DemoLogic::LoadingPanel>();
         const auto* home = ui()->GetPanel<DemoLogic::UiMainPanel>();
+        const auto* guide = ui()->GetPanel<DemoLogic::GuidePanel>();
         return DemoLogic::NetworkManager::Instance()->LoadNum() >= 4 &&
-               !(loading && ui()->IsOpen(loading)) && home && ui()->IsOpen(home);
+               !(loading && ui()->IsOpen(loading)) &&
+               ((home && ui()->IsOpen(home)) || (guide && ui()->IsOpen(guide)));
     }
 
     static DemoLogic::GameDataMgr* game() { return DemoLogic::GameDataMgr::Instance(); }

@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "screens/Calibration/CalibrationPanel.h"
+#include "screens/Guide/GuidePanel.h"
 #include "screens/Loading/LoadingMusicPanel.h"
 #include "screens/MusicList/MusicListPanel.h"
 #include "screens/NetworkError/NetworkErrorPanel.h"
@@ -12,14 +13,6 @@
 #include "ui/UIManager.h"
 
 namespace DemoLogic::PanelLinks {
-
-namespace {
-
-void NotBuilt(const std::string& panel) {
-    engine::Log("PanelLinks: " + panel + " is not built yet; it opens here once it is");
-}
-
-}  // namespace
 
 void OpenLoadingMusicPanel(const std::string& musicName, engine::Action<> openAction,
                            engine::Action<> closeAction) {
@@ -36,7 +29,8 @@ void OpenSignPanel() {
 }
 
 void OpenGuidePanel() {
-    NotBuilt("GuidePanel");
+    if (UIManager* ui = UIManager::Instance())
+        ui->OpenPanel<GuidePanel>();
 }
 
 void OpenSettingPanel() {

@@ -347,6 +347,9 @@ void UiMainPanel::OnStartGesture() {
     GameRoot* root = GameRoot::Instance();
     if (root && root->GameBegin)
         return;
+    // Thumbs on a pop-up over this screen (the sign-in, the guide) start nothing.
+    if (UIManager* ui = UIManager::Instance(); ui && ui->GetTopPanel() != this)
+        return;
     CloseThen(engine::Action<>([] { EventManager::OnGameStart.BroadCastEvent(0); }));
 }
 

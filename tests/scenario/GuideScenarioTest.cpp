@@ -1,0 +1,177 @@
+// A new player's first steps, start after start with --today moving the date:
+// the guide's play page, a first run with no pause button, the song-list page
+// over the main screen, the song list, the second run, the store page and the
+// store, the first daily reward, and no guide after.
+// A player who quits between the steps resumes at the saved one.
+
+#include <string>
+#include <vector>
+
+#include "ScriptedFixture.h"
+#include "data/PlayerDataMgr.h"
+#include "gameplay/GameDataMgr.h"
+#include "gameplay/GameRoot.h"
+#include "screens/Guide/GuidePanel.h"
+#include "screens/Main/UiMainPanel.h"
+#include "screens/MusicList/MusicListPanel.h"
+#include "screens/Playing/PlayingPanel.h"
+#include "screens/Playing/PlayingPanelCtrl.h"
+#include "screens/Sign/SignPanel.h"
+#include "ui/UIManager.h"
+#include "ui/UIWidgets.h"
+
+namespace scripted {
+namespace {
+
+using DemoLogic::GuidePanel;
+using DemoLogic::PlayingPanel;
+using DemoLogic::UiMainPanel;
+using DemoLogic::UIManager;
+
+template <class P>
+P* OpenPanel() {
+    auto* ui = UIManager::Instance();
+    P* p = ui ? ui->GetPanel<P>() : nullptr;
+    return p && ui->IsOpen(p) ? p : nullptr;
+}
+template <class C>
+bool Shown(const C* c) {
+    return c && c->gameObject()->activeInHierarchy();
+}
+bool Shown(const engine::GameObject* go) {
+    return go && go->activeInHierarchy();
+}
+
+const json kGuideSong = json::array({Food(1, 0, 1000, 2), Food(2, 0, 1600, 1)});
+
+class GuideScenario : public ScriptedRun {
+  protected:
+    /// What the guide showed: its page of each open, in order.
+    struct Page {
+        bool play = false, songs = false, store = false;
+        std::string song;
+    };
+    void WatchGuide() {
+        onFrame = [this] {
+            GuidePanel* guide = OpenPanel<GuidePanel>();
+            if (!guide || !guide->CtrlView())
+                return;
+            const auto* w = guide->CtrlView();
+            const Page p{Shown(w->Panel_PlayGuide), Shown(w->Panel_MusicListGuide),
+                         Shown(w->Panel_StoreGuide), w->CurMusicNameText->text};
+            if (pages.empty() || !guideWasOpen)
+                pages.push_back(p);
+            guideWasOpen = true;
+            if (UiMainPanel* home = OpenPanel<UiMainPanel>()) {
+                homeStoreShown = Shown(home->CtrlView()->StoreBtn);
+                homeSignShown = Shown(home->CtrlView()->SignBtn);
+            }
+        };
+    }
+    void StartDay(const std::string& date) {
+        today = date;
+        guideWasOpen = false;
+    }
+    std::vector<Page> pages;
+    bool guideWasOpen = false;
+    bool homeStoreShown = true, homeSignShown = true;
+};
+
+TEST_F(GuideScenario, ANewPlayerIsLedThroughTwoSongsTheSongListAndTheStore) {
+    WriteContent({{1, kGuideSong}, {2, kGuideSong}});
+
+    // First start: the play page over an empty screen; the run shows no
+    // pause button and its hearts stay full.
+    std::vector<int> hearts;
+    bool pauseEverShown = false;
+    WatchGuide();
+    const auto watchGuide = onFrame;
+    onFrame = [&, watchGuide] {
+        watchGuide();
+        guideWasOpen = OpenPanel<GuidePanel>() != nullptr;
+        PlayingPanel* play = OpenPanel<PlayingPanel>();
+        if (!play || !play->Widgets())
+            return;
+        const int h = DemoLogic::GameDataMgr::Instance()->Heart();
+        if (hearts.empty() || hearts.back() != h)
+            hearts.push_back(h);
+        pauseEverShown = pauseEverShown || Shown(play->Widgets()->PauseBtn);
+    };
+    StartDay("01-06-2026");
+    ASSERT_EQ(Play(json::parse(R"([
+        {"waitPanel": "GuidePanel"}, {"wait": 0.5}, {"gesture": "start"},
+        {"waitPanel": "PlayingPanel"}, {"waitPanel": "SettlementPanel"}, {"wait": 2.5},
+        {"quit": true}])"),
+                   {.autoplay = true}),
+              0);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(pages[0].play);
+    EXPECT_EQ(pages[0].song, "Song 1");
+    EXPECT_TRUE(PanelOps("UiMainPanel", "open").empty()) << "the guide opens instead";
+    EXPECT_EQ(hearts, std::vector<int>{3});
+    EXPECT_FALSE(pauseEverShown);
+    EXPECT_EQ(Save()["guideState"], 2);
+    EXPECT_EQ(Save()["winCount"], 1);
+
+    // Second start: the main screen with the song-list page over it; its
+    // button opens the song list, whose song leads back to the main screen,
+    // which gives way to the play page. The second run's results lead on.
+    WatchGuide();
+    pages.clear();
+    int stateInTheList = -1;
+    const auto watchSongs = onFrame;
+    onFrame = [&, watchSongs] {
+        watchSongs();
+        guideWasOpen = OpenPanel<GuidePanel>() != nullptr;
+        if (OpenPanel<DemoLogic::MusicListPanel>())
+            stateInTheList = DemoLogic::PlayerDataMgr::Instance()->GuideState();
+    };
+    StartDay("02-06-2026");
+    ASSERT_EQ(Play(json::parse(R"([
+        {"waitPanel": "UiMainPanel"}, {"waitPanel": "GuidePanel"}, {"wait": 1},
+        {"tap": "GuidePanel/MusicListBtn"}, {"waitPanel": "MusicListPanel"}, {"wait": 1},
+        {"tap": "MusicListPanel/PlayBtn"}, {"waitPanel": "MusicListPanel", "closed": true},
+        {"waitPanel": "GuidePanel"}, {"wait": 0.5}, {"gesture": "start"},
+        {"waitPanel": "SettlementPanel"}, {"wait": 2.5}, {"quit": true}])"),
+                   {.autoplay = true}),
+              0);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(pages[0].songs);
+    EXPECT_TRUE(pages[1].play);
+    EXPECT_FALSE(homeStoreShown);
+    EXPECT_FALSE(homeSignShown);
+    EXPECT_EQ(stateInTheList, 3);
+    EXPECT_EQ(Save()["guideState"], 4);
+
+    // Third start: the main screen gives way to the store page at once.
+
+    WatchGuide();
+    pages.clear();
+    StartDay("03-06-2026");
+    // The store page's button opens the store and ends the guide; closing the
+    // store brings the main screen with the first daily reward.
+    ASSERT_EQ(Play(json::parse(R"([
+        {"waitPanel": "GuidePanel"}, {"wait": 1},
+        {"tap": "GuidePanel/StoreBtn"}, {"waitPanel": "StorePanel"}, {"wait": 1},
+        {"tap": "StorePanel/CloseBtn"}, {"waitPanel": "UiMainPanel"}, {"waitPanel": "SignPanel"},
+        {"wait": 0.5}, {"quit": true}])")),
+              0);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(pages[0].store);
+    EXPECT_EQ(Save()["guideState"], 0);
+    auto* sign = UIManager::Instance()->GetPanel<DemoLogic::SignPanel>();
+    ASSERT_TRUE(sign);
+    EXPECT_EQ(sign->CurrentIndex(), 0) << "day 1";
+
+    // Later starts show no guide.
+    WatchGuide();
+    pages.clear();
+    StartDay("04-06-2026");
+    ASSERT_EQ(Play(json::parse(R"([{"waitPanel": "UiMainPanel"}, {"wait": 2}, {"quit": true}])")),
+              0);
+    EXPECT_TRUE(pages.empty());
+    EXPECT_TRUE(PanelOps("GuidePanel", "open").empty());
+}
+
+}  // namespace
+}  // namespace scripted

@@ -42,7 +42,7 @@ struct AppBackend::Impl {
 };
 
 AppBackend::AppBackend(const AppOptions& options, engine::native::DesktopSdk& sdk,
-                       std::function<void()> requestQuit)
+                       std::function<void()> requestQuit, std::function<void()> back)
     : m_Impl(std::make_unique<Impl>(options)) {
 #ifdef CATGAME_HAVE_SDL
     if (options.headless)
@@ -54,6 +54,7 @@ AppBackend::AppBackend(const AppOptions& options, engine::native::DesktopSdk& sd
     s.screenshotAt = options.screenshotAt;
     auto window = std::make_unique<engine::SdlWindow>(s);
     window->onQuit = std::move(requestQuit);
+    window->onBack = std::move(back);
     window->onResize = [](int w, int h) { AdaptCamera(w, h); };
     window->overlay().SetSdk(&sdk);
     if (!window->Open()) {
@@ -69,6 +70,7 @@ AppBackend::AppBackend(const AppOptions& options, engine::native::DesktopSdk& sd
 #else
     (void)sdk;
     (void)requestQuit;
+    (void)back;
     if (!options.headless)
         engine::Log("catgame: this build has no window backend; running headless");
 #endif

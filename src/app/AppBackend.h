@@ -18,10 +18,10 @@ namespace app {
 class AppBackend {
   public:
     /// Opens the window unless `options.headless`; `requestQuit` is the app's
-    /// quit path (window close, Ctrl+Q). Make it before the scene is built, so
-    /// the scene sees the window's size.
+    /// quit path (window close, Ctrl+Q), `back` what the back key (Escape)
+    /// does. Make it before the scene is built, so the scene sees the window's size.
     AppBackend(const AppOptions& options, engine::native::DesktopSdk& sdk,
-               std::function<void()> requestQuit);
+               std::function<void()> requestQuit, std::function<void()> back = {});
     ~AppBackend();
     AppBackend(const AppBackend&) = delete;
     AppBackend& operator=(const AppBackend&) = delete;

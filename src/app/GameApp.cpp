@@ -165,6 +165,10 @@ void GameApp::Step() {
     m_Engine->RunFrame(1.0f / m_Options.fps);
 }
 
+void GameApp::PressBack() {
+    DemoLogic::UIManager::PressBackKey();
+}
+
 void GameApp::RequestQuit() {
     m_Engine->DispatchQuit();
     engine::Application::Quit();
@@ -185,7 +189,7 @@ int GameApp::Run() {
         m_Demo->QuietGameOutput();
     }
     // The window first, so the scene wakes with its size.
-    AppBackend backend(m_Options, *m_Sdk, [this] { RequestQuit(); });
+    AppBackend backend(m_Options, *m_Sdk, [this] { RequestQuit(); }, [] { PressBack(); });
     Boot();
     if (m_Script)
         m_Script->Attach(*m_Engine, [this] { RequestQuit(); });

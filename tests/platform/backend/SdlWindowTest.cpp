@@ -325,12 +325,12 @@ class EscapeTest : public engine::test::UiFixture {
         e.type = SDL_KEYDOWN;
         e.key.keysym.sym = SDLK_ESCAPE;
         window->HandleEvent(e);
-        Frames(2);
+        Frames(1);
     }
     std::unique_ptr<engine::SdlWindow> window;
 };
 
-TEST_F(EscapeTest, ClicksThePauseButtonOfTheOpenPlayScreenWhenNothingCoversIt) {
+TEST_F(EscapeTest, IsTheAppsBackKeyUnlessACardIsUpOrAFieldTakesText) {
     engine::SdlWindowSettings s;
     s.width = 180;
     s.height = 360;
@@ -338,23 +338,23 @@ TEST_F(EscapeTest, ClicksThePauseButtonOfTheOpenPlayScreenWhenNothingCoversIt) {
     s.showKeysOnFirstStart = false;
     window = std::make_unique<engine::SdlWindow>(s);
     ASSERT_TRUE(window->Open());
-    Escape();  // no play screen: nothing happens
+    Escape();  // no back action given: nothing happens
+    int backs = 0;
+    window->onBack = [&] { ++backs; };
+    Escape();
+    EXPECT_EQ(backs, 1);
 
-    engine::RectTransform* panel = Rect("PlayingPanel", nullptr, {0, 0}, {1024, 2048});
-    engine::Image* image = ImageAt("PauseBtn", panel, {400, 900}, {120, 120});
-    auto* button = image->gameObject()->AddComponent<engine::Button>();
-    int clicks = 0;
-    button->onClick += [&] { ++clicks; };
-    Escape();
-    EXPECT_EQ(clicks, 1);
+    window->overlay().ShowKeys();
+    Escape();  // closes the key card only
+    EXPECT_FALSE(window->overlay().KeysShown());
+    EXPECT_EQ(backs, 1);
 
-    engine::Image* popup = ImageAt("Popup", nullptr, {0, 0}, {1024, 2048});
+    engine::RectTransform* rect = Rect("Field", nullptr, {0, 0}, {400, 100});
+    auto* field = rect->gameObject()->AddComponent<engine::InputField>();
+    field->ActivateInputField();
+    ASSERT_TRUE(field->isFocused());
     Escape();
-    EXPECT_EQ(clicks, 1);
-    popup->gameObject()->SetActive(false);
-    panel->gameObject()->SetActive(false);
-    Escape();
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(backs, 1);
     window.reset();
 }
 

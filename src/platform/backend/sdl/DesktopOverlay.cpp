@@ -122,7 +122,7 @@ void DesktopOverlay::Build(DrawList& out, int w, int h) const {
             "Left / Right (J / L): the right thumb",
             "Hold one on each side: start",
             "Mouse: tap, drag, steer one cat",
-            "Esc: pause    Ctrl+Q: quit",
+            "Esc: back, pause    Ctrl+Q: quit",
             "(any key or click closes this)",
         };
         constexpr int n = sizeof(lines) / sizeof(lines[0]);

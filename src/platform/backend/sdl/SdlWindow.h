@@ -42,8 +42,6 @@ class SdlWindow : public Backend {
   public:
     /// Finger id of the mouse's left button; real fingers get ids from kFirstFinger.
     static constexpr int kMouseFinger = 0;
-    /// The tap Escape makes on the pause button.
-    static constexpr int kPauseTapFinger = 3;
     static constexpr int kFirstFinger = 10;
     /// The note in the data folder that the key card was shown.
     static constexpr const char* kKeysShownFile = "desktop_keys_shown";
@@ -70,6 +68,9 @@ class SdlWindow : public Backend {
 
     /// The window asks the app to quit (close button, Ctrl+Q). Default: Application::Quit.
     std::function<void()> onQuit;
+    /// Escape, the desktop's back key (not while a card is up or a field takes
+    /// text). The app decides what it does.
+    std::function<void()> onBack;
     /// The drawable size changed (pixels), after Screen has it.
     std::function<void(int width, int height)> onResize;
 
@@ -81,7 +82,6 @@ class SdlWindow : public Backend {
   private:
     void UpdateSize();
     void DrawFrame();
-    void PressPauseButton();
     Vector2 MouseToScreen(int x, int y) const;
     void LiftEverything();
 

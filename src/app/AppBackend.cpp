@@ -16,6 +16,24 @@
 #endif
 
 namespace app {
+#ifdef CATGAME_HAVE_SDL
+namespace {
+
+/// What the rewarded ad of each of the game's placements is for.
+std::string RewardCaption(const std::string& placement) {
+    if (placement == "unlock_next")
+        return "Watch to revive";
+    if (placement == "life")
+        return "Watch for 2 extra hearts";
+    if (placement == "UnlockSkin")
+        return "Watch to unlock";
+    if (placement == "sign")
+        return "Watch to double the reward";
+    return "";
+}
+
+}  // namespace
+#endif
 
 struct AppBackend::Impl {
     AppOptions options;
@@ -57,6 +75,8 @@ AppBackend::AppBackend(const AppOptions& options, engine::native::DesktopSdk& sd
     window->onBack = std::move(back);
     window->onResize = [](int w, int h) { AdaptCamera(w, h); };
     window->overlay().SetSdk(&sdk);
+    window->overlay().SetShowUnaskedAds(options.adsVisible);
+    window->overlay().SetRewardCaption(RewardCaption);
     if (!window->Open()) {
         engine::Log("catgame: no window could open; running headless");
         return;

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "backend/sdl/DesktopOverlay.h"
@@ -316,6 +317,74 @@ TEST(DesktopOverlayTest, TheAdCardCoversTheGameAndItsCloseButtonEndsTheAd) {
     const engine::Rect close = engine::DesktopOverlay::CloseButtonRect(540, 1080);
     EXPECT_TRUE(overlay.Press(close.center(), 540, 1080));
     EXPECT_FALSE(overlay.AdShown());
+}
+
+std::vector<std::string> OverlayTexts(const engine::DesktopOverlay& overlay) {
+    engine::DrawList list;
+    overlay.Build(list, 540, 1080);
+    std::vector<std::string> texts;
+    for (const auto& item : list.items)
+        if (item.kind == engine::DrawItemKind::Text)
+            texts.push_back(item.text);
+    return texts;
+}
+
+bool Has(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+TEST(DesktopOverlayTest, OnlyAskedForAdsGetACardUnlessAllAreToBeSeen) {
+    engine::Engine world;
+    engine::native::DesktopSdk sdk(world, {});
+    auto ads =
+        engine::native::CallStatic("com.quenta.orvane.OrvaneMediationManager", "getInstance");
+    ASSERT_TRUE(ads);
+    const struct {
+        const char* method;
+        const char* title;
+    } kUnasked[] = {
+        {"OrvaneShowSplashADWithHost", "Splash ad"},
+        {"OrvaneShowInterstitialHost", "Interstitial ad"},
+        {"OrvaneShowNativeHost", "Native ad"},
+    };
+    for (const auto& c : kUnasked) {
+        SCOPED_TRACE(c.method);
+        engine::DesktopOverlay overlay;
+        overlay.SetSdk(&sdk);
+        overlay.ShowKeys();
+        ads->Call(c.method, {std::string("Home")});
+        ASSERT_TRUE(sdk.CurrentAd());
+        EXPECT_FALSE(overlay.AdShown());
+        EXPECT_TRUE(OverlayTexts(overlay).size() > 1) << "the key card, not the ad";
+        EXPECT_TRUE(overlay.KeysShown());
+        overlay.SetShowUnaskedAds(true);
+        EXPECT_TRUE(overlay.AdShown());
+        EXPECT_FALSE(overlay.KeysShown()) << "the key card waits for the ad card";
+        const auto texts = OverlayTexts(overlay);
+        EXPECT_TRUE(Has(texts, c.title));
+        EXPECT_FALSE(Has(texts, "Home")) << "never the placement's name";
+        EXPECT_FALSE(Has(texts, "Keys"));
+        sdk.CloseCurrentAd();
+        EXPECT_TRUE(overlay.KeysShown());
+    }
+}
+
+TEST(DesktopOverlayTest, ARewardedAdSaysWhatItIsFor) {
+    engine::Engine world;
+    engine::native::DesktopSdk sdk(world, {});
+    engine::DesktopOverlay overlay;
+    overlay.SetSdk(&sdk);
+    auto ads =
+        engine::native::CallStatic("com.quenta.orvane.OrvaneMediationManager", "getInstance");
+    ASSERT_TRUE(ads);
+    ads->Call("OrvaneShowRewardAdHost", {std::string("life")});
+    EXPECT_TRUE(Has(OverlayTexts(overlay), "Watch for a reward"));
+    overlay.SetRewardCaption([](const std::string& placement) {
+        return placement == "life" ? "Watch for 2 extra hearts" : "";
+    });
+    const auto texts = OverlayTexts(overlay);
+    EXPECT_TRUE(Has(texts, "Watch for 2 extra hearts"));
+    EXPECT_FALSE(Has(texts, "life"));
 }
 
 class EscapeTest : public engine::test::UiFixture {

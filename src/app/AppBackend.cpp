@@ -123,6 +123,16 @@ bool AppBackend::windowed() const {
 #endif
 }
 
+std::string AppBackend::Describe() const {
+#ifdef CATGAME_HAVE_SDL
+    if (m_Impl->window)
+        return m_Impl->window->Describe() + "; " +
+               (m_Impl->audio ? m_Impl->audio->Describe() : "sound off");
+#endif
+    return "headless, " + std::to_string(engine::Screen::Width()) + " x " +
+           std::to_string(engine::Screen::Height()) + ", no sound device";
+}
+
 void AppBackend::Attach(engine::Engine& engine) {
     m_Impl->engine = &engine;
     if (windowed() || m_Impl->options.screenshotPath.empty() || m_Impl->options.screenshotAt < 0)

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "AppOptions.h"
 #include "engine/Engine.h"
@@ -28,6 +29,8 @@ class AppBackend {
 
     engine::Backend& backend();
     bool windowed() const;
+    /// The start line's part about the backend: window size, renderer, sound.
+    std::string Describe() const;
     /// Registers the per-frame work of the run (headless screenshots) on `engine`.
     void Attach(engine::Engine& engine);
     /// After the loop: writes the screenshot of the last frame when one is due.

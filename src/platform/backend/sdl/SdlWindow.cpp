@@ -88,9 +88,10 @@ bool SdlWindow::Open() {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(m_Renderer, &info);
     Application::SetVSyncCount((info.flags & SDL_RENDERER_PRESENTVSYNC) ? 1 : 0);
-    Log(std::string("SDL window: ") + std::to_string(m_Settings.width) + " x " +
-        std::to_string(m_Settings.height) + ", renderer " + (info.name ? info.name : "?") +
-        ", video driver " + SDL_GetCurrentVideoDriver());
+    m_Description = "window " + std::to_string(m_Settings.width) + " x " +
+                    std::to_string(m_Settings.height) + ", renderer " +
+                    (info.name ? info.name : "?") + " (" + SDL_GetCurrentVideoDriver() + ")";
+    Log("SDL " + m_Description);
 
     m_Presenter = std::make_unique<SdlPresenter>(m_Renderer);
     m_Metrics = std::make_shared<TtfFontMetrics>();

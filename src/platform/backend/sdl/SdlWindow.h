@@ -78,6 +78,8 @@ class SdlWindow : public Backend {
     KeyboardThumbs& thumbs() { return m_Thumbs; }
     SDL_Renderer* renderer() const { return m_Renderer; }
     bool isSoftware() const { return m_Software; }
+    /// "window 540 x 1080, renderer software (x11)" once open.
+    const std::string& Describe() const { return m_Description; }
 
   private:
     void UpdateSize();
@@ -99,6 +101,7 @@ class SdlWindow : public Backend {
     bool m_MouseDown = false;
     bool m_Minimised = false;
     bool m_ShotTaken = false;
+    std::string m_Description;
     std::map<long long, int> m_Fingers;
     KeyboardThumbs m_Thumbs;
     DesktopOverlay m_Overlay;

@@ -16,6 +16,24 @@
 #endif
 
 namespace app {
+#ifdef CATGAME_HAVE_SDL
+namespace {
+
+/// What the rewarded ad of each of the game's placements is for.
+std::string RewardCaption(const std::string& placement) {
+    if (placement == "unlock_next")
+        return "Watch to revive";
+    if (placement == "life")
+        return "Watch for 2 extra hearts";
+    if (placement == "UnlockSkin")
+        return "Watch to unlock";
+    if (placement == "sign")
+        return "Watch to double the reward";
+    return "";
+}
+
+}  // namespace
+#endif
 
 struct AppBackend::Impl {
     AppOptions options;
@@ -42,7 +60,7 @@ struct AppBackend::Impl {
 };
 
 AppBackend::AppBackend(const AppOptions& options, engine::native::DesktopSdk& sdk,
-                       std::function<void()> requestQuit)
+                       std::function<void()> requestQuit, std::function<void()> back)
     : m_Impl(std::make_unique<Impl>(options)) {
 #ifdef CATGAME_HAVE_SDL
     if (options.headless)
@@ -54,8 +72,11 @@ AppBackend::AppBackend(const AppOptions& options, engine::native::DesktopSdk& sd
     s.screenshotAt = options.screenshotAt;
     auto window = std::make_unique<engine::SdlWindow>(s);
     window->onQuit = std::move(requestQuit);
+    window->onBack = std::move(back);
     window->onResize = [](int w, int h) { AdaptCamera(w, h); };
     window->overlay().SetSdk(&sdk);
+    window->overlay().SetShowUnaskedAds(options.adsVisible);
+    window->overlay().SetRewardCaption(RewardCaption);
     if (!window->Open()) {
         engine::Log("catgame: no window could open; running headless");
         return;
@@ -69,6 +90,7 @@ AppBackend::AppBackend(const AppOptions& options, engine::native::DesktopSdk& sd
 #else
     (void)sdk;
     (void)requestQuit;
+    (void)back;
     if (!options.headless)
         engine::Log("catgame: this build has no window backend; running headless");
 #endif
@@ -99,6 +121,16 @@ bool AppBackend::windowed() const {
 #else
     return false;
 #endif
+}
+
+std::string AppBackend::Describe() const {
+#ifdef CATGAME_HAVE_SDL
+    if (m_Impl->window)
+        return m_Impl->window->Describe() + "; " +
+               (m_Impl->audio ? m_Impl->audio->Describe() : "sound off");
+#endif
+    return "headless, " + std::to_string(engine::Screen::Width()) + " x " +
+           std::to_string(engine::Screen::Height()) + ", no sound device";
 }
 
 void AppBackend::Attach(engine::Engine& engine) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "AppOptions.h"
 #include "engine/Engine.h"
@@ -18,16 +19,18 @@ namespace app {
 class AppBackend {
   public:
     /// Opens the window unless `options.headless`; `requestQuit` is the app's
-    /// quit path (window close, Ctrl+Q). Make it before the scene is built, so
-    /// the scene sees the window's size.
+    /// quit path (window close, Ctrl+Q), `back` what the back key (Escape)
+    /// does. Make it before the scene is built, so the scene sees the window's size.
     AppBackend(const AppOptions& options, engine::native::DesktopSdk& sdk,
-               std::function<void()> requestQuit);
+               std::function<void()> requestQuit, std::function<void()> back = {});
     ~AppBackend();
     AppBackend(const AppBackend&) = delete;
     AppBackend& operator=(const AppBackend&) = delete;
 
     engine::Backend& backend();
     bool windowed() const;
+    /// The start line's part about the backend: window size, renderer, sound.
+    std::string Describe() const;
     /// Registers the per-frame work of the run (headless screenshots) on `engine`.
     void Attach(engine::Engine& engine);
     /// After the loop: writes the screenshot of the last frame when one is due.

@@ -65,6 +65,8 @@ Usage: catgame [options]
   --content-delay S   delay every content answer by S seconds
   --ads ready|none    whether ads are ready (default ready)
   --ad-seconds S      how long a shown ad lasts (default 3)
+  --ads-visible       also draw the cards of the ads the player did not ask for
+                      (splash, interstitial, native, banner); the game runs the same
   --status-bar H      status-bar height in UI units (default 0)
   --window WxH        size of the window (default 540x1080); it can be resized
   --screenshot FILE   write a PNG of the last frame to FILE on exit
@@ -75,6 +77,7 @@ Usage: catgame [options]
                       (-200 to 200) for this start only; the calibration screen saves one
   --demo              say each step of the run in one line (start-up, the song, the
                       score, the coins paid, the quit) and hide the game's own output
+  --verbose           also print the game's own console lines (in colour on a terminal)
   --help              show this text
 )";
 }
@@ -110,6 +113,10 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             o.autoplay = true;
         } else if (a == "--demo") {
             o.demo = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
+        } else if (a == "--ads-visible") {
+            o.adsVisible = true;
         } else if (a == "--frames") {
             auto v = value("a frame count");
             if (!v)
@@ -176,7 +183,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
                 return std::nullopt;
             o.contentDir = *v;
         } else if (a == "--content-delay" || a == "--ad-seconds" || a == "--status-bar") {
-            auto v = value("a number of seconds");
+            auto v = value(a == "--status-bar" ? "a height in UI units" : "a number of seconds");
             if (!v)
                 return std::nullopt;
             if (!ParseDouble(*v, 0, 1e6, d)) {

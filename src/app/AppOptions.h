@@ -24,6 +24,11 @@ struct AppOptions {
     std::string contentDir;
     double contentDelay = 0;  ///< seconds before every content answer
     bool adsReady = true;
+    /// The desktop also draws the cards of ads the player did not ask for
+    /// (splash, interstitial, native, banner).
+    bool adsVisible = false;
+    /// The game's own console lines on the terminal too (coloured on a terminal).
+    bool verbose = false;
     double adSeconds = 3;       ///< how long a shown ad lasts
     float statusBarHeight = 0;  ///< UI units
     int windowWidth = 540;      ///< window size in screen coordinates

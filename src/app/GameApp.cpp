@@ -2,8 +2,11 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
+
+#include <unistd.h>
 
 #include "AppBackend.h"
 #include "assets/Template.h"
@@ -73,6 +76,33 @@ std::string DefaultContentDir() {
         return (exe.parent_path() / "content").string();
     return std::string(CATGAME_GENERATED_DIR) + "/content";
 }
+
+/// What reaches the terminal during a run: the start line, warnings and
+/// errors; with --verbose also the engine's info lines and the game's console
+/// lines, in colour when standard output is a terminal. The trace and the log
+/// sinks see every line either way. Undone when the run ends.
+class TerminalPolicy {
+  public:
+    explicit TerminalPolicy(bool verbose)
+        : m_Level(engine::LogStderrLevel()), m_Console(engine::GetConsoleOutput()) {
+        engine::SetLogStderrLevel(verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
+        // A caller that silenced the console (a test, the demo) keeps it silent.
+        if (m_Console != engine::ConsoleOutput::Off)
+            engine::SetConsoleOutput(!verbose                ? engine::ConsoleOutput::Off
+                                     : ::isatty(STDOUT_FILENO) ? engine::ConsoleOutput::Colour
+                                                               : engine::ConsoleOutput::Plain);
+    }
+    ~TerminalPolicy() {
+        engine::SetLogStderrLevel(m_Level);
+        engine::SetConsoleOutput(m_Console);
+    }
+    TerminalPolicy(const TerminalPolicy&) = delete;
+    TerminalPolicy& operator=(const TerminalPolicy&) = delete;
+
+  private:
+    engine::LogLevel m_Level;
+    engine::ConsoleOutput m_Console;
+};
 
 }  // namespace
 
@@ -171,6 +201,10 @@ void GameApp::Step() {
     m_Engine->RunFrame(1.0f / m_Options.fps);
 }
 
+void GameApp::PressBack() {
+    DemoLogic::UIManager::PressBackKey();
+}
+
 void GameApp::RequestQuit() {
     m_Engine->DispatchQuit();
     engine::Application::Quit();
@@ -190,8 +224,15 @@ int GameApp::Run() {
             m_Demo = std::make_unique<DemoReport>();
         m_Demo->QuietGameOutput();
     }
+    const TerminalPolicy terminal(m_Options.verbose);
     // The window first, so the scene wakes with its size.
-    AppBackend backend(m_Options, *m_Sdk, [this] { RequestQuit(); });
+    AppBackend backend(m_Options, *m_Sdk, [this] { RequestQuit(); }, [] { PressBack(); });
+    if (!m_Options.demo) {
+        std::printf("Whisker Beat %s: %s; data in %s\n",
+                    engine::Application::Version().c_str(), backend.Describe().c_str(),
+                    m_Options.dataDir.c_str());
+        std::fflush(stdout);
+    }
     Boot();
     if (m_Script)
         m_Script->Attach(*m_Engine, [this] { RequestQuit(); });

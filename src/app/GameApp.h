@@ -28,6 +28,9 @@ class GameApp {
     /// hooks run now (the save is written), then the frame loop ends after
     /// this frame.
     void RequestQuit();
+    /// The back key (Escape in the window, a script's back step): the top
+    /// panel closes its pop-up or goes back a screen; during a run it pauses.
+    static void PressBack();
 
     engine::Engine& engine() { return *m_Engine; }
     engine::native::DesktopSdk& sdk() { return *m_Sdk; }

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <utility>
 
+#include "GameApp.h"
 #include "core/GlobalEnum.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -284,6 +285,15 @@ class AppHookStep : public ScriptStep {
     bool m_Value;
 };
 
+/// The back key, as Escape in the window presses it.
+class BackKeyStep : public ScriptStep {
+  public:
+    Status Tick(double, std::string&) override {
+        GameApp::PressBack();
+        return Status::Done;
+    }
+};
+
 /// Quits one frame late, so the input of the step before it is seen first.
 class QuitStep : public ScriptStep {
   public:
@@ -443,6 +453,14 @@ StepPtr ParseAppHook(const std::string& key, const Json& v, const Json&, std::st
     return std::make_unique<AppHookStep>(Hook, v.get<bool>());
 }
 
+StepPtr ParseKey(const std::string& key, const Json& v, const Json&, std::string& error) {
+    if (v != "back") {
+        error = Quoted(key) + " knows only \"back\", not " + v.dump();
+        return nullptr;
+    }
+    return std::make_unique<BackKeyStep>();
+}
+
 StepPtr ParseQuit(const std::string& key, const Json& v, const Json&, std::string& error) {
     if (v != true) {
         error = Quoted(key) + " takes true, not " + v.dump();
@@ -465,6 +483,7 @@ const StepKind kStepKinds[] = {
     {"gesture", {}, ParseGesture},
     {"steer", {}, ParseSteer},
     {"type", {}, ParseType},
+    {"key", {}, ParseKey},
     {"focus", {}, ParseAppHook<&engine::Application::NotifyFocus>},
     {"background", {}, ParseAppHook<&engine::Application::NotifyPause>},
     {"quit", {}, ParseQuit},

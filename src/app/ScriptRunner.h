@@ -12,6 +12,7 @@
 //   {"gesture": "start"}               the two-thumb start gesture
 //   {"steer": {"side": "left"|"right", "dx": PIXELS, "seconds": S}}
 //   {"type": {"widget": "Panel/Widget", "text": "..."}}
+//   {"key": "back"}                    the back key (Escape)
 //   {"focus": false|true}, {"background": true|false}
 //   {"quit": true}
 

@@ -392,6 +392,7 @@ TEST(ScriptParseTest, AnUnreadableScriptSaysWhatIsWrong) {
         {R"([{"type": {"widget": "A/B", "text": 5}}])", R"("text" needs a string)"},
         {R"([{"type": {"widget": "AB", "text": ""}}])",
          R"("widget" needs a string "Panel/Widget")"},
+        {R"([{"key": "escape"}])", R"("key" knows only "back")"},
         {R"([{"focus": "no"}])", R"("focus" needs true or false)"},
         {R"([{"background": 1}])", R"("background" needs true or false)"},
         {R"([{"quit": false}])", R"("quit" takes true)"},

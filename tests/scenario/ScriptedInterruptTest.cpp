@@ -57,6 +57,7 @@ struct PlaySample {
     bool isDrop = false;
     bool resume = false;
     bool pause = false;
+    bool pauseBtn = false;
     std::string countDown;
     double clock = 0;
     bool playing = false;
@@ -79,6 +80,7 @@ class ScriptedInterrupt : public ScriptedRun {
             s.isDrop = panel->IsDrop;
             s.resume = Shown(w->Panel_Resume);
             s.pause = Shown(w->Panel_Pause);
+            s.pauseBtn = Shown(w->PauseBtn);
             s.countDown = w->Text_ReviveCountDown->text;
             s.clock = root->MusicTimer;
             s.playing = root->MusicPlaying;
@@ -264,6 +266,64 @@ TEST_F(ScriptedInterrupt, PauseAndResumeFromThePausePanel) {
     EXPECT_TRUE(samples.back().playing);
     EXPECT_FALSE(samples.back().resume);
     EXPECT_TRUE(Events("OnGameEnd").empty());
+}
+
+TEST_F(ScriptedInterrupt, AfterADropTheReviveAndTheGestureTheBackKeyPausesTheRun) {
+    WriteContent({{3, kOutOfReach}});
+    ReturningPlayer(3);
+    Watch();
+    // Back while the revived run waits for the gesture (nothing to pause yet),
+    // back once it plays again (the pause), back on the pause panel (resume).
+    ASSERT_EQ(Play(json::parse(R"([
+        {"waitPanel": "UiMainPanel"}, {"gesture": "start"}, {"waitPanel": "PlayingPanel"},
+        {"wait": 4}, {"key": "back"}, {"wait": 0.2}, {"gesture": "start"}, {"wait": 0.4},
+        {"key": "back"}, {"wait": 0.5}, {"key": "back"}, {"wait": 1}, {"quit": true}])")),
+              0);
+    const auto drops = Events("OnNoteDrop");
+    ASSERT_GE(drops.size(), 1u);
+    const auto resumes = Events("OnGameResume");
+    ASSERT_EQ(resumes.size(), 1u) << "the gesture after the revive";
+    const auto pauses = Events("OnGamePause");
+    ASSERT_EQ(pauses.size(), 1u) << "only the back key once the run plays";
+    EXPECT_GT(Time(pauses[0]), Time(resumes[0]));
+
+    auto resumed = std::find_if(samples.begin(), samples.end(),
+                                [&](const auto& s) { return s.time > Time(resumes[0]); });
+    ASSERT_NE(resumed, samples.end());
+    EXPECT_TRUE(resumed->pauseBtn) << "the pause button is back after the gesture";
+    EXPECT_TRUE(resumed->playing);
+    auto paused =
+        std::find_if(resumed, samples.end(), [](const auto& s) { return s.pause; });
+    ASSERT_NE(paused, samples.end());
+    EXPECT_FALSE(paused->playing);
+    // The back key on the pause panel is its resume button.
+    auto left = std::find_if(paused, samples.end(), [](const auto& s) { return !s.pause; });
+    ASSERT_NE(left, samples.end());
+    EXPECT_NEAR(left->clock, std::max(0.0, paused->clock - 1), 1e-6);
+    EXPECT_TRUE(samples.back().resume) << "waiting for the gesture again";
+    EXPECT_TRUE(Events("OnGameEnd").empty());
+}
+
+TEST_F(ScriptedInterrupt, TheBackKeyClosesTheTopPopUpAndLeavesTheResultsForTheMainScreen) {
+    WriteContent({{3, kOutOfReach}});
+    ReturningPlayer(3);
+    // No ad for the extra hearts: the network-error pop-up over the main
+    // screen; later a failed run's results (Home, no Next).
+    ASSERT_EQ(Play(json::parse(R"([
+        {"waitPanel": "UiMainPanel"}, {"tap": "UiMainPanel/AddHeartBtn"},
+        {"waitPanel": "NetworkErrorPanel"}, {"key": "back"},
+        {"waitPanel": "NetworkErrorPanel", "closed": true}, {"wait": 0.5}, {"key": "back"},
+        {"wait": 0.5}, {"gesture": "start"}, {"waitPanel": "PlayingPanel"},
+        {"wait": 4}, {"gesture": "start"}, {"wait": 4}, {"gesture": "start"},
+        {"wait": 3}, {"key": "back"}, {"tap": "PlayingPanel/NoThanksBtn"},
+        {"waitPanel": "SettlementPanel"}, {"wait": 1}, {"key": "back"},
+        {"waitPanel": "SettlementPanel", "closed": true}, {"waitPanel": "UiMainPanel"},
+        {"wait": 0.5}, {"quit": true}])")),
+              0);
+    EXPECT_EQ(PanelOps("NetworkErrorPanel", "close").size(), 1u);
+    EXPECT_EQ(PanelOps("UiMainPanel", "close").size(), 1u) << "the main screen keeps Esc";
+    EXPECT_TRUE(Events("OnGamePause").empty()) << "the revive offer keeps Esc";
+    EXPECT_EQ(Analytics("Show_Home").size(), 2u) << "this start, then after the results";
 }
 
 TEST_F(ScriptedInterrupt, HomeFromThePausePanelEndsTheRunWithoutStoringIt) {

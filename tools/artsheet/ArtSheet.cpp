@@ -1,11 +1,13 @@
-// Renders SVG files into one labelled PNG contact sheet.
+// Renders SVG files (and PNG pictures, such as screenshots) into one labelled
+// PNG contact sheet.
 //
-//   catgame_artsheet [--cell PX] [--cols N] [--dark] OUT.png INPUT...
+//   catgame_artsheet [--cell PX] [--cell-height PX] [--cols N] [--dark] OUT.png INPUT...
 //
-// Every INPUT is an .svg file or a folder searched recursively for them. Each
-// picture is fitted into a square cell over a checkerboard, so transparent
-// edges show, with its path and design size underneath. The slowest render is
-// reported, since the game rasterises these at run time.
+// Every INPUT is an .svg or .png file or a folder searched recursively for
+// them. Each picture is fitted into a cell (square unless --cell-height) over
+// a checkerboard, so transparent edges show, with its path and design size
+// underneath. The slowest render is reported, since the game rasterises these
+// at run time.
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
@@ -24,6 +26,7 @@ namespace {
 
 struct Options {
     int Cell = 192;
+    int CellHeight = 0;  ///< 0: as wide as high
     int Cols = 0;
     bool Dark = false;
     std::string Output;
@@ -40,8 +43,9 @@ constexpr int kPad = 8;
 
 void PrintUsage() {
     std::fprintf(stderr,
-                 "usage: catgame_artsheet [--cell PX] [--cols N] [--dark] OUT.png INPUT...\n"
-                 "  INPUT is an .svg file or a folder searched recursively\n");
+                 "usage: catgame_artsheet [--cell PX] [--cell-height PX] [--cols N] [--dark] "
+                 "OUT.png INPUT...\n"
+                 "  INPUT is an .svg or .png file or a folder searched recursively\n");
 }
 
 bool ParseInt(const char* text, int lo, int hi, int& out) {
@@ -56,9 +60,10 @@ bool ParseInt(const char* text, int lo, int hi, int& out) {
 bool ParseArgs(int argc, char** argv, Options& opt) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if ((a == "--cell" || a == "--cols") && i + 1 < argc) {
-            const bool cell = a == "--cell";
-            if (!ParseInt(argv[++i], cell ? 32 : 1, cell ? 2048 : 64, cell ? opt.Cell : opt.Cols)) {
+        if ((a == "--cell" || a == "--cell-height" || a == "--cols") && i + 1 < argc) {
+            const bool cell = a != "--cols";
+            int& out = a == "--cell" ? opt.Cell : a == "--cols" ? opt.Cols : opt.CellHeight;
+            if (!ParseInt(argv[++i], cell ? 32 : 1, cell ? 2048 : 64, out)) {
                 std::fprintf(stderr, "artsheet: bad value for %s: %s\n", a.c_str(), argv[i]);
                 return false;
             }
@@ -79,6 +84,10 @@ bool IsSvg(const fs::path& p) {
     return p.extension() == ".svg";
 }
 
+bool IsPicture(const fs::path& p) {
+    return IsSvg(p) || p.extension() == ".png";
+}
+
 std::vector<Entry> CollectEntries(const std::vector<std::string>& inputs) {
     std::vector<Entry> out;
     for (const auto& input : inputs) {
@@ -88,7 +97,7 @@ std::vector<Entry> CollectEntries(const std::vector<std::string>& inputs) {
             std::vector<Entry> found;
             for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end;
                  it.increment(ec)) {
-                if (it->is_regular_file(ec) && IsSvg(it->path()))
+                if (it->is_regular_file(ec) && IsPicture(it->path()))
                     found.push_back(
                         {it->path(),
                          it->path().lexically_relative(root).replace_extension().string()});
@@ -96,26 +105,27 @@ std::vector<Entry> CollectEntries(const std::vector<std::string>& inputs) {
             std::sort(found.begin(), found.end(),
                       [](const Entry& a, const Entry& b) { return a.Label < b.Label; });
             out.insert(out.end(), found.begin(), found.end());
-        } else if (fs::is_regular_file(root, ec) && IsSvg(root)) {
+        } else if (fs::is_regular_file(root, ec) && IsPicture(root)) {
             out.push_back({root, root.stem().string()});
         } else {
-            std::fprintf(stderr, "artsheet: skipping '%s': not an .svg file or a folder\n",
+            std::fprintf(stderr, "artsheet: skipping '%s': not an .svg or .png file or a folder\n",
                          input.c_str());
         }
     }
     return out;
 }
 
-void FillChecker(cairo_t* cr, double x, double y, double size, bool dark) {
+void FillChecker(cairo_t* cr, double x, double y, double width, double height, bool dark) {
     const double light = dark ? 0.22 : 0.93;
     const double shade = dark ? 0.28 : 0.85;
     constexpr double kSquare = 12.0;
     cairo_save(cr);
-    cairo_rectangle(cr, x, y, size, size);
+    cairo_rectangle(cr, x, y, width, height);
     cairo_clip(cr);
-    const int n = static_cast<int>(std::ceil(size / kSquare));
-    for (int row = 0; row < n; ++row) {
-        for (int col = 0; col < n; ++col) {
+    const int cols = static_cast<int>(std::ceil(width / kSquare));
+    const int rows = static_cast<int>(std::ceil(height / kSquare));
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
             const double g = (row + col) % 2 == 0 ? light : shade;
             cairo_set_source_rgb(cr, g, g, g);
             cairo_rectangle(cr, x + col * kSquare, y + row * kSquare, kSquare, kSquare);
@@ -146,7 +156,41 @@ void DrawLabel(cairo_t* cr, double x, double y, double width, const std::string&
 }
 
 // Returns the render time in milliseconds, or a negative value when the file failed.
-double DrawSvg(cairo_t* cr, const Entry& e, double x, double y, double cell, std::string& info) {
+double DrawPng(cairo_t* cr, const Entry& e, double x, double y, double cellW, double cellH,
+               std::string& info) {
+    const auto start = std::chrono::steady_clock::now();
+    cairo_surface_t* png = cairo_image_surface_create_from_png(e.Path.c_str());
+    if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
+        info = cairo_status_to_string(cairo_surface_status(png));
+        cairo_surface_destroy(png);
+        return -1.0;
+    }
+    const int w = cairo_image_surface_get_width(png);
+    const int h = cairo_image_surface_get_height(png);
+    if (w <= 0 || h <= 0) {
+        info = "no size";
+        cairo_surface_destroy(png);
+        return -1.0;
+    }
+    const double scale = std::min(cellW / w, cellH / h);
+    cairo_save(cr);
+    cairo_translate(cr, x + (cellW - w * scale) / 2.0, y + (cellH - h * scale) / 2.0);
+    cairo_scale(cr, scale, scale);
+    cairo_set_source_surface(cr, png, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(png);
+    const auto ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%dx%d", w, h);
+    info = buf;
+    return ms;
+}
+
+double DrawSvg(cairo_t* cr, const Entry& e, double x, double y, double cellW, double cellH,
+               std::string& info) {
     GError* err = nullptr;
     const auto start = std::chrono::steady_clock::now();
     RsvgHandle* h = rsvg_handle_new_from_file(e.Path.c_str(), &err);
@@ -171,8 +215,8 @@ double DrawSvg(cairo_t* cr, const Entry& e, double x, double y, double cell, std
         g_object_unref(h);
         return -1.0;
     }
-    const double scale = std::min(cell / w, cell / hgt);
-    const RsvgRectangle viewport{x + (cell - w * scale) / 2.0, y + (cell - hgt * scale) / 2.0,
+    const double scale = std::min(cellW / w, cellH / hgt);
+    const RsvgRectangle viewport{x + (cellW - w * scale) / 2.0, y + (cellH - hgt * scale) / 2.0,
                                  w * scale, hgt * scale};
     const bool ok = rsvg_handle_render_document(h, cr, &viewport, &err) != 0;
     const auto ms =
@@ -200,7 +244,7 @@ int main(int argc, char** argv) {
     }
     const std::vector<Entry> entries = CollectEntries(opt.Inputs);
     if (entries.empty()) {
-        std::fprintf(stderr, "artsheet: no .svg files found\n");
+        std::fprintf(stderr, "artsheet: no .svg or .png files found\n");
         return 1;
     }
     const int count = static_cast<int>(entries.size());
@@ -208,8 +252,9 @@ int main(int argc, char** argv) {
                                   : std::clamp(static_cast<int>(std::ceil(std::sqrt(count * 1.5))),
                                                1, std::min(count, 12));
     const int rows = (count + cols - 1) / cols;
+    const int pictureH = opt.CellHeight > 0 ? opt.CellHeight : opt.Cell;
     const int cellW = opt.Cell + 2 * kPad;
-    const int cellH = opt.Cell + kLabelHeight + 2 * kPad;
+    const int cellH = pictureH + kLabelHeight + 2 * kPad;
 
     cairo_surface_t* surface =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cols * cellW, rows * cellH);
@@ -231,9 +276,11 @@ int main(int argc, char** argv) {
     for (int i = 0; i < count; ++i) {
         const double x = (i % cols) * cellW + kPad;
         const double y = (i / cols) * cellH + kPad;
-        FillChecker(cr, x, y, opt.Cell, opt.Dark);
+        FillChecker(cr, x, y, opt.Cell, pictureH, opt.Dark);
         std::string info;
-        const double ms = DrawSvg(cr, entries[i], x, y, opt.Cell, info);
+        const double ms = IsSvg(entries[i].Path)
+                              ? DrawSvg(cr, entries[i], x, y, opt.Cell, pictureH, info)
+                              : DrawPng(cr, entries[i], x, y, opt.Cell, pictureH, info);
         if (ms < 0.0) {
             ++failures;
             std::fprintf(stderr, "artsheet: %s: %s\n", entries[i].Path.c_str(), info.c_str());
@@ -241,7 +288,7 @@ int main(int argc, char** argv) {
             slowest = ms;
             slowestName = entries[i].Label;
         }
-        DrawLabel(cr, x, y + opt.Cell + 2, opt.Cell, entries[i].Label, info, ms < 0.0);
+        DrawLabel(cr, x, y + pictureH + 2, opt.Cell, entries[i].Label, info, ms < 0.0);
     }
     cairo_destroy(cr);
     const cairo_status_t st = cairo_surface_write_to_png(surface, opt.Output.c_str());

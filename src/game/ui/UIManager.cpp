@@ -79,6 +79,31 @@ UIBasePanel* UIManager::GetTopPanel() const {
     return m_BasePanels.empty() ? nullptr : m_BasePanels.back();
 }
 
+UIBasePanel* UIManager::GetTopOpenPanel() const {
+    if (!m_2DUIRoot)
+        return nullptr;
+    // Opening moves a panel's root to the end of the open root, so of two
+    // panels with one sorting order the later sibling is the later open.
+    UIBasePanel* top = nullptr;
+    for (engine::Transform* child : m_2DUIRoot->children()) {
+        for (const auto& [type, panel] : m_PanelDics) {
+            if (panel->PanelRoot() != child->gameObject() || !IsOpen(panel.get()))
+                continue;
+            if (!top || panel->SortingOrder() >= top->SortingOrder())
+                top = panel.get();
+        }
+    }
+    return top;
+}
+
+bool UIManager::PressBackKey() {
+    if (!Exists())
+        return false;
+    UIManager* mgr = Instance();
+    UIBasePanel* top = mgr ? mgr->GetTopOpenPanel() : nullptr;
+    return top && top->OnBackKey();
+}
+
 void UIManager::ClearPanel() {
     while (!m_BasePanels.empty()) {
         UIBasePanel* panel = m_BasePanels.back();

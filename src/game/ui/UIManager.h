@@ -70,6 +70,12 @@ class UIManager : public Singleton<UIManager> {
     void PopPanel(UIBasePanel* panel);
     /// Null when the stack is empty.
     UIBasePanel* GetTopPanel() const;
+    /// The open panel drawn on top (highest sorting order; of equals the one
+    /// opened last), show-top pop-ups included; null when none is open.
+    UIBasePanel* GetTopOpenPanel() const;
+    /// The back key (Esc on the desktop): the top open panel's OnBackKey.
+    /// False when no panel took it.
+    static bool PressBackKey();
     /// Pops every panel; always-show ones are asked to close.
     void ClearPanel();
     /// Panels on the stack.

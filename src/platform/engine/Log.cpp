@@ -1,8 +1,10 @@
 #include "engine/Log.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <typeinfo>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -12,7 +14,8 @@ struct Sinks {
     std::map<int, std::function<void(const std::string&)>> console;
     int nextId = 1;
     bool toStderr = true;
-    bool toStdout = true;
+    LogLevel stderrLevel = LogLevel::Info;
+    ConsoleOutput consoleOutput = ConsoleOutput::Plain;
 };
 
 Sinks& State() {
@@ -25,7 +28,7 @@ Sinks& State() {
 void LogAt(LogLevel level, std::string_view text) {
     auto& s = State();
     const std::string line(text);
-    if (s.toStderr) {
+    if (s.toStderr && level >= s.stderrLevel) {
         const char* tag = level == LogLevel::Error     ? "[error] "
                           : level == LogLevel::Warning ? "[warning] "
                                                        : "";
@@ -57,12 +60,97 @@ void RemoveLogSink(int id) {
 void SetLogToStderr(bool enabled) {
     State().toStderr = enabled;
 }
+void SetLogStderrLevel(LogLevel least) {
+    State().stderrLevel = least;
+}
+LogLevel LogStderrLevel() {
+    return State().stderrLevel;
+}
+
+namespace {
+
+/// The ANSI foreground of a "#rrggbb" or "#rrggbbaa" colour: one of the eight
+/// basic colours when it is one (every terminal has them), else 24-bit.
+std::string AnsiColour(std::string_view hex) {
+    if (hex.size() != 6 && hex.size() != 8)
+        return {};
+    unsigned v[3];
+    for (int i = 0; i < 3; ++i) {
+        const std::string part(hex.substr(static_cast<size_t>(i) * 2, 2));
+        char* end = nullptr;
+        v[i] = static_cast<unsigned>(std::strtoul(part.c_str(), &end, 16));
+        if (end != part.c_str() + 2)
+            return {};
+    }
+    const bool r = v[0] == 0xff, g = v[1] == 0xff, b = v[2] == 0xff;
+    const bool pure = (v[0] == 0 || r) && (v[1] == 0 || g) && (v[2] == 0 || b);
+    if (pure)
+        return "\x1b[" + std::to_string(30 + (r ? 1 : 0) + (g ? 2 : 0) + (b ? 4 : 0)) + "m";
+    return "\x1b[38;2;" + std::to_string(v[0]) + ";" + std::to_string(v[1]) + ";" +
+           std::to_string(v[2]) + "m";
+}
+
+}  // namespace
+
+std::string FormatConsoleLine(std::string_view line, bool colour) {
+    std::string out;
+    out.reserve(line.size());
+    // What each open tag turned on, so a closing tag can restore the rest.
+    std::vector<std::string> open;
+    const auto restore = [&] {
+        out += "\x1b[0m";
+        for (const auto& code : open)
+            out += code;
+    };
+    size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == '<') {
+            const size_t close = line.find('>', i);
+            const std::string_view tag =
+                close == std::string_view::npos ? std::string_view() : line.substr(i + 1, close - i - 1);
+            std::string code;
+            bool known = true;
+            bool closing = false;
+            if (tag.rfind("color=#", 0) == 0) {
+                code = AnsiColour(tag.substr(7));
+                known = !code.empty();
+            } else if (tag == "b") {
+                code = "\x1b[1m";
+            } else if (tag == "i") {
+                code = "\x1b[3m";
+            } else if (tag == "/color" || tag == "/b" || tag == "/i") {
+                closing = true;
+            } else {
+                known = false;
+            }
+            if (known) {
+                if (closing) {
+                    if (!open.empty())
+                        open.pop_back();
+                    if (colour)
+                        restore();
+                } else {
+                    open.push_back(code);
+                    if (colour)
+                        out += code;
+                }
+                i = close + 1;
+                continue;
+            }
+        }
+        out += line[i++];
+    }
+    if (colour && !open.empty())
+        out += "\x1b[0m";
+    return out;
+}
 
 void ConsoleWrite(std::string_view text) {
     auto& s = State();
     const std::string line(text);
-    if (s.toStdout) {
-        std::fwrite(line.data(), 1, line.size(), stdout);
+    if (s.consoleOutput != ConsoleOutput::Off) {
+        const std::string shown = FormatConsoleLine(line, s.consoleOutput == ConsoleOutput::Colour);
+        std::fwrite(shown.data(), 1, shown.size(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
     }
@@ -79,7 +167,13 @@ void RemoveConsoleSink(int id) {
     State().console.erase(id);
 }
 void SetConsoleToStdout(bool enabled) {
-    State().toStdout = enabled;
+    State().consoleOutput = enabled ? ConsoleOutput::Plain : ConsoleOutput::Off;
+}
+void SetConsoleOutput(ConsoleOutput output) {
+    State().consoleOutput = output;
+}
+ConsoleOutput GetConsoleOutput() {
+    return State().consoleOutput;
 }
 
 std::string DescribeException(std::exception_ptr e) {

@@ -23,12 +23,28 @@ void RemoveLogSink(int id);
 
 /// Whether lines also go to standard error (tests turn this off to keep output short).
 void SetLogToStderr(bool enabled);
+/// The least level written to standard error (default Info: every line).
+/// Sinks see every line whatever the level.
+void SetLogStderrLevel(LogLevel least);
+LogLevel LogStderrLevel();
 
-/// The console: standard output, with sinks of its own (the trace reads it).
+/// How console lines reach standard output: not at all, as plain text, or in
+/// ANSI colour (for a terminal). The rich-text markup is never printed.
+enum class ConsoleOutput { Off, Plain, Colour };
+
+/// The console: standard output, with sinks of its own (the trace reads it,
+/// markup and all).
 void ConsoleWrite(std::string_view line);
 int AddConsoleSink(std::function<void(const std::string&)> sink);
 void RemoveConsoleSink(int id);
+/// true: Plain, false: Off.
 void SetConsoleToStdout(bool enabled);
+void SetConsoleOutput(ConsoleOutput output);
+ConsoleOutput GetConsoleOutput();
+/// A console line as printed: the colour, bold and italic tags of rich text
+/// taken out, or (with `colour`) turned into ANSI escapes. Other text,
+/// including a '<' that opens no such tag, stays as it is.
+std::string FormatConsoleLine(std::string_view line, bool colour);
 
 /// Describes the exception in flight (type and message) for a log line.
 std::string DescribeException(std::exception_ptr e);

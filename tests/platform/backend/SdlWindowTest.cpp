@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "backend/sdl/DesktopOverlay.h"
@@ -318,6 +319,74 @@ TEST(DesktopOverlayTest, TheAdCardCoversTheGameAndItsCloseButtonEndsTheAd) {
     EXPECT_FALSE(overlay.AdShown());
 }
 
+std::vector<std::string> OverlayTexts(const engine::DesktopOverlay& overlay) {
+    engine::DrawList list;
+    overlay.Build(list, 540, 1080);
+    std::vector<std::string> texts;
+    for (const auto& item : list.items)
+        if (item.kind == engine::DrawItemKind::Text)
+            texts.push_back(item.text);
+    return texts;
+}
+
+bool Has(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+TEST(DesktopOverlayTest, OnlyAskedForAdsGetACardUnlessAllAreToBeSeen) {
+    engine::Engine world;
+    engine::native::DesktopSdk sdk(world, {});
+    auto ads =
+        engine::native::CallStatic("com.quenta.orvane.OrvaneMediationManager", "getInstance");
+    ASSERT_TRUE(ads);
+    const struct {
+        const char* method;
+        const char* title;
+    } kUnasked[] = {
+        {"OrvaneShowSplashADWithHost", "Splash ad"},
+        {"OrvaneShowInterstitialHost", "Interstitial ad"},
+        {"OrvaneShowNativeHost", "Native ad"},
+    };
+    for (const auto& c : kUnasked) {
+        SCOPED_TRACE(c.method);
+        engine::DesktopOverlay overlay;
+        overlay.SetSdk(&sdk);
+        overlay.ShowKeys();
+        ads->Call(c.method, {std::string("Home")});
+        ASSERT_TRUE(sdk.CurrentAd());
+        EXPECT_FALSE(overlay.AdShown());
+        EXPECT_TRUE(OverlayTexts(overlay).size() > 1) << "the key card, not the ad";
+        EXPECT_TRUE(overlay.KeysShown());
+        overlay.SetShowUnaskedAds(true);
+        EXPECT_TRUE(overlay.AdShown());
+        EXPECT_FALSE(overlay.KeysShown()) << "the key card waits for the ad card";
+        const auto texts = OverlayTexts(overlay);
+        EXPECT_TRUE(Has(texts, c.title));
+        EXPECT_FALSE(Has(texts, "Home")) << "never the placement's name";
+        EXPECT_FALSE(Has(texts, "Keys"));
+        sdk.CloseCurrentAd();
+        EXPECT_TRUE(overlay.KeysShown());
+    }
+}
+
+TEST(DesktopOverlayTest, ARewardedAdSaysWhatItIsFor) {
+    engine::Engine world;
+    engine::native::DesktopSdk sdk(world, {});
+    engine::DesktopOverlay overlay;
+    overlay.SetSdk(&sdk);
+    auto ads =
+        engine::native::CallStatic("com.quenta.orvane.OrvaneMediationManager", "getInstance");
+    ASSERT_TRUE(ads);
+    ads->Call("OrvaneShowRewardAdHost", {std::string("life")});
+    EXPECT_TRUE(Has(OverlayTexts(overlay), "Watch for a reward"));
+    overlay.SetRewardCaption([](const std::string& placement) {
+        return placement == "life" ? "Watch for 2 extra hearts" : "";
+    });
+    const auto texts = OverlayTexts(overlay);
+    EXPECT_TRUE(Has(texts, "Watch for 2 extra hearts"));
+    EXPECT_FALSE(Has(texts, "life"));
+}
+
 class EscapeTest : public engine::test::UiFixture {
   protected:
     void Escape() {
@@ -325,12 +394,12 @@ class EscapeTest : public engine::test::UiFixture {
         e.type = SDL_KEYDOWN;
         e.key.keysym.sym = SDLK_ESCAPE;
         window->HandleEvent(e);
-        Frames(2);
+        Frames(1);
     }
     std::unique_ptr<engine::SdlWindow> window;
 };
 
-TEST_F(EscapeTest, ClicksThePauseButtonOfTheOpenPlayScreenWhenNothingCoversIt) {
+TEST_F(EscapeTest, IsTheAppsBackKeyUnlessACardIsUpOrAFieldTakesText) {
     engine::SdlWindowSettings s;
     s.width = 180;
     s.height = 360;
@@ -338,23 +407,23 @@ TEST_F(EscapeTest, ClicksThePauseButtonOfTheOpenPlayScreenWhenNothingCoversIt) {
     s.showKeysOnFirstStart = false;
     window = std::make_unique<engine::SdlWindow>(s);
     ASSERT_TRUE(window->Open());
-    Escape();  // no play screen: nothing happens
+    Escape();  // no back action given: nothing happens
+    int backs = 0;
+    window->onBack = [&] { ++backs; };
+    Escape();
+    EXPECT_EQ(backs, 1);
 
-    engine::RectTransform* panel = Rect("PlayingPanel", nullptr, {0, 0}, {1024, 2048});
-    engine::Image* image = ImageAt("PauseBtn", panel, {400, 900}, {120, 120});
-    auto* button = image->gameObject()->AddComponent<engine::Button>();
-    int clicks = 0;
-    button->onClick += [&] { ++clicks; };
-    Escape();
-    EXPECT_EQ(clicks, 1);
+    window->overlay().ShowKeys();
+    Escape();  // closes the key card only
+    EXPECT_FALSE(window->overlay().KeysShown());
+    EXPECT_EQ(backs, 1);
 
-    engine::Image* popup = ImageAt("Popup", nullptr, {0, 0}, {1024, 2048});
+    engine::RectTransform* rect = Rect("Field", nullptr, {0, 0}, {400, 100});
+    auto* field = rect->gameObject()->AddComponent<engine::InputField>();
+    field->ActivateInputField();
+    ASSERT_TRUE(field->isFocused());
     Escape();
-    EXPECT_EQ(clicks, 1);
-    popup->gameObject()->SetActive(false);
-    panel->gameObject()->SetActive(false);
-    Escape();
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(backs, 1);
     window.reset();
 }
 

@@ -94,14 +94,14 @@ void UiMainPanelCtrl::BindWidgets(WidgetBinder& b) {
 
     RectList_Lf.clear();
     RectList_Rt.clear();
-    for (const char* name : {"ContentRect/MusicListBtn", "ContentRect/MusicListLabel",
-                             "ContentRect/StoreBtn", "ContentRect/StoreLabel"}) {
+    // The captions are the buttons' children: they slide, show and hide with them.
+    for (const char* name : {"ContentRect/MusicListBtn", "ContentRect/StoreBtn"}) {
         engine::RectTransform* r = nullptr;
         b.Bind(name, r);
         RectList_Lf.push_back(r);
     }
-    for (const char* name : {"ContentRect/SignBtn", "ContentRect/SignLabel",
-                             "ContentRect/FreeSongBtn", "ContentRect/AddHeartBtn"}) {
+    for (const char* name : {"ContentRect/SignBtn", "ContentRect/FreeSongBtn",
+                             "ContentRect/AddHeartBtn"}) {
         engine::RectTransform* r = nullptr;
         b.Bind(name, r);
         RectList_Rt.push_back(r);

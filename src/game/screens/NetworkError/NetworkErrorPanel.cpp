@@ -42,6 +42,12 @@ void NetworkErrorPanel::OnSureBtn() {
     Close();
 }
 
+bool NetworkErrorPanel::OnBackKey() {
+    if (!m_Closing)
+        OnSureBtn();
+    return true;
+}
+
 void NetworkErrorPanel::Close(engine::Action<> callBack) {
     UIManager* ui = UIManager::Instance();
     if (!m_Ctrl || !ui || !ui->IsOpen(this)) {

@@ -35,6 +35,8 @@ class NetworkErrorPanel : public UIBasePanel {
 
     /// Shrinks the pop-up away, then hides it; `callBack` runs once it is hidden.
     void Close(engine::Action<> callBack = {}) override;
+    /// As the button: the pop-up closes.
+    bool OnBackKey() override;
 
     /// The body's natural scale (zero until first measured).
     engine::Vector3 NaturalScale() const { return vec; }

@@ -23,6 +23,9 @@
 #include "sdk/OrvaneADManager.h"
 #include "sdk/OrvaneToolsManager.h"
 #include "tween/Tween.h"
+#include "ui/Canvas.h"
+#include "ui/EventSystem.h"
+#include "ui/RectTransform.h"
 #include "ui/UIManager.h"
 #include "ui/UiTween.h"
 
@@ -44,6 +47,13 @@ constexpr int kReviveSeconds = 5;
 constexpr const char* kHintLeft = "Hold and darg to continue!";
 constexpr const char* kHintRight = "Use both Thumb!";
 constexpr const char* kNativeScene = "Ready";
+
+bool IsUnder(const engine::GameObject* go, const engine::GameObject* ancestor) {
+    for (const engine::Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+        if (t->gameObject() == ancestor)
+            return true;
+    return false;
+}
 
 int SongId() {
     return GameDataMgr::Instance()->CurPlayMusicData().id;
@@ -360,6 +370,8 @@ void PlayingPanel::OnStartGesture() {
         return;
     SetActive(m_Ctrl->Panel_Resume, false);
     HideDialog();
+    // Back for the rest of the run after a drop, so the run can be paused again.
+    SetActive(m_Ctrl->PauseBtn, !InGuide());
     if (m_Param->PlayState != 0) {
         if (GameRoot* root = GameRoot::Instance())
             root->StartPlayMusic();
@@ -669,6 +681,28 @@ void PlayingPanel::HideDialog() {
 }
 
 // ---- Pause ------------------------------------------------------------------
+
+bool PlayingPanel::OnBackKey() {
+    if (!m_IsOpen || !m_RunLoaded || !m_Ctrl)
+        return false;
+    if (m_Ctrl->Panel_Pause && m_Ctrl->Panel_Pause->activeInHierarchy()) {
+        OnResumeBtn();
+        return true;
+    }
+    UIButton* pause = m_Ctrl->PauseBtn;
+    if (!pause || !pause->gameObject()->activeInHierarchy())
+        return false;
+    // Not through what lies over it (the revive offer, a dimmed restart).
+    const auto* rect = engine::RectTransform::Of(pause);
+    if (!rect)
+        return false;
+    engine::Canvas::ForceUpdateCanvases();
+    const auto hits = engine::EventSystem::RaycastAll(rect->screenRect().center());
+    if (hits.empty() || !IsUnder(hits.front().gameObject, pause->gameObject()))
+        return false;
+    OnPauseBtn();
+    return true;
+}
 
 void PlayingPanel::OnPauseBtn() {
     EventManager::OnGamePause.BroadCastEvent();

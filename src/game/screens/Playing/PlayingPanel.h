@@ -29,6 +29,9 @@ class PlayingPanel : public UIBasePanel {
     ~PlayingPanel() override;
 
     void Close(engine::Action<> callBack = {}) override;
+    /// During a run the pause button, while it shows and nothing covers it;
+    /// on the pause panel the resume button.
+    bool OnBackKey() override;
 
     void NextSongEnter();
     /// The top and bottom bars slide in (0.5 s).

@@ -412,6 +412,20 @@ void SettlementPanel::OnNextBtn(engine::PointerEventData* /*e*/) {
     ChangeState(curState);
 }
 
+bool SettlementPanel::OnBackKey() {
+    if (!m_Ctrl)
+        return false;
+    const auto shown = [](const UIButton* b) { return b && b->gameObject()->activeInHierarchy(); };
+    // A completed run's views lead on through Next (the reward is granted on the way).
+    if (shown(m_Ctrl->NextBtn) && !shown(m_Ctrl->HomeBtn))
+        OnNextBtn(nullptr);
+    else if (shown(m_Ctrl->NoThanksBtn))
+        OnNoThanksBtn(nullptr);
+    else
+        OnHomeBtn(nullptr);
+    return true;
+}
+
 void SettlementPanel::OnHomeBtn(engine::PointerEventData* /*e*/) {
     Close(engine::Action<>([this] { OpenMainPanel(false, true); }));
 }

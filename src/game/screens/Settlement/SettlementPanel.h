@@ -78,6 +78,9 @@ class SettlementPanel : public UIBasePanel {
     void OnNoThanksBtn(engine::PointerEventData* e);
     void OnReplayBtn(engine::PointerEventData* e);
     void OnPlayBtn(engine::PointerEventData* e);
+    /// On towards the main screen: Next while it is the way on, else
+    /// No-thanks or Home.
+    bool OnBackKey() override;
 
     int curState = 0;
     SettlementPanelCtrl* CtrlView() const { return m_Ctrl; }

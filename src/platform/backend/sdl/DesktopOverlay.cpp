@@ -58,12 +58,21 @@ Rect AdCardRect(int w, int h) {
 }  // namespace
 
 void DesktopOverlay::Update(float realDt) {
-    if (m_KeysLeft > 0)
+    if (KeysShown())
         m_KeysLeft = std::max(0.0f, m_KeysLeft - realDt);
 }
 
+std::optional<native::ShownAd> DesktopOverlay::VisibleAd() const {
+    if (!m_Sdk)
+        return std::nullopt;
+    auto ad = m_Sdk->CurrentAd();
+    if (ad && ad->kind != native::AdKind::Reward && !m_ShowUnasked)
+        return std::nullopt;
+    return ad;
+}
+
 bool DesktopOverlay::AdShown() const {
-    return m_Sdk && m_Sdk->CurrentAd().has_value();
+    return VisibleAd().has_value();
 }
 
 Rect DesktopOverlay::CloseButtonRect(int w, int h) {
@@ -88,8 +97,8 @@ bool DesktopOverlay::Press(Vector2 screen, int w, int h) {
 void DesktopOverlay::Build(DrawList& out, int w, int h) const {
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
     const float em = std::max(10.0f, fw / 27);
-    if (m_Sdk) {
-        if (const auto ad = m_Sdk->CurrentAd()) {
+    {
+        if (const auto ad = VisibleAd()) {
             AddRect(out, {0, 0, fw, fh}, {0, 0, 0, 0.8f});
             const Rect card = AdCardRect(w, h);
             AddRect(out, card, {0.96f, 0.94f, 0.88f, 1});
@@ -97,11 +106,16 @@ void DesktopOverlay::Build(DrawList& out, int w, int h) const {
                     {0.95f, 0.55f, 0.2f, 1});
             const float line = card.height / 7;
             const Color ink{0.15f, 0.12f, 0.1f, 1};
-            AddText(out, {card.x, card.yMax() - line * 2, card.width, line}, AdTitle(ad->kind),
-                    em * 1.4f, ink);
-            if (!ad->placement.empty())
-                AddText(out, {card.x, card.yMax() - line * 3, card.width, line}, ad->placement,
-                        em * 0.9f, {0.4f, 0.36f, 0.3f, 1});
+            // A rewarded ad says what it is for; the placement is the SDK's own name.
+            const bool reward = ad->kind == native::AdKind::Reward;
+            std::string title = reward && m_RewardCaption ? m_RewardCaption(ad->placement) : "";
+            if (title.empty())
+                title = reward ? "Watch for a reward" : AdTitle(ad->kind);
+            AddText(out, {card.x, card.yMax() - line * 2, card.width, line}, title,
+                    em * (reward ? 1.2f : 1.4f), ink);
+            AddText(out, {card.x, card.yMax() - line * 3, card.width, line},
+                    reward ? AdTitle(ad->kind) : "Advertisement", em * 0.9f,
+                    {0.4f, 0.36f, 0.3f, 1});
             const int left = static_cast<int>(std::ceil(std::max(0.0, ad->secondsLeft)));
             AddText(out, {card.x, card.yMax() - line * 4.5f, card.width, line * 1.5f},
                     std::to_string(left), em * 2.6f, {0.95f, 0.55f, 0.2f, 1});
@@ -115,14 +129,14 @@ void DesktopOverlay::Build(DrawList& out, int w, int h) const {
             AddText(out, close, "X", close.height * 0.6f, Color::White());
         }
     }
-    if (m_KeysLeft > 0) {
+    if (KeysShown()) {
         const char* lines[] = {
             "<b>Keys</b>",
             "A / D: slide the left thumb",
             "Left / Right (J / L): the right thumb",
             "Hold one on each side: start",
             "Mouse: tap, drag, steer one cat",
-            "Esc: pause    Ctrl+Q: quit",
+            "Esc: back, pause    Ctrl+Q: quit",
             "(any key or click closes this)",
         };
         constexpr int n = sizeof(lines) / sizeof(lines[0]);

@@ -3,8 +3,17 @@
 // countdown and a close button; closing early gives no reward) and, on the
 // first start, a small card listing the keys. Screen-space draw items, built
 // each frame; the window gives presses to it first.
+//
+// Only the rewarded ads the player asked for get a card unless the ads the
+// player did not ask for are to be seen too; the SDK runs every ad the same
+// either way.
+
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "engine/Math.h"
+#include "native/DesktopSdk.h"
 
 namespace engine {
 
@@ -21,13 +30,21 @@ class DesktopOverlay {
     /// Where the ad state comes from; null draws no ad card. Not owned.
     void SetSdk(native::DesktopSdk* sdk) { m_Sdk = sdk; }
 
+    /// Also draw splash, interstitial and native ads (default: rewarded ones only).
+    void SetShowUnaskedAds(bool show) { m_ShowUnasked = show; }
+    /// What a rewarded ad of a placement is for, as its card says it
+    /// ("Watch to revive"); the app knows its placements.
+    using RewardCaption = std::function<std::string(const std::string& placement)>;
+    void SetRewardCaption(RewardCaption caption) { m_RewardCaption = std::move(caption); }
+
+    /// The key card waits while an ad card is up.
     void ShowKeys() { m_KeysLeft = kKeysSeconds; }
-    bool KeysShown() const { return m_KeysLeft > 0; }
+    bool KeysShown() const { return m_KeysLeft > 0 && !AdShown(); }
     void DismissKeys() { m_KeysLeft = 0; }
-    /// Counts the key card down by `realDt` seconds.
+    /// Counts the shown key card down by `realDt` seconds.
     void Update(float realDt);
 
-    /// True while an ad covers the game: the game gets no touches then.
+    /// True while an ad card covers the game: the game gets no touches then.
     bool AdShown() const;
     /// A press at `screen` (pixels, origin bottom-left): dismisses the key card,
     /// or presses the ad card (its close button closes the ad early). True when
@@ -41,8 +58,13 @@ class DesktopOverlay {
     static Rect CloseButtonRect(int screenW, int screenH);
 
   private:
+    /// The ad that gets a card now, if any.
+    std::optional<native::ShownAd> VisibleAd() const;
+
     native::DesktopSdk* m_Sdk = nullptr;
     float m_KeysLeft = 0;
+    bool m_ShowUnasked = false;
+    RewardCaption m_RewardCaption;
 };
 
 }  // namespace engine

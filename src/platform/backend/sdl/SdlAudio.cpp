@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "audio/AudioMixer.h"
@@ -23,6 +25,29 @@ bool DriverIsDummy() {
 }
 
 }  // namespace
+
+bool HasSoundDevice() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec))
+        if (entry.path().filename().string().rfind("pcm", 0) == 0)
+            return true;
+    if (const char* server = std::getenv("PULSE_SERVER"); server && *server)
+        return true;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) {
+        const std::filesystem::path dir(run);
+        return std::filesystem::exists(dir / "pulse" / "native", ec) ||
+               std::filesystem::exists(dir / "pipewire-0", ec);
+    }
+    return false;
+}
+
+std::string SdlAudio::Describe() const {
+    if (!IsOpen())
+        return "sound off (no audio device opened)";
+    if (m_NoDevice)
+        return "sound off (no sound device)";
+    return "sound: " + m_Driver + ", " + std::to_string(m_BufferFrames) + "-frame buffer";
+}
 
 SdlAudio::~SdlAudio() {
     Close();
@@ -60,7 +85,12 @@ bool SdlAudio::StartDummyDriver() {
 bool SdlAudio::Open() {
     if (IsOpen())
         return true;
-    if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
+    m_NoDevice = false;
+    const char* asked = std::getenv("SDL_AUDIODRIVER");
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && !(asked && *asked) && !HasSoundDevice()) {
+        m_NoDevice = true;
+        StartDummyDriver();
+    } else if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
         m_StartedSubsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     }
     m_Dummy = false;
@@ -82,6 +112,8 @@ bool SdlAudio::Open() {
     // SDL 2 reports no output latency; the block being played is what we know of.
     // The rest of the output path is what the player's calibrated offset covers.
     AudioMixer::Get().SetOutputLatencyFrames(m_BufferFrames);
+    const char* driver = SDL_GetCurrentAudioDriver();
+    m_Driver = driver ? driver : "?";
     AudioMixer::Get().SetDeviceActive(true);
     SDL_PauseAudioDevice(m_Device, 0);
     return true;
@@ -98,6 +130,7 @@ void SdlAudio::Close() {
         m_StartedSubsystem = false;
     }
     m_Dummy = false;
+    m_NoDevice = false;
     m_BufferFrames = 0;
 }
 

@@ -1,7 +1,14 @@
 #pragma once
 // The SDL audio device: 48 kHz stereo float, mixed by engine::AudioMixer in its callback.
 
+#include <string>
+
 namespace engine {
+
+/// Whether the machine has something to play sound on: an ALSA card, or a
+/// sound server's socket. Without one the drivers are not tried at all (ALSA
+/// would print its own errors on the terminal).
+bool HasSoundDevice();
 
 /// Owns the audio device of the window build. `Open` starts the SDL audio
 /// subsystem if needed and opens the default device with 512-frame buffers;
@@ -30,6 +37,8 @@ class SdlAudio {
     bool IsSilent() const { return m_Dummy; }
     /// Frames per callback the device granted.
     int BufferFrames() const { return m_BufferFrames; }
+    /// For the start line: "sound: pulseaudio, 512-frame buffer", or why it is off.
+    std::string Describe() const;
 
   private:
     bool OpenDevice();
@@ -39,6 +48,9 @@ class SdlAudio {
     int m_BufferFrames = 0;
     bool m_Dummy = false;
     bool m_StartedSubsystem = false;
+    /// The machine has no sound device; the dummy driver was taken at once.
+    bool m_NoDevice = false;
+    std::string m_Driver;
 };
 
 }  // namespace engine

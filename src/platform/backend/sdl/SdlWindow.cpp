@@ -16,7 +16,6 @@
 #include "engine/Time.h"
 #include "render/DrawList.h"
 #include "ui/EventSystem.h"
-#include "ui/RectTransform.h"
 
 namespace engine {
 namespace {
@@ -27,13 +26,6 @@ bool HasRenderNode() {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
         if (entry.path().filename().string().rfind("renderD", 0) == 0)
-            return true;
-    return false;
-}
-
-bool IsDescendantOf(const GameObject* go, const GameObject* ancestor) {
-    for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
-        if (t->gameObject() == ancestor)
             return true;
     return false;
 }
@@ -96,9 +88,10 @@ bool SdlWindow::Open() {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(m_Renderer, &info);
     Application::SetVSyncCount((info.flags & SDL_RENDERER_PRESENTVSYNC) ? 1 : 0);
-    Log(std::string("SDL window: ") + std::to_string(m_Settings.width) + " x " +
-        std::to_string(m_Settings.height) + ", renderer " + (info.name ? info.name : "?") +
-        ", video driver " + SDL_GetCurrentVideoDriver());
+    m_Description = "window " + std::to_string(m_Settings.width) + " x " +
+                    std::to_string(m_Settings.height) + ", renderer " +
+                    (info.name ? info.name : "?") + " (" + SDL_GetCurrentVideoDriver() + ")";
+    Log("SDL " + m_Description);
 
     m_Presenter = std::make_unique<SdlPresenter>(m_Renderer);
     m_Metrics = std::make_shared<TtfFontMetrics>();
@@ -182,24 +175,6 @@ void SdlWindow::LiftEverything() {
     m_Fingers.clear();
 }
 
-void SdlWindow::PressPauseButton() {
-    GameObject* panel = FindGameObject("PlayingPanel");
-    GameObject* button = FindGameObject("PauseBtn");
-    if (!panel || !button || !IsDescendantOf(button, panel))
-        return;
-    const RectTransform* rt = RectTransform::Of(button);
-    if (!rt)
-        return;
-    const auto c = rt->GetWorldCorners();
-    const Vector2 centre{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
-    // Only when nothing lies over it (a pop-up above the play screen keeps Escape).
-    const auto hits = EventSystem::RaycastAll(centre);
-    if (hits.empty() || !IsDescendantOf(hits.front().gameObject, button))
-        return;
-    Input::InjectTouchDown(kPauseTapFinger, centre);
-    Input::InjectTouchUp(kPauseTapFinger, centre);
-}
-
 void SdlWindow::HandleEvent(const SDL_Event& e) {
     const bool typing = EventSystem::focusedInputField() != nullptr;
     switch (e.type) {
@@ -265,7 +240,8 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
             }
             switch (key) {
                 case SDLK_ESCAPE:
-                    PressPauseButton();
+                    if (onBack)
+                        onBack();
                     break;
                 case SDLK_a:
                     m_Thumbs.Press(ThumbSide::Left, -1);

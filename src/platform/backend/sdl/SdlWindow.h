@@ -42,8 +42,6 @@ class SdlWindow : public Backend {
   public:
     /// Finger id of the mouse's left button; real fingers get ids from kFirstFinger.
     static constexpr int kMouseFinger = 0;
-    /// The tap Escape makes on the pause button.
-    static constexpr int kPauseTapFinger = 3;
     static constexpr int kFirstFinger = 10;
     /// The note in the data folder that the key card was shown.
     static constexpr const char* kKeysShownFile = "desktop_keys_shown";
@@ -70,6 +68,9 @@ class SdlWindow : public Backend {
 
     /// The window asks the app to quit (close button, Ctrl+Q). Default: Application::Quit.
     std::function<void()> onQuit;
+    /// Escape, the desktop's back key (not while a card is up or a field takes
+    /// text). The app decides what it does.
+    std::function<void()> onBack;
     /// The drawable size changed (pixels), after Screen has it.
     std::function<void(int width, int height)> onResize;
 
@@ -77,11 +78,12 @@ class SdlWindow : public Backend {
     KeyboardThumbs& thumbs() { return m_Thumbs; }
     SDL_Renderer* renderer() const { return m_Renderer; }
     bool isSoftware() const { return m_Software; }
+    /// "window 540 x 1080, renderer software (x11)" once open.
+    const std::string& Describe() const { return m_Description; }
 
   private:
     void UpdateSize();
     void DrawFrame();
-    void PressPauseButton();
     Vector2 MouseToScreen(int x, int y) const;
     void LiftEverything();
 
@@ -99,6 +101,7 @@ class SdlWindow : public Backend {
     bool m_MouseDown = false;
     bool m_Minimised = false;
     bool m_ShotTaken = false;
+    std::string m_Description;
     std::map<long long, int> m_Fingers;
     KeyboardThumbs m_Thumbs;
     DesktopOverlay m_Overlay;

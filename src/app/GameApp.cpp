@@ -1,6 +1,7 @@
 #include "GameApp.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -82,6 +83,13 @@ GameApp::GameApp(AppOptions options) : m_Options(std::move(options)) {
         engine::LogError("cannot create the data folder '" + m_Options.dataDir +
                          "': " + ec.message());
     engine::Application::SetPersistentDataPath(m_Options.dataDir);
+    std::string lockError;
+    if (!m_FolderLock.Acquire(m_Options.dataDir, lockError)) {
+        m_FolderLockError = lockError;
+        if (!m_FolderLock.heldByOther())
+            engine::LogWarning("catgame: " + lockError +
+                               "; playing on without the one-game-per-folder guard");
+    }
     UseResourcesNextToExecutable();
 #ifdef CATGAME_VERSION
     engine::Application::SetVersion(CATGAME_VERSION);
@@ -152,7 +160,7 @@ void GameApp::BuildScene() {
 }
 
 void GameApp::Boot() {
-    if (m_Booted)
+    if (m_Booted || FolderInUse())
         return;
     m_Booted = true;
     if (m_Options.demo && !m_Demo)
@@ -171,6 +179,11 @@ void GameApp::RequestQuit() {
 }
 
 int GameApp::Run() {
+    if (FolderInUse()) {
+        std::fprintf(stderr, "catgame: %s; quitting without touching its save\n",
+                     m_FolderLockError.c_str());
+        return kDataFolderInUse;
+    }
     if (!m_Options.scriptPath.empty()) {
         std::string error;
         m_Script = ScriptRunner::FromFile(m_Options.scriptPath, error);

@@ -1,10 +1,12 @@
 #include "GameApp.h"
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
+#include <string_view>
 
 #include "AppBackend.h"
 #include "assets/Template.h"
@@ -31,21 +33,29 @@ void OnSignal(int) {
     g_SignalQuit = 1;
 }
 
-/// Splits a console line into its text and the colour its tags name.
+/// Splits a console line into its text and the colour its tags name. A plain
+/// scan of the two ends: a line of any length costs one pass and no stack.
 nlohmann::json ConsoleLineToTrace(const std::string& line) {
-    static const std::regex tagged(R"(^<color=#([0-9a-fA-F]{8})>([\s\S]*)</color>$)");
-    std::smatch m;
+    constexpr std::string_view kOpen = "<color=#";
+    constexpr std::string_view kClose = "</color>";
+    constexpr size_t kHexDigits = 8;
+    const std::string_view text(line);
+    const size_t head = kOpen.size() + kHexDigits + 1;
     nlohmann::json j;
-    if (std::regex_match(line, m, tagged)) {
-        const std::string hex = m[1].str();
-        j["text"] = m[2].str();
-        j["color"] = hex == "ff0000ff"   ? "red"
-                     : hex == "ffff00ff" ? "yellow"
-                     : hex == "00ff00ff" ? "green"
-                                         : "#" + hex;
-    } else {
+    const bool tagged = text.size() >= head + kClose.size() && text.starts_with(kOpen) &&
+                        text[head - 1] == '>' && text.ends_with(kClose) &&
+                        std::all_of(text.begin() + kOpen.size(), text.begin() + head - 1,
+                                    [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    if (!tagged) {
         j["text"] = line;
+        return j;
     }
+    const std::string hex(text.substr(kOpen.size(), kHexDigits));
+    j["text"] = std::string(text.substr(head, text.size() - head - kClose.size()));
+    j["color"] = hex == "ff0000ff"   ? "red"
+                 : hex == "ffff00ff" ? "yellow"
+                 : hex == "00ff00ff" ? "green"
+                                     : "#" + hex;
     return j;
 }
 

@@ -373,7 +373,7 @@ TEST(ScriptParseTest, AnUnreadableScriptSaysWhatIsWrong) {
         {"[1]", "step 1: a step is an object"},
         {R"([{"wait": 1}, {"jump": 1}])", R"(step 2: unknown step {"jump":1})"},
         {R"([{"wait": 1, "quit": true}])", "one step per object"},
-        {R"([{"wait": -1}])", R"("wait" needs a number of seconds of 0 or more, not -1)"},
+        {R"([{"wait": -1}])", R"("wait" needs a number of seconds from 0 to 86400, not -1)"},
         {R"([{"wait": "1"}])", R"("wait" needs a number of seconds)"},
         {R"([{"waitPanel": ""}])", R"("waitPanel" needs a panel name)"},
         {R"([{"waitPanel": "A", "closed": "yes"}])", R"("closed" needs true or false)"},

@@ -219,10 +219,10 @@ bool PlayerDataMgr::SaveData() {
         return false;
     const std::string path = SaveFilePath();
     auto failed = [&](const std::string& why) {
-        m_LastSaveError = why;
-        if (why != m_LastLoggedError)
+        // A write that keeps failing (a full disk) is logged once, not every second.
+        if (m_LastSaveError.empty())
             engine::LogError("文件写入失败:" + path + " Error:" + why);
-        m_LastLoggedError = why;
+        m_LastSaveError = why;
         return false;
     };
     if (m_KeepBrokenSave)
@@ -242,7 +242,6 @@ bool PlayerDataMgr::SaveData() {
         return failed(error);
     m_LastWritten = m_PlayerData;
     m_LastSaveError.clear();
-    m_LastLoggedError.clear();
     ++m_SaveCount;
     return true;
 }

@@ -138,7 +138,6 @@ class PlayerDataMgr : public SingletonData<PlayerDataMgr> {
     PlayerData m_LastWritten;
     std::optional<double> m_LastPacedWrite;
     std::string m_LastSaveError;
-    std::string m_LastLoggedError;  ///< a failing write logs once until it succeeds
     int m_SaveCount = 0;
 };
 

@@ -149,6 +149,7 @@ void PlayerDataMgr::InitExisting(PlayerData saved) {
     }
     MendAgainstCatalogues();
     m_LastWritten = m_PlayerData;
+    m_LastPacedWrite.reset();
 }
 
 void PlayerDataMgr::InitNewPlayer() {
@@ -175,6 +176,7 @@ void PlayerDataMgr::InitNewPlayer() {
     m_PlayerData.openEffectSound = 1;
     m_PlayerData.guideState = 1;
     m_LastWritten = m_PlayerData;
+    m_LastPacedWrite.reset();
 }
 
 // A save outlives catalogue updates: songs and skins may have come or gone
@@ -249,7 +251,8 @@ bool PlayerDataMgr::SaveData() {
 bool PlayerDataMgr::SaveIfChanged(double now) {
     if (!m_HasRecord || m_KeepBrokenSave || m_PlayerData == m_LastWritten)
         return false;
-    if (m_LastPacedWrite && now - *m_LastPacedWrite < kSaveInterval)
+    // A clock that went back belongs to a new world: the interval is over.
+    if (m_LastPacedWrite && now >= *m_LastPacedWrite && now - *m_LastPacedWrite < kSaveInterval)
         return false;
     m_LastPacedWrite = now;
     return SaveData();

@@ -165,10 +165,24 @@ class ChildRuns : public ::testing::Test {
 TEST_F(ChildRuns, ASecondGameOnAFolderInUseSaysSoAndLeavesTheSaveAlone) {
     Child first(Args({"--frames", "100000000"}), m_Dir / "first.err");
     ASSERT_TRUE(first.ok());
-    // Start-up writes the new player's first save (the day of the login).
-    ASSERT_TRUE(WaitFor([&] { return ReadSaveAt(SavePath()).is_object(); }));
-    std::ifstream before(SavePath(), std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(before), {}};
+    // Start-up writes the new player's save (group, day, guide) within its
+    // first seconds; the game then idles and the save stays as it is.
+    auto saved = [&] {
+        std::ifstream in(SavePath(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    ASSERT_TRUE(WaitFor([&] {
+        const json save = ReadSaveAt(SavePath());
+        return save.is_object() && !save.value("lastLoginDay", "").empty();
+    }));
+    std::string bytes = saved();
+    for (int quiet = 0; quiet < 20; ++quiet) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (saved() != bytes) {
+            bytes = saved();
+            quiet = 0;
+        }
+    }
 
     Child second(Args({"--frames", "30"}), m_Dir / "second.err");
     ASSERT_TRUE(second.ok());
@@ -176,8 +190,7 @@ TEST_F(ChildRuns, ASecondGameOnAFolderInUseSaysSoAndLeavesTheSaveAlone) {
     EXPECT_EQ(Err("second.err"), "catgame: the data folder " + (m_Dir / "data").string() +
                                      " is in use by another game; quitting without touching its "
                                      "save\n");
-    std::ifstream after(SavePath(), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), bytes);
+    EXPECT_EQ(saved(), bytes);
 
     // A killed game leaves no lock behind.
     first.Kill();

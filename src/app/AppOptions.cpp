@@ -52,7 +52,8 @@ Usage: catgame [options]
   --seconds S         quit after S seconds of game time
   --fps F             frame rate of a headless run (default 60)
   --data-dir DIR      the persistent data folder holding the save file
-                      (default $XDG_DATA_HOME/whisker-beat or ~/.local/share/whisker-beat)
+                      (default $XDG_DATA_HOME/whisker-beat or ~/.local/share/whisker-beat);
+                      one game per folder: exit code 4 when another game uses it
   --show-fps          publish the frame-rate report once a second
   --autoplay          every note is caught without the player
   --seed N            seed the shared random source, so a run repeats exactly

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 
 #include "core/EventManager.h"
 #include "core/FEvent.h"
@@ -114,9 +113,13 @@ void DemoReport::Finish(int exitCode) {
     if (exitCode != 0)
         Say("the demo stopped early (exit code " + std::to_string(exitCode) +
             "); the lines above on standard error say why");
+    // Only the game's own word counts: a file there may be an older save.
     const std::string save = PlayerDataMgr::SaveFilePath();
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(save, ec))
+    const PlayerDataMgr* player = PlayerDataMgr::Instance();
+    if (!player->LastSaveError().empty())
+        Say("quit, but the save could not be written to " + save + ": " +
+            player->LastSaveError());
+    else if (player->SaveCount() > 0)
         Say("quit, the save is in " + save);
     else
         Say("quit, but no save was written to " + save);

@@ -1,10 +1,12 @@
 #include "GameApp.h"
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <regex>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -35,21 +37,29 @@ void OnSignal(int) {
     g_SignalQuit = 1;
 }
 
-/// Splits a console line into its text and the colour its tags name.
+/// Splits a console line into its text and the colour its tags name. A plain
+/// scan of the two ends: a line of any length costs one pass and no stack.
 nlohmann::json ConsoleLineToTrace(const std::string& line) {
-    static const std::regex tagged(R"(^<color=#([0-9a-fA-F]{8})>([\s\S]*)</color>$)");
-    std::smatch m;
+    constexpr std::string_view kOpen = "<color=#";
+    constexpr std::string_view kClose = "</color>";
+    constexpr size_t kHexDigits = 8;
+    const std::string_view text(line);
+    const size_t head = kOpen.size() + kHexDigits + 1;
     nlohmann::json j;
-    if (std::regex_match(line, m, tagged)) {
-        const std::string hex = m[1].str();
-        j["text"] = m[2].str();
-        j["color"] = hex == "ff0000ff"   ? "red"
-                     : hex == "ffff00ff" ? "yellow"
-                     : hex == "00ff00ff" ? "green"
-                                         : "#" + hex;
-    } else {
+    const bool tagged = text.size() >= head + kClose.size() && text.starts_with(kOpen) &&
+                        text[head - 1] == '>' && text.ends_with(kClose) &&
+                        std::all_of(text.begin() + kOpen.size(), text.begin() + head - 1,
+                                    [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    if (!tagged) {
         j["text"] = line;
+        return j;
     }
+    const std::string hex(text.substr(kOpen.size(), kHexDigits));
+    j["text"] = std::string(text.substr(head, text.size() - head - kClose.size()));
+    j["color"] = hex == "ff0000ff"   ? "red"
+                 : hex == "ffff00ff" ? "yellow"
+                 : hex == "00ff00ff" ? "green"
+                                     : "#" + hex;
     return j;
 }
 
@@ -114,6 +124,13 @@ GameApp::GameApp(AppOptions options) : m_Options(std::move(options)) {
         engine::LogError("cannot create the data folder '" + m_Options.dataDir +
                          "': " + ec.message());
     engine::Application::SetPersistentDataPath(m_Options.dataDir);
+    std::string lockError;
+    if (!m_FolderLock.Acquire(m_Options.dataDir, lockError)) {
+        m_FolderLockError = lockError;
+        if (!m_FolderLock.heldByOther())
+            engine::LogWarning("catgame: " + lockError +
+                               "; playing on without the one-game-per-folder guard");
+    }
     DemoLogic::AudioOffsetSetting::Load();
     DemoLogic::AudioOffsetSetting::SetOverride(m_Options.audioOffsetMs);
     UseResourcesNextToExecutable();
@@ -188,7 +205,7 @@ void GameApp::BuildScene() {
 }
 
 void GameApp::Boot() {
-    if (m_Booted)
+    if (m_Booted || FolderInUse())
         return;
     m_Booted = true;
     if (m_Options.demo && !m_Demo)
@@ -211,6 +228,11 @@ void GameApp::RequestQuit() {
 }
 
 int GameApp::Run() {
+    if (FolderInUse()) {
+        std::fprintf(stderr, "catgame: %s; quitting without touching its save\n",
+                     m_FolderLockError.c_str());
+        return kDataFolderInUse;
+    }
     if (!m_Options.scriptPath.empty()) {
         std::string error;
         m_Script = ScriptRunner::FromFile(m_Options.scriptPath, error);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "AppOptions.h"
+#include "DataFolderLock.h"
 #include "DemoReport.h"
 #include "ScriptRunner.h"
 #include "engine/Engine.h"
@@ -32,6 +33,10 @@ class GameApp {
     /// panel closes its pop-up or goes back a screen; during a run it pauses.
     static void PressBack();
 
+    /// Another game holds the data folder: Run() says so and returns
+    /// kDataFolderInUse, Boot() does nothing.
+    bool FolderInUse() const { return m_FolderLock.heldByOther(); }
+
     engine::Engine& engine() { return *m_Engine; }
     engine::native::DesktopSdk& sdk() { return *m_Sdk; }
     const AppOptions& options() const { return m_Options; }
@@ -41,6 +46,9 @@ class GameApp {
     void BuildScene();
 
     AppOptions m_Options;
+    /// Taken before anything reads the save; released last.
+    DataFolderLock m_FolderLock;
+    std::string m_FolderLockError;
     std::unique_ptr<engine::Engine> m_Engine;
     std::unique_ptr<engine::native::DesktopSdk> m_Sdk;
     int m_ConsoleSink = 0;

@@ -1,9 +1,13 @@
 #include "ScriptRunner.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <system_error>
 #include <utility>
 
 #include "GameApp.h"
@@ -315,6 +319,10 @@ using StepPtr = std::unique_ptr<ScriptStep>;
 using Parser = StepPtr (*)(const std::string& key, const Json& value, const Json& step,
                            std::string& error);
 
+std::string SecondsLimit() {
+    return std::to_string(static_cast<int>(kMaxStepSeconds));
+}
+
 bool IsFiniteNumber(const Json& v) {
     return v.is_number() && std::isfinite(v.get<double>());
 }
@@ -353,8 +361,9 @@ bool ParseWidgetPath(const std::string& what, const Json& v, WidgetPath& out, st
 }
 
 StepPtr ParseWait(const std::string& key, const Json& v, const Json&, std::string& error) {
-    if (!IsFiniteNumber(v) || v.get<double>() < 0) {
-        error = Quoted(key) + " needs a number of seconds of 0 or more, not " + v.dump();
+    if (!IsFiniteNumber(v) || v.get<double>() < 0 || v.get<double>() > kMaxStepSeconds) {
+        error = Quoted(key) + " needs a number of seconds from 0 to " + SecondsLimit() + ", not " +
+                v.dump();
         return nullptr;
     }
     return std::make_unique<WaitStep>(v.get<double>());
@@ -411,12 +420,17 @@ StepPtr ParseSteer(const std::string& key, const Json& v, const Json&, std::stri
         error = what + ": \"side\" is \"left\" or \"right\", not " + side.dump();
         return nullptr;
     }
-    if (!IsFiniteNumber(v["dx"])) {
-        error = what + ": \"dx\" needs a number of pixels, not " + v["dx"].dump();
+    if (!IsFiniteNumber(v["dx"]) || std::fabs(v["dx"].get<double>()) > kMaxSteerPixels) {
+        error = what + ": \"dx\" needs a number of pixels within " +
+                std::to_string(static_cast<int>(kMaxSteerPixels)) + " either way, not " +
+                v["dx"].dump();
         return nullptr;
     }
-    if (!IsFiniteNumber(v["seconds"]) || v["seconds"].get<double>() < 0) {
-        error = what + ": \"seconds\" needs a number of 0 or more, not " + v["seconds"].dump();
+    const Json& seconds = v["seconds"];
+    if (!IsFiniteNumber(seconds) || seconds.get<double>() < 0 ||
+        seconds.get<double>() > kMaxStepSeconds) {
+        error = what + ": \"seconds\" needs a number from 0 to " + SecondsLimit() + ", not " +
+                seconds.dump();
         return nullptr;
     }
     const bool left = side == "left";
@@ -530,6 +544,85 @@ StepPtr ParseStep(const Json& step, std::string& error) {
     return parsed;
 }
 
+/// The steps a text holds as far as `end`: the top-level array's elements,
+/// counted from 1, found by a scan that skips strings.
+class ScriptScanner {
+  public:
+    explicit ScriptScanner(const std::string& text) : m_Text(text) {}
+
+    /// Walks up to `end`; false at the first fault, with `error` naming its step.
+    bool Scan(size_t end, std::string& error) {
+        end = std::min(end, m_Text.size());
+        for (m_At = 0; m_At < end; ++m_At) {
+            const char c = m_Text[m_At];
+            if (m_InString) {
+                if (m_Escaped)
+                    m_Escaped = false;
+                else if (c == '\\')
+                    m_Escaped = true;
+                else if (c == '"')
+                    m_InString = false;
+                continue;
+            }
+            if (c == '"') {
+                m_InString = true;
+            } else if (c == '[' || c == '{') {
+                if (++m_Depth > kMaxScriptDepth) {
+                    error = StepText() + ": nested deeper than " + std::to_string(kMaxScriptDepth) +
+                            " levels";
+                    return false;
+                }
+            } else if (c == ']' || c == '}') {
+                --m_Depth;
+            } else if (c == ',' && m_Depth == 1) {
+                ++m_Step;
+            } else if (c == '-' || (c >= '0' && c <= '9')) {
+                if (!CheckNumber(error))
+                    return false;
+            }
+        }
+        return true;
+    }
+    size_t step() const { return m_Step; }
+
+  private:
+    std::string StepText() const { return "step " + std::to_string(m_Step); }
+
+    bool CheckNumber(std::string& error) {
+        size_t end = m_At;
+        while (end < m_Text.size() && m_Text[end] != '\0' && std::strchr("0123456789+-.eE", m_Text[end]))
+            ++end;
+        double value = 0;
+        const auto res = std::from_chars(m_Text.data() + m_At, m_Text.data() + end, value);
+        if (res.ec == std::errc::result_out_of_range) {
+            const std::string number = m_Text.substr(m_At, std::min<size_t>(end - m_At, 40));
+            error = StepText() + ": the number " + number +
+                    (end - m_At > 40 ? "..." : "") + " is out of range";
+            return false;
+        }
+        m_At = end - 1;
+        return true;
+    }
+
+    const std::string& m_Text;
+    size_t m_At = 0;
+    size_t m_Step = 1;
+    int m_Depth = 0;
+    bool m_InString = false;
+    bool m_Escaped = false;
+};
+
+bool CheckScriptText(const std::string& text, std::string& error) {
+    return ScriptScanner(text).Scan(text.size(), error);
+}
+
+size_t StepAtByte(const std::string& text, size_t byte) {
+    ScriptScanner scanner(text);
+    std::string ignored;
+    scanner.Scan(byte, ignored);
+    return scanner.step();
+}
+
 }  // namespace
 
 // ---- runner ------------------------------------------------------------------
@@ -542,12 +635,20 @@ ScriptRunner::~ScriptRunner() {
 }
 
 std::unique_ptr<ScriptRunner> ScriptRunner::FromText(const std::string& text, std::string& error) {
+    // Depth and numbers are checked before the JSON library sees the text: it
+    // neither limits nesting nor tells which step a number that overflows is in.
+    if (!CheckScriptText(text, error))
+        return nullptr;
     Json doc;
     try {
         doc = Json::parse(text);
     } catch (const Json::parse_error& e) {
         // The library's message says where the text broke.
-        error = std::string("not JSON: ") + e.what();
+        error = std::string("not JSON: ") + e.what() + " (in step " +
+                std::to_string(StepAtByte(text, e.byte)) + ")";
+        return nullptr;
+    } catch (const Json::exception& e) {
+        error = std::string("not JSON the script reader can use: ") + e.what();
         return nullptr;
     }
     if (!doc.is_array()) {

@@ -31,6 +31,12 @@ namespace app {
 constexpr int kScriptUnreadable = 2;
 /// Exit code of a run whose script failed (a panel never came, a widget is missing).
 constexpr int kScriptFailed = 3;
+/// Deepest nesting of arrays and objects a script may use.
+constexpr int kMaxScriptDepth = 64;
+/// Longest time a wait or a steer may take, in seconds of game time.
+constexpr double kMaxStepSeconds = 24 * 60 * 60;
+/// Farthest a steer may slide, in screen pixels either way.
+constexpr double kMaxSteerPixels = 100000;
 /// Game time a waitPanel step waits before the run fails.
 constexpr double kWaitPanelTimeout = 120;
 

@@ -2,6 +2,9 @@
 // the demo content, through the app, with --demo saying each step on stdout.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -119,6 +122,33 @@ TEST_F(DemoReportTest, TheDemoSaysEachStepInOrderAndNothingElse) {
     EXPECT_EQ(record["Coin"], std::stoi(paid[2])) << "the coins said are the coins saved";
     EXPECT_EQ(record["playerMusicDatas"][0]["musicMaxScoreNum"], score);
     EXPECT_NE(lines[5].find("./run.sh where there is a display"), std::string::npos) << lines[5];
+}
+
+TEST_F(DemoReportTest, ASaveThatCouldNotBeWrittenIsNotReportedAsWritten) {
+    // An older save is there; the disk is full for this run's writes.
+    const fs::path save = m_Dir / "data" / "VantleGame.json";
+    fs::create_directories(save.parent_path());
+    std::ofstream(save) << R"({"Coin":5,"playerMusicDatas":[],"playerActorDatas":[],)"
+                           R"("playerFoodDatas":[]})";
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit full = old;
+    full.rlim_cur = 1024;  // the captured output fits, the save does not
+    setrlimit(RLIMIT_FSIZE, &full);
+    const auto lines = SplitLines(RunDemo(DemoScript()));
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    ASSERT_GE(lines.size(), 2u);
+    const std::string said = lines[lines.size() - 2];
+    EXPECT_EQ(said.rfind("catgame demo: quit, but the save could not be written to " +
+                             save.string() + ": ",
+                         0),
+              0u)
+        << said;
+    EXPECT_NE(said.find("File too large"), std::string::npos) << said;
+    EXPECT_EQ(ReadJson(save)["Coin"], 5) << "the older save is untouched";
 }
 
 TEST_F(DemoReportTest, ADemoThatStopsEarlySaysSoAndStillEndsWithTheQuit) {

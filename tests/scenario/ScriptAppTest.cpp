@@ -95,6 +95,7 @@ TEST_F(ScriptAppTest, AnUnreadableScriptExitsWith2BeforeTheGameRuns) {
         {"tap the play button", "not JSON: "},
         {R"({"steps": []})", "not a JSON array of steps"},
         {R"([{"wait": 1}, {"tap": 5}])", R"(step 2: "tap" needs a string "Panel/Widget", not 5)"},
+        {R"([{"wait": 1}, {"wait": 1e999}])", "step 2: the number 1e999 is out of range"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.error);

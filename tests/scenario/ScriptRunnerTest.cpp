@@ -373,7 +373,7 @@ TEST(ScriptParseTest, AnUnreadableScriptSaysWhatIsWrong) {
         {"[1]", "step 1: a step is an object"},
         {R"([{"wait": 1}, {"jump": 1}])", R"(step 2: unknown step {"jump":1})"},
         {R"([{"wait": 1, "quit": true}])", "one step per object"},
-        {R"([{"wait": -1}])", R"("wait" needs a number of seconds of 0 or more, not -1)"},
+        {R"([{"wait": -1}])", R"("wait" needs a number of seconds from 0 to 86400, not -1)"},
         {R"([{"wait": "1"}])", R"("wait" needs a number of seconds)"},
         {R"([{"waitPanel": ""}])", R"("waitPanel" needs a panel name)"},
         {R"([{"waitPanel": "A", "closed": "yes"}])", R"("closed" needs true or false)"},
@@ -396,6 +396,14 @@ TEST(ScriptParseTest, AnUnreadableScriptSaysWhatIsWrong) {
         {R"([{"focus": "no"}])", R"("focus" needs true or false)"},
         {R"([{"background": 1}])", R"("background" needs true or false)"},
         {R"([{"quit": false}])", R"("quit" takes true)"},
+        // Input the JSON library alone would abort on or recurse through.
+        {R"([{"wait": 1}, {"wait": 1e999}])", "step 2: the number 1e999 is out of range"},
+        {R"([{"wait": -1e400}])", "step 1: the number -1e400 is out of range"},
+        {R"([{"wait": 1e10}])", R"("wait" needs a number of seconds from 0 to 86400)"},
+        {R"([{"steer": {"side": "left", "dx": 1e300, "seconds": 1}}])",
+         R"("dx" needs a number of pixels within 100000 either way)"},
+        {R"([{"steer": {"side": "left", "dx": 1, "seconds": 1e9}}])", R"("seconds" needs a number)"},
+        {"[{\"wait\": 1}, {\"wait\": 1,}]", "(in step 2)"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.text);
@@ -403,6 +411,27 @@ TEST(ScriptParseTest, AnUnreadableScriptSaysWhatIsWrong) {
         EXPECT_FALSE(app::ScriptRunner::FromText(c.text, error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
+}
+
+TEST(ScriptParseTest, NestingIsLimitedToSixtyFourLevels) {
+    auto nested = [](int levels) {
+        return R"([{"wait": 1}, {"wait": 1, "x": )" + std::string(levels, '[') +
+               std::string(levels, ']') + "}]";
+    };
+    std::string error;
+    // 62 levels inside the step's object inside the script's array: the step
+    // is then refused for its unknown field, not for its depth.
+    EXPECT_FALSE(app::ScriptRunner::FromText(nested(62), error));
+    EXPECT_NE(error.find("unknown field"), std::string::npos) << error;
+    for (int levels : {63, 100000}) {
+        SCOPED_TRACE(levels);
+        EXPECT_FALSE(app::ScriptRunner::FromText(nested(levels), error));
+        EXPECT_EQ(error, "step 2: nested deeper than 64 levels");
+    }
+    // Brackets inside a text are text.
+    EXPECT_TRUE(app::ScriptRunner::FromText(
+        R"([{"waitPanel": ")" + std::string(1000, '[') + R"(\"]"}])", error))
+        << error;
 }
 
 TEST(ScriptParseTest, TheExampleScriptAndAnEmptyOneParse) {

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <openssl/evp.h>
 #include <unistd.h>
 
@@ -886,10 +887,11 @@ bool Tools::WriteFileAtomic(const std::string& path, const std::string& content,
             return fail("cannot create folder " + target.parent_path().string() + ": " +
                         ec.message());
     }
-    const std::string tmp = TempPathFor(path);
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string tmp = TempPathFor(path) + "XXXXXX";
+    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0)
-        return fail(ErrnoText("cannot open", tmp));
+        return fail(ErrnoText("cannot create", tmp));
+    ::fchmod(fd, 0644);
     if (!WriteAll(fd, content)) {
         const std::string why = ErrnoText("cannot write", tmp);
         ::close(fd);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <set>
 
 #include "core/Tools.h"
 #include "data/PlayerDataMgr.h"
@@ -15,6 +18,27 @@ namespace {
 // a positive finite number would send them off to infinity.
 bool UsableBpm(float bpm) {
     return std::isfinite(bpm) && bpm > 0.0f;
+}
+
+std::optional<int32_t> PositiveId(const Json::Value& entry) {
+    const auto it = entry.find("id");
+    if (it == entry.end() || !it->is_number())
+        return std::nullopt;
+    const double d = it->get<double>();
+    if (it->is_number_float() && (!std::isfinite(d) || std::trunc(d) != d))
+        return std::nullopt;
+    if (it->is_number_integer() && !it->is_number_unsigned() && it->get<int64_t>() <= 0)
+        return std::nullopt;
+    if (d < 1 || d > static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::nullopt;
+    return Json::ReadInt(entry, "id");
+}
+
+std::string ShownScalar(const Json::Value& v) {
+    if (v.is_object() || v.is_array())
+        return v.is_object() ? "an object" : "a list";
+    std::string text = v.dump(-1, ' ', false, Json::Value::error_handler_t::replace);
+    return text.size() > 40 ? text.substr(0, 37) + "..." : text;
 }
 
 }  // namespace
@@ -35,18 +59,44 @@ void MusicListDataMgr::OnInit(const std::string& content) {
         return;
     }
     int skipped = 0;
-    std::vector<MusicData> songs = Json::ReadList<MusicData>(*doc, MusicData::FromJson, &skipped);
+    std::vector<MusicData> songs;
+    std::set<int32_t> ids;
+    for (size_t i = 0; i < doc->size(); ++i) {
+        const Json::Value& entry = (*doc)[i];
+        if (!entry.is_object()) {
+            ++skipped;
+            continue;
+        }
+        // The id names the song's audio file and keys the player's record of
+        // it: one that is not a positive whole number, or is taken, has no song.
+        const auto id = PositiveId(entry);
+        if (!id) {
+            const auto it = entry.find("id");
+            engine::LogWarning("MusicListDataMgr: song list entry " + std::to_string(i + 1) +
+                               " left out, its \"id\" " +
+                               (it == entry.end() ? std::string("is missing")
+                                                  : "is not a positive whole number: " +
+                                                        ShownScalar(*it)));
+            continue;
+        }
+        MusicData song = MusicData::FromJson(entry);
+        if (!UsableBpm(song.bpm)) {
+            engine::LogWarning("MusicListDataMgr: song " + std::to_string(song.id) +
+                               " left out of the catalogue, its \"bpm\" is missing, zero, "
+                               "negative or not finite");
+            continue;
+        }
+        if (!ids.insert(*id).second) {
+            engine::LogWarning("MusicListDataMgr: song list entry " + std::to_string(i + 1) +
+                               " left out, its \"id\" " + std::to_string(*id) +
+                               " repeats an earlier song's");
+            continue;
+        }
+        songs.push_back(std::move(song));
+    }
     if (skipped > 0)
         engine::LogWarning("MusicListDataMgr: " + std::to_string(skipped) +
                            " song list entries are not objects and were left out");
-    std::erase_if(songs, [](const MusicData& song) {
-        if (UsableBpm(song.bpm))
-            return false;
-        engine::LogWarning("MusicListDataMgr: song " + std::to_string(song.id) +
-                           " left out of the catalogue, its \"bpm\" is missing, zero, negative "
-                           "or not finite");
-        return true;
-    });
     m_AllMusicDatas = std::move(songs);
 }
 

@@ -1,8 +1,143 @@
 #include "data/PlayerData.h"
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
 #include "data/Saturating.h"
 
 namespace DemoLogic {
+namespace {
+
+struct Range {
+    int32_t lo = std::numeric_limits<int32_t>::min();
+    int32_t hi = std::numeric_limits<int32_t>::max();
+};
+constexpr Range kAnyInt{};
+constexpr Range kCountRange{0, std::numeric_limits<int32_t>::max()};
+constexpr Range kStarRange{-1, 3};
+
+/// A value for a mend to show: scalars as written (shortened), containers by kind.
+std::string Shown(const Json::Value& v) {
+    if (v.is_object())
+        return "an object";
+    if (v.is_array())
+        return "a list";
+    std::string text = v.dump(-1, ' ', false, Json::Value::error_handler_t::replace);
+    constexpr size_t kMax = 40;
+    return text.size() > kMax ? text.substr(0, kMax - 3) + "..." : text;
+}
+
+/// The number a string holds when it holds exactly one finite number.
+std::optional<double> NumberInString(const std::string& text) {
+    double d = 0;
+    const char* end = text.data() + text.size();
+    const auto res = std::from_chars(text.data(), end, d);
+    if (res.ec != std::errc() || res.ptr != end || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+/// Reads the fields of one save object, noting every mend under the field's
+/// path ("playerMusicDatas[2].musicStarLevel").
+class SaveFieldReader {
+  public:
+    SaveFieldReader(const Json::Value& obj, SaveReadNotes* notes, std::string where)
+        : m_Obj(obj), m_Notes(notes), m_Where(std::move(where)) {}
+
+    /// A missing key reads as 0, as it always has.
+    int32_t Int(const char* key, int32_t newPlayer, Range range = kAnyInt) {
+        const Json::Value* v = Member(key);
+        if (!v)
+            return 0;
+        std::optional<double> n;
+        bool fromString = false;
+        if (v->is_number()) {
+            n = v->get<double>();
+        } else if (v->is_string()) {
+            n = NumberInString(v->get_ref<const std::string&>());
+            fromString = n.has_value();
+        }
+        if (!n || !std::isfinite(*n) || std::trunc(*n) != *n) {
+            Note(key, Shown(*v) + " is not a whole number; read as the new-player value " +
+                          (newPlayer == kUnreadableField ? std::string("of the catalogue")
+                                                         : std::to_string(newPlayer)),
+                 true);
+            return newPlayer;
+        }
+        if (*n < range.lo || *n > range.hi) {
+            const int32_t clamped = *n < range.lo ? range.lo : range.hi;
+            Note(key,
+                 Shown(*v) + " is out of its range " + std::to_string(range.lo) + ".." +
+                     std::to_string(range.hi) + "; read as " + std::to_string(clamped),
+                 true);
+            return clamped;
+        }
+        if (fromString)
+            Note(key, Shown(*v) + " is a number written as a string; read as its value", false);
+        return static_cast<int32_t>(*n);
+    }
+
+    /// A missing key or null reads as the empty string.
+    std::string String(const char* key) {
+        const Json::Value* v = Member(key);
+        if (!v || v->is_null())
+            return {};
+        if (v->is_string())
+            return v->get<std::string>();
+        Note(key, Shown(*v) + " is not a text; read as the new-player value \"\"", true);
+        return {};
+    }
+
+    /// The current song; null (as written for none) reads as none.
+    std::optional<MusicData> Song(const char* key) {
+        const Json::Value* v = Member(key);
+        if (!v || v->is_null())
+            return std::nullopt;
+        if (v->is_object())
+            return MusicData::FromJson(*v);
+        Note(key, Shown(*v) + " is not a song record; the catalogue's first song stands in", true);
+        return std::nullopt;
+    }
+
+    template <class T>
+    std::vector<T> List(const char* key, const Json::Value& array) {
+        std::vector<T> out;
+        out.reserve(array.size());
+        for (size_t i = 0; i < array.size(); ++i) {
+            const std::string where = Path(key) + "[" + std::to_string(i) + "]";
+            const Json::Value& element = array[i];
+            if (element.is_object()) {
+                out.push_back(T::FromJson(element, m_Notes, where + "."));
+            } else if (m_Notes) {
+                m_Notes->warnings.push_back("save field " + where + ": " + Shown(element) +
+                                            " is not a record; left out");
+                m_Notes->lossy = true;
+            }
+        }
+        return out;
+    }
+
+  private:
+    const Json::Value* Member(const char* key) const {
+        auto it = m_Obj.find(key);
+        return it == m_Obj.end() ? nullptr : &*it;
+    }
+    std::string Path(const char* key) const { return m_Where + key; }
+    void Note(const char* key, const std::string& what, bool lossy) {
+        if (!m_Notes)
+            return;
+        m_Notes->warnings.push_back("save field " + Path(key) + ": " + what);
+        m_Notes->lossy = m_Notes->lossy || lossy;
+    }
+
+    const Json::Value& m_Obj;
+    SaveReadNotes* m_Notes;
+    std::string m_Where;
+};
+
+}  // namespace
 
 PlayerMusicData PlayerMusicData::New(const MusicData& song) {
     PlayerMusicData d;
@@ -11,13 +146,15 @@ PlayerMusicData PlayerMusicData::New(const MusicData& song) {
     return d;
 }
 
-PlayerMusicData PlayerMusicData::FromJson(const Json::Value& obj) {
+PlayerMusicData PlayerMusicData::FromJson(const Json::Value& obj, SaveReadNotes* notes,
+                                          const std::string& where) {
+    SaveFieldReader r(obj, notes, where);
     PlayerMusicData d;
-    d.id = Json::ReadInt(obj, "id");
-    d.musicStarLevel = Json::ReadInt(obj, "musicStarLevel");
-    d.musicMaxScoreNum = Json::ReadInt(obj, "musicMaxScoreNum");
-    d.musicListened = Json::ReadInt(obj, "musicListened");
-    d.passed = Json::ReadInt(obj, "passed");
+    d.id = r.Int("id", 0);
+    d.musicStarLevel = r.Int("musicStarLevel", kUnreadableField, kStarRange);
+    d.musicMaxScoreNum = r.Int("musicMaxScoreNum", 0, kCountRange);
+    d.musicListened = r.Int("musicListened", 0);
+    d.passed = r.Int("passed", 0);
     return d;
 }
 
@@ -38,12 +175,14 @@ void PlayerSkinData::Fill(PlayerSkinData& d, const SkinData& skin) {
     d.previewed = free ? 1 : 0;
 }
 
-void PlayerSkinData::Read(PlayerSkinData& d, const Json::Value& obj) {
-    d.id = Json::ReadInt(obj, "id");
-    d.state = Json::ReadInt(obj, "state");
-    d.ad_count = Json::ReadInt(obj, "ad_count");
-    d.play_progress = Json::ReadInt(obj, "play_progress");
-    d.previewed = Json::ReadInt(obj, "previewed");
+void PlayerSkinData::Read(PlayerSkinData& d, const Json::Value& obj, SaveReadNotes* notes,
+                          const std::string& where) {
+    SaveFieldReader r(obj, notes, where);
+    d.id = r.Int("id", 0);
+    d.state = r.Int("state", kUnreadableField);
+    d.ad_count = r.Int("ad_count", 0, kCountRange);
+    d.play_progress = r.Int("play_progress", 0, kCountRange);
+    d.previewed = r.Int("previewed", 0);
 }
 
 Json::Writer PlayerSkinData::ToJson() const {
@@ -62,9 +201,10 @@ PlayerActorData PlayerActorData::New(const ActorData& skin) {
     return d;
 }
 
-PlayerActorData PlayerActorData::FromJson(const Json::Value& obj) {
+PlayerActorData PlayerActorData::FromJson(const Json::Value& obj, SaveReadNotes* notes,
+                                  const std::string& where) {
     PlayerActorData d;
-    Read(d, obj);
+    Read(d, obj, notes, where);
     return d;
 }
 
@@ -74,13 +214,15 @@ PlayerFoodData PlayerFoodData::New(const FoodData& skin) {
     return d;
 }
 
-PlayerFoodData PlayerFoodData::FromJson(const Json::Value& obj) {
+PlayerFoodData PlayerFoodData::FromJson(const Json::Value& obj, SaveReadNotes* notes,
+                                  const std::string& where) {
     PlayerFoodData d;
-    Read(d, obj);
+    Read(d, obj, notes, where);
     return d;
 }
 
-std::optional<PlayerData> PlayerData::FromJson(const Json::Value& doc, std::string* error) {
+std::optional<PlayerData> PlayerData::FromJson(const Json::Value& doc, std::string* error,
+                                               SaveReadNotes* notes) {
     auto fail = [&](const char* why) -> std::optional<PlayerData> {
         if (error)
             *error = why;
@@ -98,29 +240,29 @@ std::optional<PlayerData> PlayerData::FromJson(const Json::Value& doc, std::stri
     if (!foods)
         return fail("the save has no \"playerFoodDatas\" list");
 
+    SaveFieldReader r(doc, notes, "");
     PlayerData d;
-    d.openEffectSound = Json::ReadInt(doc, "openEffectSound");
-    d.canListenLoopBGM = Json::ReadInt(doc, "canListenLoopBGM");
-    if (const Json::Value* cur = Json::ReadObject(doc, "curMusicData"))
-        d.curMusicData = MusicData::FromJson(*cur);
-    d.Coin = Json::ReadInt(doc, "Coin");
-    d.playerMusicDatas = Json::ReadList<PlayerMusicData>(*songs, PlayerMusicData::FromJson);
-    d.playerActorDatas = Json::ReadList<PlayerActorData>(*actors, PlayerActorData::FromJson);
-    d.playerFoodDatas = Json::ReadList<PlayerFoodData>(*foods, PlayerFoodData::FromJson);
-    d.totalStarNum_Meower = Json::ReadInt(doc, "totalStarNum_Meower");
-    d.totalStarNum_KPop = Json::ReadInt(doc, "totalStarNum_KPop");
-    d.curUsingActorSkinId_Lf = Json::ReadInt(doc, "curUsingActorSkinId_Lf");
-    d.curUsingActorSkinId_Rt = Json::ReadInt(doc, "curUsingActorSkinId_Rt");
-    d.curUsingFoodSkinId = Json::ReadInt(doc, "curUsingFoodSkinId");
-    d.signDay = Json::ReadInt(doc, "signDay");
-    d.getSignReward = Json::ReadInt(doc, "getSignReward");
-    d.lastLoginDay = Json::ReadString(doc, "lastLoginDay");
-    d.guideState = Json::ReadInt(doc, "guideState");
-    d.winCount = Json::ReadInt(doc, "winCount");
-    d.hasRecommend = Json::ReadInt(doc, "hasRecommend");
-    d.hasRated = Json::ReadInt(doc, "hasRated");
-    d.userType = Json::ReadString(doc, "userType");
-    d.numberOfSettlements = Json::ReadInt(doc, "numberOfSettlements");
+    d.openEffectSound = r.Int("openEffectSound", 1);
+    d.canListenLoopBGM = r.Int("canListenLoopBGM", 0);
+    d.curMusicData = r.Song("curMusicData");
+    d.Coin = r.Int("Coin", 0, kCountRange);
+    d.playerMusicDatas = r.List<PlayerMusicData>("playerMusicDatas", *songs);
+    d.playerActorDatas = r.List<PlayerActorData>("playerActorDatas", *actors);
+    d.playerFoodDatas = r.List<PlayerFoodData>("playerFoodDatas", *foods);
+    d.totalStarNum_Meower = r.Int("totalStarNum_Meower", 0, kCountRange);
+    d.totalStarNum_KPop = r.Int("totalStarNum_KPop", 0, kCountRange);
+    d.curUsingActorSkinId_Lf = r.Int("curUsingActorSkinId_Lf", 5001);
+    d.curUsingActorSkinId_Rt = r.Int("curUsingActorSkinId_Rt", 5002);
+    d.curUsingFoodSkinId = r.Int("curUsingFoodSkinId", 6001);
+    d.signDay = r.Int("signDay", 0, kCountRange);
+    d.getSignReward = r.Int("getSignReward", 0);
+    d.lastLoginDay = r.String("lastLoginDay");
+    d.guideState = r.Int("guideState", 1);
+    d.winCount = r.Int("winCount", 0, kCountRange);
+    d.hasRecommend = r.Int("hasRecommend", 0);
+    d.hasRated = r.Int("hasRated", 0);
+    d.userType = r.String("userType");
+    d.numberOfSettlements = r.Int("numberOfSettlements", 0, kCountRange);
     return d;
 }
 

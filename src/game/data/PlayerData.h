@@ -2,6 +2,8 @@
 // The player's save record and its per-song and per-skin records. The member
 // names are the save file's keys.
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +13,19 @@
 #include "data/StoreData.h"
 
 namespace DemoLogic {
+
+/// What reading a save had to mend, one line per field. `lossy` is set when a
+/// value could not be kept as written (the new-player value or a clamped one
+/// stands in its place, or a list element was not a record): writing the record
+/// back would then lose what the file held.
+struct SaveReadNotes {
+    std::vector<std::string> warnings;
+    bool lossy = false;
+};
+
+/// Stands for a song's star level or a skin's state that could not be read;
+/// the load replaces it by the catalogue's new-record value.
+inline constexpr int32_t kUnreadableField = std::numeric_limits<int32_t>::min();
 
 /// What the player achieved on one song.
 struct PlayerMusicData {
@@ -22,7 +37,8 @@ struct PlayerMusicData {
 
     /// A new player's record of `song`: locked unless its unlock_state is 0.
     static PlayerMusicData New(const MusicData& song);
-    static PlayerMusicData FromJson(const Json::Value& obj);
+    static PlayerMusicData FromJson(const Json::Value& obj, SaveReadNotes* notes = nullptr,
+                                    const std::string& where = "");
     Json::Writer ToJson() const;
     friend bool operator==(const PlayerMusicData&, const PlayerMusicData&) = default;
 };
@@ -40,18 +56,21 @@ struct PlayerSkinData {
 
   protected:
     static void Fill(PlayerSkinData& d, const SkinData& skin);
-    static void Read(PlayerSkinData& d, const Json::Value& obj);
+    static void Read(PlayerSkinData& d, const Json::Value& obj, SaveReadNotes* notes,
+                     const std::string& where);
 };
 
 struct PlayerActorData : PlayerSkinData {
     /// The record a skin gets when the player first meets it.
     static PlayerActorData New(const ActorData& skin);
-    static PlayerActorData FromJson(const Json::Value& obj);
+    static PlayerActorData FromJson(const Json::Value& obj, SaveReadNotes* notes = nullptr,
+                                    const std::string& where = "");
 };
 
 struct PlayerFoodData : PlayerSkinData {
     static PlayerFoodData New(const FoodData& skin);
-    static PlayerFoodData FromJson(const Json::Value& obj);
+    static PlayerFoodData FromJson(const Json::Value& obj, SaveReadNotes* notes = nullptr,
+                                   const std::string& where = "");
 };
 
 /// The whole save record.
@@ -80,8 +99,13 @@ struct PlayerData {
 
     /// Reads a save document. Nullopt (with the reason in `error`) when it is
     /// not an object or one of the three lists is missing: such a file is not a
-    /// save we can continue from.
-    static std::optional<PlayerData> FromJson(const Json::Value& doc, std::string* error = nullptr);
+    /// save we can continue from. Otherwise every field is read leniently: a
+    /// number written as a string or a whole number written with a fraction
+    /// reads as its value; anything else of the wrong type keeps the new-player
+    /// value; counters out of range are clamped (coins never below 0). Each such
+    /// field adds one line to `notes`.
+    static std::optional<PlayerData> FromJson(const Json::Value& doc, std::string* error = nullptr,
+                                              SaveReadNotes* notes = nullptr);
     /// The save file's content without the byte-order mark: one compact object.
     std::string ToJsonText() const;
 

@@ -1,6 +1,7 @@
 #include "data/PlayerDataMgr.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "core/EventManager.h"
 #include "core/PathConfig.h"
@@ -32,6 +33,18 @@ int32_t CountNotPreviewed(const List& list) {
         std::count_if(list.begin(), list.end(), [](const auto& r) { return r.previewed == 0; }));
 }
 
+// A skin state the save could not tell takes the state a new player starts
+// with; one the store no longer sells stays locked.
+template <class Records, class Catalogue>
+void MendUnreadableStates(Records& records, const Catalogue& catalogue) {
+    for (auto& record : records) {
+        if (record.state != kUnreadableField)
+            continue;
+        const auto* skin = FindById(catalogue, record.id);
+        record.state = skin ? std::remove_cvref_t<decltype(record)>::New(*skin).state : 2;
+    }
+}
+
 void SendUserProperty(const std::string& key, int32_t value) {
     if (NetworkManager* network = NetworkManager::Instance())
         network->OnLogUserProperty(key, std::to_string(value));
@@ -45,21 +58,30 @@ std::string PlayerDataMgr::SaveFilePath() {
 
 void PlayerDataMgr::LoadSaveFile() {
     const std::string path = SaveFilePath();
+    // Under the data folder's lock no other game writes here: what is left of
+    // a temporary file belongs to a game that died while writing.
+    if (const int stale = SaveFile::RemoveStaleTemps(path); stale > 0)
+        engine::LogWarning("PlayerDataMgr: removed " + std::to_string(stale) +
+                           " unfinished save write(s) left beside " + path);
     const SaveFile::ReadResult file = SaveFile::Read(path);
     std::string fault;
     std::optional<PlayerData> saved;
+    SaveReadNotes notes;
     switch (file.kind) {
         case SaveFile::ReadResult::Kind::Missing:
-        case SaveFile::ReadResult::Kind::Empty:
             OnInit("");
             return;
+        case SaveFile::ReadResult::Kind::Empty:
+            // Our writes are atomic, so an empty file was never a save of ours.
+            fault = "it is empty (0 bytes)";
+            break;
         case SaveFile::ReadResult::Kind::Unreadable:
             fault = "it cannot be read (" + file.error + ")";
             break;
         case SaveFile::ReadResult::Kind::Text: {
             std::string error;
             if (auto doc = Json::Parse(file.text, &error)) {
-                saved = PlayerData::FromJson(*doc, &error);
+                saved = PlayerData::FromJson(*doc, &error, &notes);
                 if (!saved)
                     fault = error;
             } else {
@@ -69,7 +91,11 @@ void PlayerDataMgr::LoadSaveFile() {
         }
     }
     if (saved) {
+        for (const std::string& line : notes.warnings)
+            engine::LogWarning("PlayerDataMgr: " + line);
         InitExisting(std::move(*saved));
+        if (notes.lossy)
+            m_CopyBeforeOverwrite = file.text;
         return;
     }
 
@@ -96,14 +122,17 @@ void PlayerDataMgr::OnInit(const std::string& content) {
     }
     std::string error;
     std::optional<PlayerData> saved;
+    SaveReadNotes notes;
     if (auto doc = Json::Parse(content, &error))
-        saved = PlayerData::FromJson(*doc, &error);
+        saved = PlayerData::FromJson(*doc, &error, &notes);
     if (!saved) {
         engine::LogError("PlayerDataMgr: save content ignored, " + error +
                          "; starting as a new player");
         InitNewPlayer();
         return;
     }
+    for (const std::string& line : notes.warnings)
+        engine::LogWarning("PlayerDataMgr: " + line);
     InitExisting(std::move(*saved));
 }
 
@@ -119,6 +148,8 @@ void PlayerDataMgr::InitExisting(PlayerData saved) {
         }
     }
     MendAgainstCatalogues();
+    m_LastWritten = m_PlayerData;
+    m_LastPacedWrite.reset();
 }
 
 void PlayerDataMgr::InitNewPlayer() {
@@ -144,6 +175,8 @@ void PlayerDataMgr::InitNewPlayer() {
         OnAddFoodDatas(skin);
     m_PlayerData.openEffectSound = 1;
     m_PlayerData.guideState = 1;
+    m_LastWritten = m_PlayerData;
+    m_LastPacedWrite.reset();
 }
 
 // A save outlives catalogue updates: songs and skins may have come or gone
@@ -152,6 +185,14 @@ void PlayerDataMgr::InitNewPlayer() {
 void PlayerDataMgr::MendAgainstCatalogues() {
     const auto& songs = MusicListDataMgr::Instance()->AllMusicDatas();
     auto& records = m_PlayerData.playerMusicDatas;
+    for (auto& record : records) {
+        if (record.musicStarLevel != kUnreadableField)
+            continue;
+        const MusicData* song = FindById(songs, record.id);
+        record.musicStarLevel = song ? PlayerMusicData::New(*song).musicStarLevel : -1;
+    }
+    MendUnreadableStates(m_PlayerData.playerActorDatas, StoreDataMgr::Instance()->AllActorDatas());
+    MendUnreadableStates(m_PlayerData.playerFoodDatas, StoreDataMgr::Instance()->AllFoodDatas());
     for (const auto& song : songs) {
         if (!ContainsId(records, song.id))
             records.push_back(PlayerMusicData::New(song));
@@ -179,18 +220,42 @@ bool PlayerDataMgr::SaveData() {
     if (!m_HasRecord)
         return false;
     const std::string path = SaveFilePath();
-    if (m_KeepBrokenSave) {
-        engine::LogError("文件写入失败:" + path +
-                         " Error:an unusable save that could not be moved aside is kept");
+    auto failed = [&](const std::string& why) {
+        // A write that keeps failing (a full disk) is logged once, not every second.
+        if (m_LastSaveError.empty())
+            engine::LogError("文件写入失败:" + path + " Error:" + why);
+        m_LastSaveError = why;
         return false;
-    }
+    };
+    if (m_KeepBrokenSave)
+        return failed("an unusable save that could not be moved aside is kept");
     std::string error;
-    if (!SaveFile::WriteAtomic(path, std::string(SaveFile::kBom) + m_PlayerData.ToJsonText(),
-                               &error)) {
-        engine::LogError("文件写入失败:" + path + " Error:" + error);
-        return false;
+    if (m_CopyBeforeOverwrite) {
+        const std::string copy =
+            SaveFile::KeepCopy(path, "as-read", *m_CopyBeforeOverwrite, &error);
+        if (copy.empty())
+            return failed("the save as read could not be kept before overwriting it (" + error +
+                          ")");
+        engine::LogWarning("PlayerDataMgr: the save as read, before its mends, is kept in " + copy);
+        m_CopyBeforeOverwrite.reset();
     }
+    if (!SaveFile::WriteAtomic(path, std::string(SaveFile::kBom) + m_PlayerData.ToJsonText(),
+                               &error))
+        return failed(error);
+    m_LastWritten = m_PlayerData;
+    m_LastSaveError.clear();
+    ++m_SaveCount;
     return true;
+}
+
+bool PlayerDataMgr::SaveIfChanged(double now) {
+    if (!m_HasRecord || m_KeepBrokenSave || m_PlayerData == m_LastWritten)
+        return false;
+    // A clock that went back belongs to a new world: the interval is over.
+    if (m_LastPacedWrite && now >= *m_LastPacedWrite && now - *m_LastPacedWrite < kSaveInterval)
+        return false;
+    m_LastPacedWrite = now;
+    return SaveData();
 }
 
 int32_t PlayerDataMgr::CurPlayMusicId() const {

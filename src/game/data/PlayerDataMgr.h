@@ -1,8 +1,10 @@
 #pragma once
 // The player's lasting progress: one PlayerData record, built for a new player
 // or read from the save file at start-up, changed in memory by the screens and
-// written back when the app loses focus or quits.
+// written back at the end of a frame that changed it (at most once a second),
+// and when the app loses focus or quits.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,8 +30,21 @@ class PlayerDataMgr : public SingletonData<PlayerDataMgr> {
 
     /// Writes the record to SaveFilePath() atomically; does nothing while no
     /// record exists. False (with a log line) when the write failed, in which
-    /// case the previous file is untouched.
+    /// case the previous file is untouched. A save read with mends that lost a
+    /// value is first copied to "<name>.as-read-<time>", byte for byte.
     bool SaveData();
+
+    /// Shortest time between two writes of SaveIfChanged, in its clock's seconds.
+    static constexpr double kSaveInterval = 1.0;
+    /// The end of a frame: writes the record if it differs from the one last
+    /// written (or read), at most once per kSaveInterval of `now`, a monotonic
+    /// clock in seconds; a change within the interval is written by the first
+    /// call after it. True when it wrote.
+    bool SaveIfChanged(double now);
+    /// Why the last write failed; empty after a successful one.
+    const std::string& LastSaveError() const { return m_LastSaveError; }
+    /// Writes that succeeded in this launch.
+    int SaveCount() const { return m_SaveCount; }
 
     /// The record; screens read and change its fields directly. Meaningful
     /// once HasRecord().
@@ -116,6 +131,14 @@ class PlayerDataMgr : public SingletonData<PlayerDataMgr> {
     bool m_IsNewUser = true;
     bool m_HasRecord = false;
     bool m_KeepBrokenSave = false;  ///< an unusable save could not be moved aside
+    /// The save's bytes as read, while they still have to be kept before the
+    /// first write (its reading lost a value).
+    std::optional<std::string> m_CopyBeforeOverwrite;
+    /// The record as last written or read; a difference is a change to write.
+    PlayerData m_LastWritten;
+    std::optional<double> m_LastPacedWrite;
+    std::string m_LastSaveError;
+    int m_SaveCount = 0;
 };
 
 }  // namespace DemoLogic

@@ -23,6 +23,14 @@ std::string Timestamp() {
     return buf;
 }
 
+std::string FreeName(const std::string& base) {
+    std::string name = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(name, ec); ++n)
+        name = base + "-" + std::to_string(n);
+    return name;
+}
+
 }  // namespace
 
 ReadResult Read(const std::string& path) {
@@ -67,12 +75,30 @@ bool WriteAtomic(const std::string& path, const std::string& content, std::strin
     return Tools::WriteFileAtomic(path, content, error);
 }
 
-std::string MoveAside(const std::string& path, std::string* error) {
-    const std::string base = path + ".broken-" + Timestamp();
-    std::string aside = base;
+int RemoveStaleTemps(const std::string& path) {
+    const fs::path prefix(TempPathFor(path));
+    const std::string start = prefix.filename().string();
     std::error_code ec;
-    for (int n = 2; fs::exists(aside, ec); ++n)
-        aside = base + "-" + std::to_string(n);
+    int removed = 0;
+    for (const auto& entry : fs::directory_iterator(prefix.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        // Exactly the six characters mkstemp adds, so nothing else is touched.
+        if (name.size() == start.size() + 6 && name.compare(0, start.size(), start) == 0 &&
+            entry.is_regular_file(ec) && fs::remove(entry.path(), ec))
+            ++removed;
+    }
+    return removed;
+}
+
+std::string KeepCopy(const std::string& path, const std::string& tag, const std::string& content,
+                     std::string* error) {
+    const std::string copy = FreeName(path + "." + tag + "-" + Timestamp());
+    return WriteAtomic(copy, content, error) ? copy : std::string();
+}
+
+std::string MoveAside(const std::string& path, std::string* error) {
+    const std::string aside = FreeName(path + ".broken-" + Timestamp());
+    std::error_code ec;
     fs::rename(path, aside, ec);
     if (ec) {
         if (error)

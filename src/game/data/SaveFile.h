@@ -13,7 +13,7 @@ inline constexpr const char* kBom = "\xEF\xBB\xBF";
 struct ReadResult {
     enum class Kind {
         Missing,     ///< no file: a new player
-        Empty,       ///< a file of zero length: also a new player
+        Empty,       ///< a file of zero length: a write that never finished, so broken
         Unreadable,  ///< there is a file but it cannot be read
         Text,        ///< `text` holds the content, byte-order mark included if present
     };
@@ -31,8 +31,17 @@ ReadResult Read(const std::string& path);
 /// the result is false.
 bool WriteAtomic(const std::string& path, const std::string& content, std::string* error);
 
-/// The temporary file WriteAtomic uses for `path`.
+/// The start of the names of the temporary files WriteAtomic uses for `path`.
 std::string TempPathFor(const std::string& path);
+
+/// Removes temporary files of `path` left by a game that died while writing.
+/// Only safe while this game holds the data folder. Returns how many went.
+int RemoveStaleTemps(const std::string& path);
+
+/// Writes `content` to "<path>.<tag>-<yyyyMMdd-HHmmss>" (with a counter if that
+/// name is taken) and returns the new path; empty on failure.
+std::string KeepCopy(const std::string& path, const std::string& tag, const std::string& content,
+                     std::string* error);
 
 /// Renames the file at `path` to "<path>.broken-<yyyyMMdd-HHmmss>" (with a
 /// counter if that name is taken) and returns the new path; empty on failure.

@@ -13,6 +13,21 @@
 namespace DemoLogic {
 namespace {
 
+// One gesture starts at most one run: once it fired, the two fingers must
+// lift before any start widget (this one, or the next screen's) fires again,
+// so a song that fails to load is not retried while the thumbs are still down.
+bool g_GestureSpent = false;
+
+bool TwoFingersDown() {
+    const auto& touches = engine::Input::Touches();
+    if (touches.size() != 2)
+        return false;
+    for (const auto& t : touches)
+        if (t.phase == engine::TouchPhase::Ended || t.phase == engine::TouchPhase::Canceled)
+            return false;
+    return true;
+}
+
 const engine::Vector2 kLeftStart{-50, -100};
 const engine::Vector2 kRightStart{50, -100};
 constexpr float kHintSeconds = 1.236f;
@@ -32,6 +47,8 @@ void CheckStartInput::ResetPictures() {
 
 void CheckStartInput::OnEnable() {
     m_IsTriggered = false;
+    if (!TwoFingersDown())
+        g_GestureSpent = false;
     ResetPictures();
     if (!Image_Lf || !Image_Rt)
         return;
@@ -51,8 +68,12 @@ void CheckStartInput::OnDisable() {
 }
 
 void CheckStartInput::Update() {
+    if (!TwoFingersDown()) {
+        g_GestureSpent = false;
+        return;
+    }
     const auto& touches = engine::Input::Touches();
-    if (touches.size() == 2 && touches[0].phase == engine::TouchPhase::Moved &&
+    if (!g_GestureSpent && touches[0].phase == engine::TouchPhase::Moved &&
         touches[1].phase == engine::TouchPhase::Moved)
         StartInput();
 }
@@ -61,6 +82,7 @@ void CheckStartInput::StartInput() {
     if (m_IsTriggered)
         return;
     m_IsTriggered = true;
+    g_GestureSpent = TwoFingersDown();
     if (CheckStartType == 0) {
         EventManager::OnStartGesture.BroadCastEvent();
         return;

@@ -6,6 +6,7 @@
 #include "assets/Template.h"
 #include "core/EventManager.h"
 #include "core/ObjectPoolMgr.h"
+#include "data/Saturating.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
 #include "gameplay/Actor.h"
@@ -120,17 +121,22 @@ std::vector<MusicBar> EntityCtrl::BuildTrack(const std::vector<MusicBar>& chart)
         bar.l = lane;
         return bar;
     };
-    track.push_back(record(kStartCoinId, 6, last + 1600, 0));
+    // In 64 bits and clamped: a chart's times or the coin spacing near the
+    // 32-bit limit must not wrap the coin rain round to before the song.
+    auto after = [last](int64_t offset) {
+        return Saturating::Truncate(static_cast<double>(last) + static_cast<double>(offset));
+    };
+    track.push_back(record(kStartCoinId, 6, after(1600), 0));
     for (int32_t k = 0; k < kCoinPairs; ++k) {
-        const int32_t at = last + 2600 + k * CoinDistance;
+        const int32_t at = after(2600 + int64_t{k} * CoinDistance);
         const bool inner = k % 2 == 0;
         const int32_t laneA = inner ? -1 : (k % 4 == 1 ? 1 : 2);
         const int32_t laneB = inner ? -2 : (k % 4 == 1 ? 3 : 4);
         track.push_back(record(kFirstCoinIdA + k, 5, at, laneA));
         track.push_back(record(kFirstCoinIdB + k, 5, at, laneB));
     }
-    MusicBar end = record(kEndId, 4, track.back().s + 200, 0);
-    end.e = track.back().e + 200;
+    MusicBar end = record(kEndId, 4, Saturating::Add(track.back().s, 200), 0);
+    end.e = Saturating::Add(track.back().e, 200);
     track.push_back(end);
     return track;
 }

@@ -71,6 +71,28 @@ void GameDataMgr::SetCurMusicBarList(const std::string& content) {
         engine::LogWarning("GameDataMgr: " + std::to_string(skipped) +
                            " chart elements are not objects and were left out");
     DropUnusableIds(*m_CurPlayMusicBars);
+    DropUnusableTimes(*m_CurPlayMusicBars);
+    if (m_CurPlayMusicBars->empty())
+        engine::LogError("GameDataMgr: the chart has no usable records; no run starts from it");
+}
+
+// The track follows the chart's order and keeps the nearest notes on it, so a
+// chart out of time order loses notes; times past a day or running backwards
+// are no song's, and bounded times keep every sum the spawner makes in range.
+void GameDataMgr::DropUnusableTimes(std::vector<MusicBar>& bars) {
+    std::erase_if(bars, [](const MusicBar& bar) {
+        const char* why = bar.s < 0 || bar.e < 0             ? "a negative time"
+                          : bar.e < bar.s                    ? "an end before its start"
+                          : bar.s > kMaxChartMs || bar.e > kMaxChartMs ? "a time beyond a day"
+                                                             : nullptr;
+        if (why)
+            engine::LogWarning("GameDataMgr: chart record id " + std::to_string(bar.id) + " (s " +
+                               std::to_string(bar.s) + ", e " + std::to_string(bar.e) + ") has " +
+                               why + "; the record was left out");
+        return why != nullptr;
+    });
+    std::stable_sort(bars.begin(), bars.end(),
+                     [](const MusicBar& a, const MusicBar& b) { return a.s < b.s; });
 }
 
 // Live notes are registered by id, and the spawner appends records of its

@@ -123,9 +123,15 @@ class GameDataMgr : public SingletonData<GameDataMgr> {
     int32_t CurMusicBarIndex = -1;
     float offsetSpeed = 15.0f;
 
+    /// A day of song time in milliseconds: the latest time a chart may use.
+    static constexpr int32_t kMaxChartMs = 24 * 60 * 60 * 1000;
+
   private:
     int32_t DefaultLife() const;
     static void DropUnusableIds(std::vector<MusicBar>& bars);
+    /// Drops records with a negative time, an end before the start or a time
+    /// beyond a day (one warning each), then sorts the rest by start, stably.
+    static void DropUnusableTimes(std::vector<MusicBar>& bars);
 
     std::optional<MusicData> m_CurPlayMusicData;
     float m_GameScoreNum = 0.0f;

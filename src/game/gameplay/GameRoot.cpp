@@ -13,6 +13,7 @@
 #include "data/NetworkManager.h"
 #include "data/PlayerDataMgr.h"
 #include "engine/Application.h"
+#include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -46,10 +47,20 @@ void GameRoot::Awake() {
     engine::Input::SetMultiTouchEnabled(true);
     if (BlackBackground)
         BlackBackground->SetActive(true);
+    // What the player earned, paid or chose is on disk within a second, so a
+    // crash or a kill costs nothing; the unscaled frame clock keeps headless
+    // runs repeatable.
+    if (engine::Engine* world = engine::Engine::Current())
+        m_SaveSystem = world->AddSystem(engine::FramePhase::PostLate, [](float) {
+            PlayerDataMgr::Instance()->SaveIfChanged(engine::Time::UnscaledTimeSinceStart());
+        });
 }
 
 void GameRoot::OnDestroy() {
     Singleton<GameRoot>::OnDestroy();
+    if (engine::Engine* world = engine::Engine::Current(); world && m_SaveSystem)
+        world->RemoveSystem(m_SaveSystem);
+    m_SaveSystem = 0;
     EventManager::OnGameStart.RemoveEventHandler(engine::Action<int>(this, &GameRoot::OnGameStart));
     EventManager::OnGameEnd.RemoveEventHandler(engine::Action<bool>(this, &GameRoot::OnGameEnd));
     EventManager::OnGamePause.RemoveEventHandler(engine::Action<>(this, &GameRoot::OnGamePause));

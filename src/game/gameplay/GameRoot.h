@@ -119,6 +119,7 @@ class GameRoot : public Singleton<GameRoot> {
     float FramesAccum = 0;
     int Frames = 0;
     int m_GameState = 0;
+    int m_SaveSystem = 0;  ///< the end-of-frame save pacing
 };
 
 /// How far the song clock moves this frame (the frame time without a root):

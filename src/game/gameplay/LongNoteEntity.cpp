@@ -149,7 +149,7 @@ void LongNoteEntity::Create() {
         return;
     }
     eachScore = skin->LongNoteCut / static_cast<float>(m_StandardCutNum);
-    count = static_cast<float>(MusicBar.e - MusicBar.s) / skin->LongNoteCut;
+    count = static_cast<float>(int64_t{MusicBar.e} - int64_t{MusicBar.s}) / skin->LongNoteCut;
     ObjectPoolMgr* pool = ObjectPoolMgr::Instance();
     const int total = count > 0 ? static_cast<int>(std::ceil(count)) : 0;
     for (int c = 0; c < total && pool; ++c) {

@@ -58,6 +58,20 @@ TEST_F(MusicListDataMgrTest, SongWithoutAUsableTempoIsLeftOut) {
     EXPECT_EQ(lines, 5);
 }
 
+TEST_F(MusicListDataMgrTest, EntryWithoutAUsableIdIsLeftOutAndTheRestStay) {
+    Songs()->OnInit(R"([{"id":1,"bpm":120},{"bpm":120},{"id":0,"bpm":120},{"id":-4,"bpm":120},)"
+                    R"({"id":2.5,"bpm":120},{"id":"3","bpm":120},{"id":null,"bpm":120},)"
+                    R"({"id":4294967297,"bpm":120},{"id":1,"name":"again","bpm":120},)"
+                    R"({"id":5,"bpm":0},{"id":5,"bpm":90},{"id":6.0,"bpm":120}])");
+    EXPECT_EQ(Ids(), (std::vector<int32_t>{1, 5, 6}))
+        << "a song left out for its tempo does not take its id";
+    int idLines = 0;
+    for (const auto& l : logs)
+        idLines += l.find("\"id\"") != std::string::npos;
+    EXPECT_EQ(idLines, 8);
+    EXPECT_TRUE(Logged("its \"id\" 1 repeats an earlier song's"));
+}
+
 TEST_F(MusicListDataMgrTest, LookupAnswersTheFirstOrLogs) {
     Songs()->OnInit(R"([{"id":9,"name":"first","bpm":100},{"id":9,"name":"second","bpm":100}])");
     ASSERT_NE(Songs()->GetMusicDataById(9), nullptr);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <climits>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +14,26 @@ namespace DemoLogic::testing {
 namespace {
 
 using nlohmann::json;
+
+/// While it lives, no file of this process grows past `bytes`: a full disk.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        m_OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_Old);
+        rlimit limit = m_Old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_Old);
+        std::signal(SIGXFSZ, m_OldHandler);
+    }
+
+  private:
+    rlimit m_Old{};
+    void (*m_OldHandler)(int) = nullptr;
+};
 
 class PlayerDataMgrTest : public DataFixture {
   protected:
@@ -92,18 +114,12 @@ TEST_F(PlayerDataMgrTest, NewPlayerGetsEveryDefault) {
     }
 }
 
-TEST_F(PlayerDataMgrTest, NoFileAndZeroLengthFileBothMeanANewPlayer) {
+TEST_F(PlayerDataMgrTest, NoFileMeansANewPlayer) {
     LoadCatalogues();
-    for (const bool emptyFile : {false, true}) {
-        SCOPED_TRACE(emptyFile ? "zero-length file" : "no file");
-        PlayerDataMgr::ResetForTests();
-        if (emptyFile)
-            WriteSave("");
-        Player()->LoadSaveFile();
-        EXPECT_TRUE(Player()->IsNewUser());
-        EXPECT_EQ(Player()->CurPlayMusicId(), 101);
-        EXPECT_TRUE(BrokenFiles().empty());
-    }
+    Player()->LoadSaveFile();
+    EXPECT_TRUE(Player()->IsNewUser());
+    EXPECT_EQ(Player()->CurPlayMusicId(), 101);
+    EXPECT_TRUE(BrokenFiles().empty());
 }
 
 // A save written by the game, with every field away from its default.
@@ -156,6 +172,9 @@ TEST_F(PlayerDataMgrTest, UnusableSaveIsMovedAsideNotOverwritten) {
         const char* name;
         std::string bytes;
     } kCases[] = {
+        // Writes are atomic, so an empty file is no save of ours: kept, not
+        // silently replaced by a new player's.
+        {"zero bytes", ""},
         {"not JSON", "{\"Coin\":12"},
         {"only a mark", "\xEF\xBB\xBF"},
         {"an array", "[1,2]"},
@@ -192,17 +211,35 @@ TEST_F(PlayerDataMgrTest, FailedWriteLeavesThePreviousSaveIntact) {
     WriteSave(kSavedText);
     Player()->LoadSaveFile();
     Player()->OnAddCoin(1000);
-    // A folder where the temporary file should go makes its creation fail.
-    std::filesystem::create_directory(SaveFile::TempPathFor(SavePath()));
-
-    EXPECT_FALSE(Player()->SaveData());
+    {
+        // A full disk: no file of this process may grow past a few bytes.
+        FileSizeLimit full(16);
+        EXPECT_FALSE(Player()->SaveData());
+    }
     EXPECT_EQ(ReadSave(), kSavedText);
     EXPECT_TRUE(Logged("文件写入失败:" + SavePath()));
+    EXPECT_FALSE(Player()->LastSaveError().empty());
+    EXPECT_EQ(FilesInDir(), std::vector<std::string>{"VantleGame.json"}) << "no temporary left";
 
-    std::filesystem::remove(SaveFile::TempPathFor(SavePath()));
     ASSERT_TRUE(Player()->SaveData());
     EXPECT_NE(ReadSave().find("\"Coin\":2234"), std::string::npos);
+    EXPECT_TRUE(Player()->LastSaveError().empty());
     EXPECT_EQ(FilesInDir(), std::vector<std::string>{"VantleGame.json"});
+}
+
+TEST_F(PlayerDataMgrTest, UnfinishedWritesOfADeadGameAreClearedAtLoad) {
+    LoadCatalogues();
+    WriteSave(kSavedText);
+    const std::string temp = SaveFile::TempPathFor(SavePath());
+    for (const std::string& name : {temp + "a1B2c3", temp + "zzzzzz"})
+        std::ofstream(name) << "{\"Coin\":";
+    std::ofstream(temp + "notmine.txt") << "kept";
+
+    Player()->LoadSaveFile();
+    EXPECT_FALSE(Player()->IsNewUser());
+    EXPECT_EQ(Player()->Coin(), 1234);
+    EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"VantleGame.json",
+                                                      "VantleGame.json.tmp-notmine.txt"}));
 }
 
 TEST_F(PlayerDataMgrTest, SaveDoesNothingBeforeARecordExists) {
@@ -389,9 +426,11 @@ TEST_F(PlayerDataMgrTest, SettersOfAnUnknownIdLogAndChangeNothing) {
 }
 
 TEST_F(PlayerDataMgrTest, DuplicateSongIdsActOnTheFirstRecord) {
-    LoadCatalogues(
-        R"([{"id":5,"name":"one","bpm":100},{"id":5,"name":"two","unlock_state":1,"bpm":100}])");
-    Player()->OnInit("");
+    // The catalogue refuses a repeated id; a save may still carry two records.
+    LoadCatalogues(R"([{"id":5,"name":"one","bpm":100}])");
+    Player()->OnInit(
+        R"({"playerMusicDatas":[{"id":5,"musicStarLevel":0},{"id":5,"musicStarLevel":-1}],)"
+        R"("playerActorDatas":[],"playerFoodDatas":[]})");
     ASSERT_EQ(Player()->MusicDataList().size(), 2u);
     Player()->SetPlayerMusicDataMusicStarLevelByID(5, 3);
     Player()->OnSetMusicListenedById(5);
@@ -439,6 +478,123 @@ TEST_F(PlayerDataMgrTest, FoodSkinChangeIsAnnounced) {
     EXPECT_EQ(Player()->CurUsingFoodSkinId(), 6004);
     EXPECT_EQ(Player()->CurUsingActorSkinId_Lf(), 5003);
     EXPECT_EQ(Player()->CurUsingActorSkinId_Rt(), 5005);
+}
+
+TEST_F(PlayerDataMgrTest, MistypedOrOutOfRangeFieldsAreReadLenientlyAndTheFileKept) {
+    LoadCatalogues();
+    const json saved = json::parse(std::string(kSavedText).substr(3));
+    struct Case {
+        const char* field;    ///< as the warning names it
+        const char* pointer;  ///< where it sits in the save
+        json written;
+        json read;
+        bool lossy;  ///< the value as written is gone, so the file is kept
+    };
+    const Case kCases[] = {
+        {"Coin", "/Coin", "250", 250, false},
+        {"Coin", "/Coin", 12.0, 12, false},
+        {"Coin", "/Coin", -40, 0, true},
+        {"Coin", "/Coin", 1e12, INT_MAX, true},
+        {"Coin", "/Coin", 12.5, 0, true},
+        {"Coin", "/Coin", true, 0, true},
+        {"guideState", "/guideState", "soon", 1, true},
+        {"openEffectSound", "/openEffectSound", nullptr, 1, true},
+        {"userType", "/userType", 5, "", true},
+        {"playerMusicDatas[0].musicStarLevel", "/playerMusicDatas/0/musicStarLevel", 7, 3, true},
+        {"playerMusicDatas[1].musicMaxScoreNum", "/playerMusicDatas/1/musicMaxScoreNum", "-3e1",
+         0, true},
+        // A locked song's new record is locked; a coin skin's is locked for coins.
+        {"playerMusicDatas[2].musicStarLevel", "/playerMusicDatas/2/musicStarLevel", "x", -1,
+         true},
+        {"playerActorDatas[2].state", "/playerActorDatas/2/state", json::object(), 2, true},
+        {"playerActorDatas[5].play_progress", "/playerActorDatas/5/play_progress", "2", 2, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.field) + " written as " + c.written.dump());
+        PlayerDataMgr::ResetForTests();
+        for (const auto& name : FilesInDir())
+            std::filesystem::remove(dir / name);
+        logs.clear();
+        json doc = saved;
+        doc[json::json_pointer(c.pointer)] = c.written;
+        const std::string bytes = doc.dump();
+        WriteSave(bytes);
+
+        Player()->LoadSaveFile();
+        EXPECT_FALSE(Player()->IsNewUser());
+        // A whole number written with a fraction is just that number.
+        const bool warns = c.written.dump() != "12.0";
+        EXPECT_EQ(Logged(std::string("save field ") + c.field + ":"), warns);
+        const json written = SavedDocument();
+        EXPECT_EQ(written[json::json_pointer(c.pointer)], c.read);
+        EXPECT_EQ(written["winCount"], 17) << "the other fields stay";
+
+        std::vector<std::string> copies;
+        for (const auto& name : FilesInDir())
+            if (name.rfind("VantleGame.json.as-read-", 0) == 0)
+                copies.push_back(name);
+        ASSERT_EQ(copies.size(), c.lossy ? 1u : 0u);
+        if (c.lossy) {
+            EXPECT_EQ(ReadFile(dir / copies[0]), bytes);
+        }
+        ASSERT_TRUE(Player()->SaveData());
+        EXPECT_EQ(FilesInDir().size(), copies.size() + 1) << "kept once, before the first write";
+    }
+}
+
+TEST_F(PlayerDataMgrTest, ListElementsThatAreNotRecordsAreLeftOutAndTheFileKept) {
+    LoadCatalogues();
+    json doc = json::parse(std::string(kSavedText).substr(3));
+    doc["playerFoodDatas"].push_back(6);
+    WriteSave(doc.dump());
+    Player()->LoadSaveFile();
+    EXPECT_TRUE(Logged("save field playerFoodDatas[2]: 6 is not a record; left out"));
+    EXPECT_EQ(Player()->playerFoodDatas().size(), 2u);
+    ASSERT_TRUE(Player()->SaveData());
+    EXPECT_EQ(FilesInDir().size(), 2u);
+}
+
+TEST_F(PlayerDataMgrTest, ChangesAreWrittenAtMostOnceASecond) {
+    LoadCatalogues();
+    WriteSave(kSavedText);
+    Player()->LoadSaveFile();
+    auto coins = [&] { return json::parse(ReadSave().substr(3))["Coin"].get<int>(); };
+
+    EXPECT_FALSE(Player()->SaveIfChanged(10.0)) << "nothing changed since the read";
+    EXPECT_EQ(ReadSave(), kSavedText);
+
+    Player()->OnAddCoin(5);
+    EXPECT_TRUE(Player()->SaveIfChanged(10.0)) << "the first change goes out at once";
+    EXPECT_EQ(coins(), 1239);
+
+    // Within the second: held back, not lost.
+    Player()->OnAddCoin(5);
+    EXPECT_FALSE(Player()->SaveIfChanged(10.5));
+    Player()->m_PlayerData.playerActorDatas[2].previewed = 1;  // screens write fields directly
+    EXPECT_FALSE(Player()->SaveIfChanged(10.99));
+    EXPECT_EQ(coins(), 1239);
+    EXPECT_TRUE(Player()->SaveIfChanged(11.0));
+    EXPECT_EQ(coins(), 1244);
+    EXPECT_EQ(json::parse(ReadSave().substr(3))["playerActorDatas"][2]["previewed"], 1);
+
+    EXPECT_FALSE(Player()->SaveIfChanged(30.0));
+    Player()->OnChangeEffectSoundSwitch();
+    EXPECT_TRUE(Player()->SaveIfChanged(30.0));
+    EXPECT_EQ(Player()->SaveCount(), 3);
+
+    // A failed write is tried again a second later, and logged once.
+    Player()->OnAddCoin(1);
+    {
+        FileSizeLimit full(16);
+        EXPECT_FALSE(Player()->SaveIfChanged(40.0));
+        EXPECT_FALSE(Player()->SaveIfChanged(41.0));
+    }
+    EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
+                            [](const std::string& l) { return l.find("文件写入失败") == 0; }),
+              1);
+    EXPECT_FALSE(Player()->SaveIfChanged(41.5));
+    EXPECT_TRUE(Player()->SaveIfChanged(42.0));
+    EXPECT_EQ(coins(), 1245);
 }
 
 }  // namespace

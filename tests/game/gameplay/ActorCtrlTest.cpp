@@ -141,7 +141,7 @@ TEST_F(ActorCtrlTest, RepeatedCoinRainDoesNotRestartTheSparkle) {
     EXPECT_EQ(cat->SpineActor()->GetAnimationState()->GetCurrent(1), first);
 }
 
-TEST_F(ActorCtrlTest, StartGestureFiresOncePerShowingWhenBothFingersMove) {
+TEST_F(ActorCtrlTest, StartGestureFiresOncePerGestureWhenBothFingersMove) {
     engine::GameObject* go = engine::GameObject::Create("StartHint");
     go->SetActive(false);
     go->AddComponent<CheckStartInput>();
@@ -161,10 +161,25 @@ TEST_F(ActorCtrlTest, StartGestureFiresOncePerShowingWhenBothFingersMove) {
         Frames(1);
     }
     EXPECT_EQ(gestures, 1);
+    // Shown again (a song that failed to load sends the player back) while the
+    // same thumbs still slide: that gesture has already started its run.
     go->SetActive(false);
     go->SetActive(true);
-    engine::Input::InjectTouchMove(1, {a += 5, 300});
-    engine::Input::InjectTouchMove(2, {b -= 5, 300});
+    for (int i = 0; i < 5; ++i) {
+        engine::Input::InjectTouchMove(1, {a += 5, 300});
+        engine::Input::InjectTouchMove(2, {b -= 5, 300});
+        Frames(1);
+    }
+    EXPECT_EQ(gestures, 1);
+    // Lifted and put down again: a new gesture.
+    engine::Input::InjectTouchUp(1, {a, 300});
+    engine::Input::InjectTouchUp(2, {b, 300});
+    Frames(1);
+    engine::Input::InjectTouchDown(3, {a, 300});
+    engine::Input::InjectTouchDown(4, {b, 300});
+    Frames(1);
+    engine::Input::InjectTouchMove(3, {a += 5, 300});
+    engine::Input::InjectTouchMove(4, {b -= 5, 300});
     Frames(1);
     EXPECT_EQ(gestures, 2);
 }

@@ -1,3 +1,4 @@
+#include <climits>
 #include <set>
 #include <vector>
 
@@ -21,6 +22,18 @@ TEST_F(EntityCtrlTest, OneNoteChartMakesTheClosingTrack) {
     }
     EXPECT_EQ(track[31].s, 9200);
     EXPECT_EQ(track[32], Bar(100000, 4, 9400, 0));
+}
+
+TEST_F(EntityCtrlTest, TrackTimesNearTheIntegerLimitDoNotWrapBeforeTheSong) {
+    // Charts are checked on load, but the spawner must not trust its input.
+    spawner->CoinDistance = INT32_MAX;
+    const auto track = spawner->BuildTrack({Bar(1, 0, INT32_MAX - 1000, 1)});
+    ASSERT_EQ(track.size(), 33u);
+    for (size_t i = 1; i < track.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(track[i].s, track[0].s);
+        EXPECT_GE(track[i].e, track[i].s);
+    }
 }
 
 TEST_F(EntityCtrlTest, TrackBuildingPlacesSixteenNotesAtTheirDueHeights) {

@@ -145,13 +145,46 @@ TEST_F(GameDataMgrTest, PublishedScoreIsTruncated) {
     EXPECT_EQ(scores.back(), 0);
 }
 
-TEST_F(GameDataMgrTest, ChartTextLoadsInArrayOrderOrBecomesNull) {
+TEST_F(GameDataMgrTest, ChartRecordsWithUnusableTimesAreDroppedAndTheRestSorted) {
+    // Stable: records starting together keep their order.
+    Game()->SetCurMusicBarList(
+        R"([{"id":1,"t":0,"s":900,"e":900,"l":1},{"id":2,"t":1,"s":100,"e":50,"l":2},)"
+        R"({"id":3,"t":0,"s":-5,"e":-5,"l":3},{"id":4,"t":0,"s":400,"e":400,"l":4},)"
+        R"({"id":5,"t":3,"s":2147483647,"e":2147483647,"l":4},)"
+        R"({"id":6,"t":1,"s":0,"e":86400001,"l":1},{"id":7,"t":0,"s":400,"e":400,"l":1},)"
+        R"({"id":8,"t":1,"s":86400000,"e":86400000,"l":2}])");
+    ASSERT_NE(Game()->CurPlayMusicBars(), nullptr);
+    std::vector<int32_t> ids;
+    for (const auto& bar : *Game()->CurPlayMusicBars())
+        ids.push_back(bar.id);
+    EXPECT_EQ(ids, (std::vector<int32_t>{4, 7, 1, 8}));
+    const struct {
+        int id;
+        const char* why;
+    } kDropped[] = {{2, "an end before its start"},
+                    {3, "a negative time"},
+                    {5, "a time beyond a day"},
+                    {6, "a time beyond a day"}};
+    for (const auto& d : kDropped)
+        EXPECT_TRUE(Logged("chart record id " + std::to_string(d.id))) << d.why;
+    for (const auto& d : kDropped)
+        EXPECT_TRUE(Logged(d.why));
+
+    // Nothing left: a bad chart, no run starts from it.
+    Game()->SetCurMusicBarList(R"([{"id":1,"t":0,"s":-1,"e":-1,"l":1}])");
+    ASSERT_NE(Game()->CurPlayMusicBars(), nullptr);
+    EXPECT_TRUE(Game()->CurPlayMusicBars()->empty());
+    EXPECT_TRUE(Logged("the chart has no usable records"));
+}
+
+TEST_F(GameDataMgrTest, ChartTextLoadsSortedByStartOrBecomesNull) {
     Game()->SetCurMusicBarList(
         R"([{"id":2,"t":0,"s":900,"e":900,"l":3},{"id":1,"t":1,"s":100,"e":700,"l":1}])");
     ASSERT_NE(Game()->CurPlayMusicBars(), nullptr);
     ASSERT_EQ(Game()->CurPlayMusicBars()->size(), 2u);
-    EXPECT_EQ((*Game()->CurPlayMusicBars())[0].id, 2);
-    EXPECT_EQ((*Game()->CurPlayMusicBars())[1].e, 700);
+    EXPECT_EQ((*Game()->CurPlayMusicBars())[0].id, 1);
+    EXPECT_EQ((*Game()->CurPlayMusicBars())[0].e, 700);
+    EXPECT_EQ((*Game()->CurPlayMusicBars())[1].id, 2);
 
     for (const char* text : {"", "not json", R"({"id":1})", "[{\"id\":1,"}) {
         SCOPED_TRACE(text);

@@ -1,0 +1,37 @@
+#pragma once
+// One game per data folder: two games writing one save would undo each
+// other's progress. The lock is an flock on a file in the folder, held on an
+// open descriptor, so the system drops it when the game dies however it dies
+// and a killed game never blocks the next start.
+
+#include <string>
+
+namespace app {
+
+/// Exit code of a start on a data folder another game is using.
+constexpr int kDataFolderInUse = 4;
+
+class DataFolderLock {
+  public:
+    /// The file in the folder the lock is taken on.
+    static constexpr const char* kFileName = "VantleGame.lock";
+
+    DataFolderLock() = default;
+    ~DataFolderLock();
+    DataFolderLock(const DataFolderLock&) = delete;
+    DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+    /// Takes the lock on `folder` (which must exist) without waiting. False,
+    /// with `error` set, when another game holds it or the file cannot be
+    /// opened.
+    bool Acquire(const std::string& folder, std::string& error);
+    bool held() const { return m_Fd >= 0; }
+    /// Whether the failed Acquire found another game holding the lock.
+    bool heldByOther() const { return m_HeldByOther; }
+
+  private:
+    int m_Fd = -1;
+    bool m_HeldByOther = false;
+};
+
+}  // namespace app

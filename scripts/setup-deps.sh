@@ -11,7 +11,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   librsvg2-dev libcairo2-dev
   libvorbis-dev libogg-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-nanum
   xvfb xauth
 )
 

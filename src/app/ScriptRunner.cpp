@@ -91,12 +91,32 @@ engine::GameObject* FindDescendant(engine::GameObject* go, const std::string& na
     return nullptr;
 }
 
-/// "Panel/Widget" split at the first slash.
+/// "Panel/Widget", or "Panel/Item/.../Widget": each middle name picks the
+/// first visible object of that name under the one before it.
 struct WidgetPath {
     std::string panel;
-    std::string widget;
-    std::string Text() const { return panel + "/" + widget; }
+    std::vector<std::string> names;
+    std::string Widget() const {
+        std::string out;
+        for (const auto& n : names)
+            out += (out.empty() ? "" : "/") + n;
+        return out;
+    }
+    std::string Text() const { return panel + "/" + Widget(); }
 };
+
+engine::GameObject* FindVisibleDescendant(engine::GameObject* go, const std::string& name) {
+    for (engine::Transform* child : go->transform()->children()) {
+        engine::GameObject* c = child->gameObject();
+        if (!c->activeInHierarchy())
+            continue;
+        if (c->name() == name)
+            return c;
+        if (engine::GameObject* found = FindVisibleDescendant(c, name))
+            return found;
+    }
+    return nullptr;
+}
 
 /// The widget, open and visible, with its centre in screen pixels; null with
 /// `why` set otherwise.
@@ -111,9 +131,20 @@ engine::GameObject* FindVisibleWidget(const WidgetPath& path, engine::Vector2& c
         why = "panel " + Quoted(path.panel) + " is not open";
         return nullptr;
     }
-    engine::GameObject* go = FindDescendant(root, path.widget);
+    engine::GameObject* under = root;
+    std::string walked = path.panel;
+    for (size_t i = 0; i + 1 < path.names.size(); ++i) {
+        under = FindVisibleDescendant(under, path.names[i]);
+        if (!under) {
+            why = "no visible object " + Quoted(path.names[i]) + " under " + Quoted(walked);
+            return nullptr;
+        }
+        walked += "/" + path.names[i];
+    }
+    engine::GameObject* go = FindDescendant(under, path.names.back());
     if (!go) {
-        why = "no widget " + Quoted(path.widget) + " under panel " + Quoted(path.panel);
+        why = "no widget " + Quoted(path.names.back()) + " under " +
+              (walked == path.panel ? "panel " : "") + Quoted(walked);
         return nullptr;
     }
     if (!go->activeInHierarchy()) {
@@ -351,12 +382,21 @@ bool CheckKeys(const std::string& what, const Json& object,
 
 bool ParseWidgetPath(const std::string& what, const Json& v, WidgetPath& out, std::string& error) {
     const std::string s = v.is_string() ? v.get<std::string>() : std::string();
-    const auto slash = s.find('/');
-    if (!v.is_string() || slash == std::string::npos || slash == 0 || slash + 1 == s.size()) {
+    std::vector<std::string> parts;
+    for (size_t start = 0;;) {
+        const auto slash = s.find('/', start);
+        parts.push_back(s.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    const bool empty = std::any_of(parts.begin(), parts.end(), [](const auto& p) { return p.empty(); });
+    if (!v.is_string() || parts.size() < 2 || empty) {
         error = what + " needs a string \"Panel/Widget\", not " + v.dump();
         return false;
     }
-    out = {s.substr(0, slash), s.substr(slash + 1)};
+    out.panel = parts.front();
+    out.names.assign(parts.begin() + 1, parts.end());
     return true;
 }
 

@@ -8,7 +8,9 @@
 //   {"wait": S}                        S seconds of game time
 //   {"waitPanel": "Name"}              until the panel is open ("closed": true: closed);
 //                                      fails after 120 s of game time
-//   {"tap": "Panel/Widget"}            down and up at the widget's centre
+//   {"tap": "Panel/Widget"}            down and up at the widget's centre; a path may
+//                                      name more levels ("Panel/Item/Widget": the widget
+//                                      under the first visible object named Item)
 //   {"gesture": "start"}               the two-thumb start gesture
 //   {"steer": {"side": "left"|"right", "dx": PIXELS, "seconds": S}}
 //   {"type": {"widget": "Panel/Widget", "text": "..."}}

@@ -42,6 +42,11 @@ struct Song {
     int id;
     json chart;
     int unlockState = 0;
+    /// "Song <id>" when empty.
+    std::string name{};
+    int type = 0;
+    /// False: the song's audio file is missing from the content.
+    bool audio = true;
 };
 
 struct RunOptions {
@@ -84,13 +89,16 @@ class ScriptedRun : public ::testing::Test {
         const std::vector<float> silence(22050, 0.0f);
         for (const Song& s : songs) {
             list.push_back({{"id", s.id},
-                            {"name", "Song " + std::to_string(s.id)},
+                            {"name", s.name.empty() ? "Song " + std::to_string(s.id) : s.name},
                             {"unlock_state", s.unlockState},
-                            {"type", 0},
+                            {"type", s.type},
                             {"bpm", 120}});
             std::ofstream(content / "charts" / (std::to_string(s.id) + ".json")) << s.chart.dump();
-            ASSERT_TRUE(engine::WriteOggVorbisFile(
-                (content / "audio" / (std::to_string(s.id) + ".ogg")).string(), silence, 1, 22050));
+            if (s.audio) {
+                ASSERT_TRUE(engine::WriteOggVorbisFile(
+                    (content / "audio" / (std::to_string(s.id) + ".ogg")).string(), silence, 1,
+                    22050));
+            }
         }
         m_Songs = list;
         std::ofstream(content / "song_list.json") << list.dump();

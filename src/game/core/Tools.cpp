@@ -174,6 +174,15 @@ char32_t LowerCodePoint(char32_t c) {
         return c + 80;
     if (c == 0x130)
         return 'i';
+    // Greek capitals with a tonos.
+    if (c == 0x386)
+        return 0x3AC;
+    if (c >= 0x388 && c <= 0x38A)
+        return c + 37;
+    if (c == 0x38C)
+        return 0x3CC;
+    if (c == 0x38E || c == 0x38F)
+        return c + 63;
     if (c == 0x178)
         return 0xFF;
     // Upper and lower case alternate: upper on even code points here...

@@ -28,6 +28,8 @@ struct InputState {
     std::vector<Touch> touches;
     std::string text;
     std::string pendingText;
+    Vector2 scroll, scrollAt;
+    Vector2 pendingScroll, pendingScrollAt;
     bool multiTouch = true;
 };
 
@@ -61,6 +63,16 @@ void Input::SetMultiTouchEnabled(bool enabled) {
 }
 const std::string& Input::InputString() {
     return g_In.text;
+}
+Vector2 Input::MouseScrollDelta() {
+    return g_In.scroll;
+}
+Vector2 Input::MouseScrollPosition() {
+    return g_In.scrollAt;
+}
+void Input::InjectScroll(Vector2 position, Vector2 notches) {
+    g_In.pendingScroll = g_In.pendingScroll + notches;
+    g_In.pendingScrollAt = position;
 }
 
 void Input::InjectTouchDown(int fingerId, Vector2 position) {
@@ -98,6 +110,9 @@ bool Input::IsFingerDown(int fingerId) {
 void Input::BeginFrame(float dt) {
     g_In.text = std::move(g_In.pendingText);
     g_In.pendingText.clear();
+    g_In.scroll = g_In.pendingScroll;
+    g_In.scrollAt = g_In.pendingScrollAt;
+    g_In.pendingScroll = {};
 
     // Touches that ended last frame are gone now.
     std::erase_if(g_In.fingers,

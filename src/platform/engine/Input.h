@@ -33,6 +33,10 @@ class Input {
 
     /// Text typed this frame (for the focused input field).
     static const std::string& InputString();
+    /// Wheel or touchpad scrolling this frame, in notches (y > 0: away from
+    /// the player, towards the start of a list), and where the pointer was.
+    static Vector2 MouseScrollDelta();
+    static Vector2 MouseScrollPosition();
 
     // Raw events, in screen pixels (origin bottom-left).
     static void InjectTouchDown(int fingerId, Vector2 position);
@@ -40,6 +44,8 @@ class Input {
     static void InjectTouchUp(int fingerId, Vector2 position);
     static void InjectTouchCancel(int fingerId);
     static void InjectText(const std::string& text);
+    /// Adds to the scrolling of the next frame at a screen position (pixels).
+    static void InjectScroll(Vector2 position, Vector2 notches);
     /// Whether a finger is down (raw state, before this frame is built).
     static bool IsFingerDown(int fingerId);
 

@@ -268,7 +268,19 @@ void EventSystem::Process() {
             S().pointers.erase(S().pointers.begin() + static_cast<std::ptrdiff_t>(index));
         }
     }
-    if (InputField* f = s.focused.Get(); f && f->isActiveAndEnabled()) {
+    if (const Vector2 notches = Input::MouseScrollDelta(); notches.x != 0 || notches.y != 0) {
+        const auto hits = RaycastAll(Input::MouseScrollPosition());
+        if (GameObject* hit = hits.empty() ? nullptr : hits.front().gameObject) {
+            PointerEventData d;
+            d.pointerId = -1;
+            d.position = Input::MouseScrollPosition();
+            d.scrollDelta = notches;
+            d.pointerCurrentRaycast = hits.front();
+            if (GameObject* target = ExecuteEvents::GetEventHandler<IScrollHandler>(hit))
+                ExecuteEvents::Execute<IScrollHandler>(target, d, &IScrollHandler::OnScroll);
+        }
+    }
+    if (InputField* f = S().focused.Get(); f && f->isActiveAndEnabled()) {
         if (!Input::InputString().empty())
             f->ProcessTyped(Input::InputString());
     } else if (s.focused) {

@@ -46,6 +46,8 @@ struct PointerEventData {
     bool eligibleForClick = false;
     bool useDragThreshold = true;
     int clickCount = 0;
+    /// Wheel notches of a scroll event (y > 0: towards the start).
+    Vector2 scrollDelta;
 };
 
 class IPointerEnterHandler {
@@ -72,6 +74,12 @@ class IPointerClickHandler {
   public:
     virtual ~IPointerClickHandler() = default;
     virtual void OnPointerClick(PointerEventData& e) = 0;
+};
+/// Wheel and touchpad scrolling over the object; `e.scrollDelta` holds the notches.
+class IScrollHandler {
+  public:
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(PointerEventData& e) = 0;
 };
 /// Told on press which object would take a drag (a scroll view stops gliding).
 class IInitializePotentialDragHandler {

@@ -210,9 +210,6 @@ void Image::AppendDrawItems(std::vector<DrawItem>& out, const Affine& toScreen,
 
 // ---- UTF-8 ----------------------------------------------------------------
 
-namespace {
-
-/// Decodes one code point at `i` and advances; a bad byte reads as U+FFFD.
 char32_t NextCodePoint(std::string_view s, size_t& i) {
     const auto b0 = static_cast<unsigned char>(s[i]);
     int len = b0 < 0x80 ? 1 : (b0 >> 5) == 6 ? 2 : (b0 >> 4) == 14 ? 3 : (b0 >> 3) == 30 ? 4 : 0;
@@ -232,6 +229,8 @@ char32_t NextCodePoint(std::string_view s, size_t& i) {
     i += static_cast<size_t>(len);
     return cp;
 }
+
+namespace {
 
 bool IsWide(char32_t cp) {
     return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) ||

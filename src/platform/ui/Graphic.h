@@ -95,6 +95,9 @@ enum class TextAnchor {
 enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
 
+/// Decodes one UTF-8 code point at `i` and advances; a bad byte reads as U+FFFD.
+char32_t NextCodePoint(std::string_view s, size_t& i);
+
 /// A stretch of text with one style.
 struct TextRun {
     std::string text;

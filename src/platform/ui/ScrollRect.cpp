@@ -171,6 +171,17 @@ void ScrollRect::SetVerticalNormalizedPosition(float y) {
     vertical = was;
 }
 
+void ScrollRect::OnScroll(PointerEventData& e) {
+    if (!isActiveAndEnabled() || !viewRect() || !content || m_Dragging)
+        return;
+    // A wheel turned away from the player shows what comes before: the content moves down.
+    const Vector2 delta{horizontal ? -e.scrollDelta.x * scrollSensitivity : 0.f,
+                        vertical ? -e.scrollDelta.y * scrollSensitivity : 0.f};
+    m_Velocity = {};
+    MoveContent(delta + CalculateOffset(delta));
+    Notify();
+}
+
 void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {
     m_Velocity = {};
 }

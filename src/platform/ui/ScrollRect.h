@@ -19,7 +19,8 @@ class ScrollRect : public Cloneable<ScrollRect>,
                    public IInitializePotentialDragHandler,
                    public IBeginDragHandler,
                    public IDragHandler,
-                   public IEndDragHandler {
+                   public IEndDragHandler,
+                   public IScrollHandler {
   public:
     RectRef content;
     /// The visible area; its own rectangle when unset.
@@ -32,6 +33,8 @@ class ScrollRect : public Cloneable<ScrollRect>,
     bool inertia = true;
     /// Share of the glide speed kept after one second.
     float decelerationRate = 0.135f;
+    /// View units one wheel notch moves the content; the wheel never pulls it past an end.
+    float scrollSensitivity = 150;
     /// Runs with the normalised position whenever the content moved.
     Action<Vector2> onValueChanged;
 
@@ -51,6 +54,7 @@ class ScrollRect : public Cloneable<ScrollRect>,
     void OnBeginDrag(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
     void OnEndDrag(PointerEventData& e) override;
+    void OnScroll(PointerEventData& e) override;
     void RemapReferences(const CloneMap& map) override;
 
     /// The viewport's rect transform (the scroll view's own when unset).

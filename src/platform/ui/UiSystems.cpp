@@ -158,6 +158,7 @@ void RegisterUiComponents() {
         f.Read("elasticity", s.elasticity);
         f.Read("inertia", s.inertia);
         f.Read("decelerationRate", s.decelerationRate);
+        f.Read("scrollSensitivity", s.scrollSensitivity);
     });
     ComponentRegistry::Register<EventTrigger>("EventTrigger");
     ComponentRegistry::Register<RectMask2D>("RectMask2D");

@@ -568,3 +568,26 @@ TEST_F(ToolsSceneTest, BadReparentingIsLoggedAndLeavesTheTransform) {
 }
 
 }  // namespace
+
+TEST(ToolsUtf8, ToLowerUtf8FollowsTheCatalogueLanguagesAndKeepsBytesWhole) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } const kCases[] = {
+        {"Purrfect MORNING 12!", "purrfect morning 12!"},
+        {"CAFÉ ÀÇÑÖ Ü", "café àçñö ü"},
+        {"ŁÓDŹ ŚWIĘTO Œuvre Ÿ", "łódź święto œuvre ÿ"},
+        {"ĐẠI VIỆT", "đại việt"},
+        {"ΓΆΤΑ Кошка", "γάτα кошка"},
+        {"고양이 NOTE", "고양이 note"},
+        {"×÷ÿß", "×÷ÿß"},
+        {"ＦＵＬＬ", "ｆｕｌｌ"},
+        // A cut-off or stray byte stays as it was; the rest is still lowered.
+        {"AB\xC3", "ab\xC3"},
+        {"\xFF" "A\xE3\x81", "\xFF" "a\xE3\x81"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(Tools::ToLowerUtf8(c.in), c.out);
+    }
+}

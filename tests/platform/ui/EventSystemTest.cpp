@@ -209,6 +209,25 @@ TEST_F(ScrollFixture, ADragOnAButtonScrollsTheListInstead) {
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0, 1e-3);
 }
 
+TEST_F(ScrollFixture, TheWheelScrollsTheViewUnderThePointerAndStopsAtTheEnds) {
+    scroll->scrollSensitivity = 150;
+    // One notch towards the player (y < 0) shows what comes after, over a button too.
+    Input::InjectScroll(At({0, 100}), {0, -1});
+    Frame();
+    EXPECT_NEAR(content->anchoredPosition().y, 150, 1e-3);
+    Input::InjectScroll(At({0, 100}), {0, -10});
+    Frame();
+    EXPECT_NEAR(content->anchoredPosition().y, 800, 1e-3) << "no further than the end";
+    Input::InjectScroll(At({0, 100}), {0, 2.5f});  // a touchpad's fractions add up
+    Frame();
+    EXPECT_NEAR(content->anchoredPosition().y, 425, 1e-3);
+    // Outside the view the wheel moves nothing.
+    Input::InjectScroll(At({1000, 1000}), {0, 1});
+    Frame();
+    EXPECT_NEAR(content->anchoredPosition().y, 425, 1e-3);
+    EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(ScrollFixture, MasksClipHitsAndATapStillClicks) {
     Tap(At({0, 100}));
     EXPECT_EQ(clicks, 1);

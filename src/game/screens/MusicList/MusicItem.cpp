@@ -228,7 +228,10 @@ void MusicItem::SlideName(engine::Text* label, engine::ContentSizeFitter* fitter
                     ->SetEase(engine::Ease::Linear));
     seq->Append(engine::UiTween::AnchorPosX(rect, -(wL - wM), kHoldSeconds)
                     ->SetEase(engine::Ease::Linear));
-    seq->SetEase(engine::Ease::Linear)->SetLoops(-1, engine::LoopType::Yoyo)->SetDelay(kSlideDelay);
+    seq->SetEase(engine::Ease::Linear)
+        ->SetLoops(-1, engine::LoopType::Yoyo)
+        ->SetDelay(kSlideDelay)
+        ->SetTarget(rect);
 }
 
 void MusicItem::SetCurSelected(int32_t curId) {

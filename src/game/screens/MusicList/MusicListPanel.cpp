@@ -165,10 +165,12 @@ void MusicListPanel::OnInitPanel() {
         SetShown(root->ActorCtrl, false);
     }
     OnPlayAnim(MusicListPanelAnimType::Open);
-    m_PanelType = MusicType::Meower;
-    OnChangePanel();
+    // The listened song is set before the rows are bound, so they highlight
+    // the current song and not the last preview of an earlier visit.
     PlayerDataMgr* player = PlayerDataMgr::Instance();
     MusicListDataMgr::Instance()->OnSetCurListenedMusicID(player->CurPlayMusicId());
+    m_PanelType = MusicType::Meower;
+    OnChangePanel();
     PlayCurrentSong(player->CurPlayMusicId());
 }
 

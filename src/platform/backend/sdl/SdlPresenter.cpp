@@ -108,6 +108,47 @@ class FontCache {
     std::unordered_set<std::string> m_Failed;
 };
 
+/// The fallback fonts that exist on this machine.
+std::vector<std::string> PresentFallbacks(const SdlPresenterSettings& s) {
+    std::vector<std::string> out;
+    for (const std::string& path : s.fallbackFontPaths) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec))
+            out.push_back(path);
+    }
+    return out;
+}
+
+/// One piece of a text drawn with one font: fonts[font] of the list given.
+struct FontPiece {
+    std::string text;
+    std::size_t font = 0;
+};
+
+/// Splits UTF-8 text where the font that has the glyph changes: the first of
+/// `fonts` that provides a character draws it (the first font when none does).
+/// Pieces end on character boundaries only.
+std::vector<FontPiece> SplitByFont(std::string_view text, const std::vector<TTF_Font*>& fonts) {
+    std::vector<FontPiece> pieces;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        const char32_t cp = NextCodePoint(text, i);
+        std::size_t pick = 0;
+        if (cp >= 0x80 && fonts.size() > 1 && !(fonts[0] && TTF_GlyphIsProvided32(fonts[0], cp)))
+            for (std::size_t k = 1; k < fonts.size(); ++k)
+                if (fonts[k] && TTF_GlyphIsProvided32(fonts[k], cp)) {
+                    pick = k;
+                    break;
+                }
+        // Spaces and punctuation stay with the piece they are in.
+        if (!pieces.empty() && (pieces.back().font == pick || cp == ' '))
+            pieces.back().text.append(text.substr(start, i - start));
+        else
+            pieces.push_back({std::string(text.substr(start, i - start)), pick});
+    }
+    return pieces;
+}
+
 /// A text item's font file: the default, its bold face, or a file it names.
 std::string ResolveFont(const SdlPresenterSettings& s, const std::string& font, bool bold) {
     if (!font.empty()) {
@@ -184,6 +225,7 @@ struct TtfFontMetrics::Impl {
     SdlPresenterSettings settings;
     TTF_Font* regular = nullptr;
     TTF_Font* bold = nullptr;
+    std::vector<TTF_Font*> fallbacks;
     mutable std::unordered_map<std::string, float> widths;
 };
 
@@ -199,6 +241,9 @@ TtfFontMetrics::TtfFontMetrics(const SdlPresenterSettings& settings)
     m_Impl->bold = TTF_OpenFont(settings.boldFontPath.c_str(), Impl::kRefPx);
     if (!m_Impl->regular)
         LogError("SDL window: cannot open the font '" + settings.fontPath + "': " + TTF_GetError());
+    for (const std::string& path : PresentFallbacks(settings))
+        if (TTF_Font* f = TTF_OpenFont(path.c_str(), Impl::kRefPx))
+            m_Impl->fallbacks.push_back(f);
 }
 
 TtfFontMetrics::~TtfFontMetrics() {
@@ -206,6 +251,8 @@ TtfFontMetrics::~TtfFontMetrics() {
         TTF_CloseFont(m_Impl->regular);
     if (m_Impl->bold)
         TTF_CloseFont(m_Impl->bold);
+    for (TTF_Font* f : m_Impl->fallbacks)
+        TTF_CloseFont(f);
     if (m_Impl->started)
         TTF_Quit();
 }
@@ -227,11 +274,16 @@ float TtfFontMetrics::MeasureWidth(std::string_view text, float fontSize, const 
     if (it == m_Impl->widths.end()) {
         if (m_Impl->widths.size() > 8192)
             m_Impl->widths.clear();
-        int w = 0, h = 0;
-        const std::string s(text);
-        if (TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0)
-            return FontMetrics::MeasureWidth(text, fontSize, font, bold);
-        it = m_Impl->widths.emplace(std::move(key), static_cast<float>(w) / Impl::kRefPx).first;
+        std::vector<TTF_Font*> fonts{f};
+        fonts.insert(fonts.end(), m_Impl->fallbacks.begin(), m_Impl->fallbacks.end());
+        int total = 0;
+        for (const FontPiece& piece : SplitByFont(text, fonts)) {
+            int w = 0, h = 0;
+            if (TTF_SizeUTF8(fonts[piece.font], piece.text.c_str(), &w, &h) != 0)
+                return FontMetrics::MeasureWidth(text, fontSize, font, bold);
+            total += w;
+        }
+        it = m_Impl->widths.emplace(std::move(key), static_cast<float>(total) / Impl::kRefPx).first;
     }
     return it->second * fontSize;
 }
@@ -252,6 +304,8 @@ struct SdlPresenter::Impl {
     TextureLru pictures;
     TextureLru texts;
     FontCache fonts;
+    /// Fallback font files that exist here.
+    std::vector<std::string> fallbackPaths;
     std::unordered_map<std::string, RsvgHandle*> svgs;
     std::unordered_map<std::string, std::pair<int, int>> pictureSizes;
     std::unordered_set<std::string> failed;
@@ -263,7 +317,8 @@ struct SdlPresenter::Impl {
         : renderer(r),
           settings(std::move(s)),
           pictures(settings.pictureBudget),
-          texts(settings.textBudget) {}
+          texts(settings.textBudget),
+          fallbackPaths(PresentFallbacks(settings)) {}
 
     ~Impl() {
         pictures.Clear();
@@ -545,17 +600,23 @@ struct SdlPresenter::Impl {
             for (const TextRun& run : tl.runs) {
                 const int px =
                     std::clamp(static_cast<int>(std::lround(run.fontSize * unit)), 1, 400);
-                const auto* tex =
-                    TextTexture(run.text, ResolveFont(settings, item.font, run.bold), px);
-                if (!tex)
-                    continue;
-                // Back to local units, exact for the rounded pixel size.
-                const float k = run.fontSize / static_cast<float>(px);
-                Placed p{tex, static_cast<float>(tex->width) * k,
-                         static_cast<float>(tex->height) * k, run.color};
-                line.width += p.w;
-                line.height = std::max(line.height, p.h);
-                line.parts.push_back(p);
+                std::vector<std::string> paths{ResolveFont(settings, item.font, run.bold)};
+                paths.insert(paths.end(), fallbackPaths.begin(), fallbackPaths.end());
+                std::vector<TTF_Font*> faces;
+                for (const std::string& path : paths)
+                    faces.push_back(fonts.Get(path, px));
+                for (const FontPiece& piece : SplitByFont(run.text, faces)) {
+                    const auto* tex = TextTexture(piece.text, paths[piece.font], px);
+                    if (!tex)
+                        continue;
+                    // Back to local units, exact for the rounded pixel size.
+                    const float k = run.fontSize / static_cast<float>(px);
+                    Placed p{tex, static_cast<float>(tex->width) * k,
+                             static_cast<float>(tex->height) * k, run.color};
+                    line.width += p.w;
+                    line.height = std::max(line.height, p.h);
+                    line.parts.push_back(p);
+                }
             }
             total += line.height;
             lines.push_back(std::move(line));

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/Graphic.h"
 
@@ -21,6 +22,10 @@ class DrawList;
 struct SdlPresenterSettings {
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::string boldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    /// Fonts asked, in order, for a character the main font lacks (Hangul);
+    /// files that are not there are skipped.
+    std::vector<std::string> fallbackFontPaths = {
+        "/usr/share/fonts/truetype/nanum/NanumGothic.ttf"};
     /// Bytes of picture textures kept (least recently drawn go first).
     std::size_t pictureBudget = 48u << 20;
     /// Bytes of text textures kept.

@@ -16,6 +16,8 @@
 #include "engine/Time.h"
 #include "render/DrawList.h"
 #include "ui/EventSystem.h"
+#include "ui/RectTransform.h"
+#include "ui/Widgets.h"
 
 namespace engine {
 namespace {
@@ -232,7 +234,12 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
             if (m_Overlay.AdShown())
                 break;
             if (typing) {
-                if (key == SDLK_BACKSPACE)
+                if (key == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) {
+                    if (char* clip = SDL_GetClipboardText()) {
+                        Input::InjectText(OneLineText(clip));
+                        SDL_free(clip);
+                    }
+                } else if (key == SDLK_BACKSPACE)
                     Input::InjectText("\b");
                 else if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
                     Input::InjectText("\n");
@@ -286,6 +293,16 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
             if (typing)
                 Input::InjectText(e.text.text);
             break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID || m_Overlay.KeysShown() || m_Overlay.AdShown())
+                break;
+            const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            Input::InjectScroll(MouseToScreen(x, y),
+                                {flip * e.wheel.preciseX, flip * e.wheel.preciseY});
+            break;
+        }
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
                 break;

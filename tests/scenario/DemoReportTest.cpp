@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameApp.h"
+#include "data/PlayerDataMgr.h"
 #include "core/EventManager.h"
 #include "engine/Log.h"
 
@@ -67,6 +68,8 @@ class DemoReportTest : public ::testing::Test {
         o.scriptPath = scriptPath;
         o.dataDir = (m_Dir / "data").string();
         o.seconds = 600;  // a demo that never ends must still stop
+        // The record outlives a game: each demo starts as a new player.
+        DemoLogic::PlayerDataMgr::ResetForTests();
         testing::internal::CaptureStdout();
         {
             app::GameApp game(o);

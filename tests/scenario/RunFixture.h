@@ -122,6 +122,9 @@ class RunScenario : public ::testing::Test {
         m_LogSink = engine::AddLogSink(
             [this](engine::LogLevel, const std::string& l) { console.push_back(l); });
         DemoLogic::EventManager::ClearAllForTests();
+        // The record outlives a game; a fresh one keeps the last test's pending
+        // save out of this test's data folder.
+        DemoLogic::PlayerDataMgr::ResetForTests();
         app::AppOptions o;
         o.headless = true;
         o.dataDir = (m_Dir / "data").string();

@@ -209,8 +209,13 @@ TEST_F(ChildRuns, KilledAtRandomMomentsTheSaveAlwaysParsesAndCoinsNeverGoBack) {
         ASSERT_EQ(whole.Wait(), 0) << Err("run.err");
     }
     const auto runTime = std::chrono::steady_clock::now() - start;
-    int coins = ReadSaveAt(SavePath()).value("Coin", -1);
+    json first = ReadSaveAt(SavePath());
+    int coins = first.value("Coin", -1);
     ASSERT_GT(coins, 0);
+    // The demo starts its song with the gesture on the first screen: past the
+    // first-play guide, that is the main screen.
+    first["guideState"] = 0;
+    std::ofstream(SavePath()) << first.dump();
 
     // Kills anywhere in a run: start-up, the song, the results' pay, the quit's
     // write. The moments are random but the same every time.

@@ -229,7 +229,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!v)
                 return std::nullopt;
             if (!IsDayMonthYear(*v)) {
-                error = "--today: not a date written dd-MM-yyyy (such as 24-12-2026): " + *v;
+                error = "--today: not a real date written dd-MM-yyyy (such as 24-12-2026): " + *v;
                 return std::nullopt;
             }
             o.today = *v;

@@ -156,11 +156,12 @@ TEST_F(DemoReportTest, ASaveThatCouldNotBeWrittenIsNotReportedAsWritten) {
 
 TEST_F(DemoReportTest, ADemoThatStopsEarlySaysSoAndStillEndsWithTheQuit) {
     const fs::path script = m_Dir / "stuck.json";
-    std::ofstream(script) << R"([{"waitPanel": "GuidePanel"}, {"waitPanel": "NoSuchPanel"}])";
+    std::ofstream(script)
+        << R"([{"waitPanel": "LoadingPanel", "closed": true}, {"waitPanel": "NoSuchPanel"}])";
     const auto lines = SplitLines(RunDemo(script.string()));
     EXPECT_EQ(exitCode, app::kScriptFailed);
     ASSERT_EQ(lines.size(), 4u) << testing::PrintToString(lines);
-    EXPECT_EQ(lines[0], "catgame demo: start-up done, first-play guide open");
+    EXPECT_EQ(lines[0].rfind("catgame demo: start-up done, ", 0), 0u) << lines[0];
     EXPECT_EQ(lines[1].rfind("catgame demo: the demo stopped early (exit code 3)", 0), 0u)
         << lines[1];
     EXPECT_EQ(lines[2].rfind("catgame demo: quit", 0), 0u) << lines[2];

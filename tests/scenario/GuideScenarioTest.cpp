@@ -130,7 +130,7 @@ TEST_F(GuideScenario, ANewPlayerIsLedThroughTwoSongsTheSongListAndTheStore) {
     ASSERT_EQ(Play(json::parse(R"([
         {"waitPanel": "UiMainPanel"}, {"waitPanel": "GuidePanel"}, {"wait": 1},
         {"tap": "GuidePanel/MusicListBtn"}, {"waitPanel": "MusicListPanel"}, {"wait": 1},
-        {"tap": "MusicListPanel/PlayBtn"}, {"waitPanel": "MusicListPanel", "closed": true},
+        {"tap": "MusicListPanel/MusicItem_2/PlayBtn"}, {"waitPanel": "MusicListPanel", "closed": true},
         {"waitPanel": "GuidePanel"}, {"wait": 0.5}, {"gesture": "start"},
         {"waitPanel": "SettlementPanel"}, {"wait": 2.5}, {"quit": true}])"),
                    {.autoplay = true}),
@@ -138,6 +138,7 @@ TEST_F(GuideScenario, ANewPlayerIsLedThroughTwoSongsTheSongListAndTheStore) {
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_TRUE(pages[0].songs);
     EXPECT_TRUE(pages[1].play);
+    EXPECT_EQ(pages[1].song, "Song 2") << "the chosen song";
     EXPECT_FALSE(homeStoreShown);
     EXPECT_FALSE(homeSignShown);
     EXPECT_EQ(stateInTheList, 3);

@@ -209,17 +209,13 @@ TEST_F(ChildRuns, KilledAtRandomMomentsTheSaveAlwaysParsesAndCoinsNeverGoBack) {
         ASSERT_EQ(whole.Wait(), 0) << Err("run.err");
     }
     const auto runTime = std::chrono::steady_clock::now() - start;
-    json played = ReadSaveAt(SavePath());
-    int coins = played.value("Coin", -1);
+    json first = ReadSaveAt(SavePath());
+    int coins = first.value("Coin", -1);
     ASSERT_GT(coins, 0);
-    // Later starts are a returning player's, past the first-play guide, so
-    // each of them plays a run from the main screen.
-    played["guideState"] = 0;
-    std::ofstream(SavePath(), std::ios::binary | std::ios::trunc) << played.dump();
-    const fs::path again = m_Dir / "again.json";
-    std::ofstream(again) << R"([{"waitPanel": "UiMainPanel"}, {"wait": 0.5},
-        {"gesture": "start"}, {"waitPanel": "SettlementPanel"}, {"wait": 5}, {"quit": true}])";
-    const auto againArgs = Args({"--autoplay", "--fps", "30", "--script", again.string()});
+    // The demo starts its song with the gesture on the first screen: past the
+    // first-play guide, that is the main screen.
+    first["guideState"] = 0;
+    std::ofstream(SavePath()) << first.dump();
 
     // Kills anywhere in a run: start-up, the song, the results' pay, the quit's
     // write. The moments are random but the same every time.
@@ -229,7 +225,7 @@ TEST_F(ChildRuns, KilledAtRandomMomentsTheSaveAlwaysParsesAndCoinsNeverGoBack) {
     constexpr int kKills = 50;
     for (int i = 0; i < kKills; ++i) {
         SCOPED_TRACE("kill " + std::to_string(i + 1));
-        Child run(againArgs, m_Dir / "run.err");
+        Child run(args, m_Dir / "run.err");
         ASSERT_TRUE(run.ok());
         std::this_thread::sleep_for(std::chrono::microseconds(at(random)));
         run.Kill();
@@ -241,7 +237,7 @@ TEST_F(ChildRuns, KilledAtRandomMomentsTheSaveAlwaysParsesAndCoinsNeverGoBack) {
     }
     // Nothing else in the folder but the save and the lock: no temporary left
     // over once a game started again, nothing moved aside.
-    Child last(againArgs, m_Dir / "run.err");
+    Child last(args, m_Dir / "run.err");
     ASSERT_EQ(last.Wait(), 0) << Err("run.err");
     std::vector<std::string> files;
     for (const auto& e : fs::directory_iterator(m_Dir / "data"))

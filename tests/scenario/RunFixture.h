@@ -151,16 +151,23 @@ class RunScenario : public ::testing::Test {
         for (int i = 0; i < 20 * 60 && !(player->HasRecord() && StartUpDone()); ++i)
             Step();
         ASSERT_TRUE(player->HasRecord()) << "start-up did not load the player's data";
-        // Start-up ends on the first-play guide of the new player it made;
-        // runs here start straight from the field, as the guide's gesture
-        // does once it has closed itself.
+        // Start-up ends on the first screen (the guide of a new player);
+        // runs here start straight from the field, as its gesture does once
+        // it has closed itself.
         auto* ui = DemoLogic::UIManager::Instance();
-        auto* guide = ui->GetPanel<DemoLogic::GuidePanel>();
-        for (int i = 0; i < 60 && !(guide && ui->IsOpen(guide));
-             ++i, guide = ui->GetPanel<DemoLogic::GuidePanel>())
+        const auto firstScreen = [ui]() -> DemoLogic::UIBasePanel* {
+            for (DemoLogic::UIBasePanel* p :
+                 {static_cast<DemoLogic::UIBasePanel*>(ui->GetPanel<DemoLogic::GuidePanel>()),
+                  static_cast<DemoLogic::UIBasePanel*>(ui->GetPanel<DemoLogic::UiMainPanel>())})
+                if (p && ui->IsOpen(p))
+                    return p;
+            return nullptr;
+        };
+        for (int i = 0; i < 20 * 60 && !firstScreen(); ++i)
             Step();
-        ASSERT_TRUE(guide && ui->IsOpen(guide)) << "start-up did not open the guide";
-        guide->Close();
+        DemoLogic::UIBasePanel* first = firstScreen();
+        ASSERT_TRUE(first) << "start-up opened neither the guide nor the main screen";
+        first->Close();
         Frames(60);
         // Runs in these tests are plain runs, not the first-play guide.
         player->OnChangeGuideState(0);

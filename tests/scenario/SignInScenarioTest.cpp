@@ -54,15 +54,18 @@ TEST_F(ScriptedRun, TheDailyRewardIsClaimedOnceADayAndTheNextDayOffersTheNext) {
     EXPECT_EQ(save["lastLoginDay"], "02-06-2026");
 }
 
-TEST_F(ScriptedRun, TheFifthDayWinsTheCatAndTheAdClaimWithoutAdsSaysSo) {
+TEST_F(ScriptedRun, TheFifthDayWinsTheCatEscClosesAndTheAdClaimWithoutAdsSaysSo) {
     WriteContent({{1, kOneFood}});
     ReturningPlayer(1, [](json& save) { save["signDay"] = 4; });
     today = "03-06-2026";
     ASSERT_EQ(Play(json::parse(R"([
         {"waitPanel": "UiMainPanel"}, {"wait": 0.5},
         {"tap": "UiMainPanel/SignBtn"}, {"waitPanel": "SignPanel"}, {"wait": 0.5},
-        {"tap": "SignPanel/Btn_GetActor"}, {"wait": 0.5}, {"quit": true}])")),
+        {"tap": "SignPanel/Btn_GetActor"}, {"wait": 0.5},
+        {"key": "back"}, {"waitPanel": "SignPanel", "closed": true}, {"wait": 0.5},
+        {"quit": true}])")),
               0);
+    EXPECT_EQ(PanelOps("SignPanel", "close").size(), 1u) << "the cat day stays open until Esc";
     json save = Save();
     EXPECT_EQ(save["curUsingActorSkinId_Lf"], 5008);
     EXPECT_EQ(save["signDay"], 5);

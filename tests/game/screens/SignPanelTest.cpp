@@ -97,6 +97,7 @@ TEST_F(SignPanelTest, ACoinClaimPaysTheDaysCoinsClosesAndHidesTheSignButton) {
         player()->OnReduceCoin(Coins());
         player()->m_PlayerData.signDay = 0;
         SignPanel* p = Open(k.claimed);
+        EXPECT_TRUE(sdk->BannerShown()) << "a banner while the panel is open";
         analytics.clear();
         signBtnUpdates = 0;
         if (k.withAd) {
@@ -113,6 +114,7 @@ TEST_F(SignPanelTest, ACoinClaimPaysTheDaysCoinsClosesAndHidesTheSignButton) {
         ASSERT_EQ(Events("Click_Box").size(), 1u);
         EXPECT_EQ(Events("Click_Box")[0], nlohmann::json({{"days", k.claimed + 1}}));
         EXPECT_FALSE(IsOpen(p));
+        EXPECT_FALSE(sdk->BannerShown());
         EXPECT_EQ(signBtnUpdates, 1) << "raised once the panel has closed";
     }
 }

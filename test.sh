@@ -25,5 +25,5 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 if [ -x scripts/fuzz-smoke.sh ]; then
     echo "== fuzz smoke runs"
-    bash scripts/fuzz-smoke.sh
+    JOBS="$JOBS" bash scripts/fuzz-smoke.sh
 fi

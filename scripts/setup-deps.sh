@@ -29,5 +29,22 @@ if [ "$(id -u)" -ne 0 ]; then
   SUDO="sudo"
 fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# Another apt (an unattended upgrade, a second setup) may hold the package
+# lock: wait for it, up to 10 minutes, rather than fail.
+LOCK_WAIT=600
+waited=0
+while pgrep -x 'apt|apt-get|aptitude|dpkg|unattended-upgr' >/dev/null 2>&1; do
+  if [ "$waited" -eq 0 ]; then
+    echo "setup-deps: another apt or dpkg is running; waiting for it (up to $((LOCK_WAIT / 60)) minutes)"
+  fi
+  if [ "$waited" -ge "$LOCK_WAIT" ]; then
+    echo "setup-deps: still busy after $((LOCK_WAIT / 60)) minutes; trying anyway" >&2
+    break
+  fi
+  sleep 5
+  waited=$((waited + 5))
+done
+APT=(apt-get -o DPkg::Lock::Timeout="$LOCK_WAIT")
+$SUDO "${APT[@]}" update -qq
+$SUDO "${APT[@]}" install -y -qq --no-install-recommends "${missing[@]}"

@@ -70,6 +70,8 @@ AppBackend::AppBackend(const AppOptions& options, engine::native::DesktopSdk& sd
     s.height = options.windowHeight;
     s.screenshotPath = options.screenshotPath;
     s.screenshotAt = options.screenshotAt;
+    s.rememberPlace = true;
+    s.keepSize = options.windowGiven;
     auto window = std::make_unique<engine::SdlWindow>(s);
     window->onQuit = std::move(requestQuit);
     window->onBack = std::move(back);

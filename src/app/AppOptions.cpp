@@ -210,6 +210,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             }
             o.windowWidth = static_cast<int>(w);
             o.windowHeight = static_cast<int>(h);
+            o.windowGiven = true;
         } else if (a == "--screenshot") {
             auto v = value("a file");
             if (!v)

@@ -33,6 +33,8 @@ struct AppOptions {
     float statusBarHeight = 0;  ///< UI units
     int windowWidth = 540;      ///< window size in screen coordinates
     int windowHeight = 1080;
+    /// --window was given: its size wins over the one kept from the last start.
+    bool windowGiven = false;
     /// A PNG of the last frame (or of the frame at screenshotAt) is written here.
     std::string screenshotPath;
     double screenshotAt = -1;  ///< seconds of game time; < 0: the last frame

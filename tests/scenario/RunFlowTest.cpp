@@ -206,8 +206,8 @@ TEST_F(RunScenario, PauseAndResumeFromThePausePanelRewindsAndWaitsForTheGesture)
     EXPECT_NEAR(root->MusicTimer, clock - 1, 1e-6);
     Seconds(0.7);
     EXPECT_TRUE(Shown(w->Panel_Resume));
-    EXPECT_EQ(w->Text_Dialog_Lf->text, "Hold and darg to continue!");
-    EXPECT_EQ(w->Text_Dialog_Rt->text, "Use both Thumb!");
+    EXPECT_EQ(w->Text_Dialog_Lf->text, "Hold and drag to continue!");
+    EXPECT_EQ(w->Text_Dialog_Rt->text, "Use both thumbs!");
     EXPECT_FALSE(root->GameBegin);
     Gesture();
     EXPECT_TRUE(root->GameBegin);

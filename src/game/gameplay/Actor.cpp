@@ -18,6 +18,9 @@
 namespace DemoLogic {
 namespace {
 
+/// World units the art sits inward of the cat's place.
+constexpr float kArtInset = 0.5f;
+
 using Anim = GlobalEnum::SpineAnimType;
 constexpr int kBase = static_cast<int>(GlobalEnum::SpineAnimTrack::Zero);
 constexpr int kOverlay = static_cast<int>(GlobalEnum::SpineAnimTrack::One);
@@ -115,11 +118,29 @@ void Actor::Mobile_Move(engine::Vector3 mousePos) {
     engine::Vector3 s = t->localScale();
     s.x = m_Dir == GlobalEnum::ActorDir::Left ? d : -d;
     t->SetLocalScale(s);
+    PlaceArt(s.x);
     m_LastMousePos = mousePos;
+}
+
+void Actor::PlaceArt(float facing) {
+    // The art (and its effects) sits a little inward of the cat's place, so a
+    // cat at its outer limit is still wholly on the screen; the place itself,
+    // which eats, keeps its bounds. Local x flips with the facing, hence `facing`.
+    const float inward = m_Dir == GlobalEnum::ActorDir::Left ? kArtInset : -kArtInset;
+    const auto place = [&](engine::Transform* part) {
+        if (!part)
+            return;
+        const engine::Vector3 p = part->localPosition();
+        part->SetLocalPosition({inward * facing, p.y, p.z});
+    };
+    place(m_Actor);
+    place(m_StarEatFx);
+    place(m_EatFx ? m_EatFx->transform() : nullptr);
 }
 
 void Actor::ResetPos(engine::Vector3 pos) {
     transform()->SetLocalScale({1, 1, 1});
+    PlaceArt(1);
     engine::Tween::Move(transform(), pos, 0.2f);
 }
 

@@ -58,6 +58,8 @@ class Actor : public engine::Component {
 
   protected:
     void Start() override;
+    /// Puts the art and its effects inward of the cat for a facing of +1 or -1.
+    void PlaceArt(float facing);
     void OnEnable() override;
     void OnDisable() override;
 

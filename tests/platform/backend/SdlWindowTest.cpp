@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "backend/sdl/DesktopOverlay.h"
 #include "backend/sdl/KeyboardThumbs.h"
@@ -271,6 +272,41 @@ TEST_F(SdlWindowTest, TheKeyCardShowsOnceAndTakesTheFirstPress) {
     window.reset();
     Open();
     EXPECT_FALSE(window->overlay().KeysShown());
+}
+
+TEST_F(SdlWindowTest, TheWindowsSizeIsKeptForTheNextStartAndF11KeepsThePicturesSize) {
+    settings.rememberPlace = true;
+    Open();
+    window->Finish();
+    window.reset();
+    const auto note = dir / engine::SdlWindow::kPlaceFile;
+    std::ifstream in(note);
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(in >> x >> y >> w >> h);
+    EXPECT_EQ(w, 180);
+    EXPECT_EQ(h, 360);
+
+    std::ofstream(note) << "0 0 240 480\n";
+    Open();
+    EXPECT_EQ(engine::Screen::Width(), 240);
+    EXPECT_EQ(engine::Screen::Height(), 480);
+    window.reset();
+    settings.keepSize = true;  // --window given: its size wins
+    Open();
+    EXPECT_EQ(engine::Screen::Width(), 180);
+    window.reset();
+    std::ofstream(note) << "not a place\n";
+    settings.keepSize = false;
+    Open();
+    EXPECT_EQ(engine::Screen::Width(), 180) << "a bad note is passed over";
+
+    Key(SDLK_F11, true);
+    if (!window->IsFullscreen())
+        GTEST_SKIP() << "this video driver has no full screen";
+    EXPECT_EQ(engine::Screen::Width(), 180) << "the portrait picture keeps its size";
+    EXPECT_EQ(engine::Screen::Height(), 360);
+    Key(SDLK_F11, true);
+    EXPECT_FALSE(window->IsFullscreen());
 }
 
 TEST_F(SdlWindowTest, ScreenshotsArePngsOfTheWindowSize) {

@@ -44,8 +44,9 @@ constexpr float kRollbackSeconds = 1.0f;
 constexpr float kRollbackGlide = 0.618f;
 constexpr float kEndDelay = 0.2f;
 constexpr int kReviveSeconds = 5;
-constexpr const char* kHintLeft = "Hold and darg to continue!";
-constexpr const char* kHintRight = "Use both Thumb!";
+constexpr float kHeartSpacing = 100.0f;
+constexpr const char* kHintLeft = "Hold and drag to continue!";
+constexpr const char* kHintRight = "Use both thumbs!";
 constexpr const char* kNativeScene = "Ready";
 
 bool IsUnder(const engine::GameObject* go, const engine::GameObject* ancestor) {
@@ -281,8 +282,15 @@ void PlayingPanel::Init() {
         fill->SetSizeDelta({0, kProgressFillHeight});
     HideDialog();
     const int hearts = GameDataMgr::Instance()->Heart();
-    for (size_t i = 0; i < m_Ctrl->HeartBgList.size(); ++i)
+    const int slots = std::min(hearts, static_cast<int>(m_Ctrl->HeartBgList.size()));
+    for (size_t i = 0; i < m_Ctrl->HeartBgList.size(); ++i) {
         SetActive(m_Ctrl->HeartBgList[i], static_cast<int>(i) < hearts);
+        // The row of shown slots is centred, however many the run has.
+        if (auto* rect = engine::RectTransform::Of(m_Ctrl->HeartBgList[i]); rect && static_cast<int>(i) < slots)
+            rect->SetAnchoredPosition(
+                {(static_cast<float>(i) - static_cast<float>(slots - 1) / 2) * kHeartSpacing,
+                 rect->anchoredPosition().y});
+    }
     for (size_t i = 0; i < m_Ctrl->HeartList.size(); ++i)
         SetActive(m_Ctrl->HeartList[i], static_cast<int>(i) < hearts);
     for (engine::Image* combo : m_Ctrl->ComboImageList) {

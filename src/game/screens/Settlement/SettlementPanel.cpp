@@ -38,6 +38,8 @@ namespace {
 constexpr float kTallySeconds = 0.618f;
 constexpr float kMaskSeconds = 1.5f;
 constexpr int kVictoryAnimId = 3001;
+/// UI units above the content's bottom: just over the Next button.
+constexpr float kVictoryFeetY = 350;
 constexpr float kFoodPictureWidth = 256;
 
 void SetShown(engine::Component* c, bool shown) {
@@ -247,6 +249,12 @@ void SettlementPanel::PlayVictory() {
     engine::SkeletonGraphic* anim = m_GameVictoryAnim.Get();
     if (!anim)
         return;
+    // Stands on the Next button's row, under the score card, never over the score.
+    if (auto* rect = engine::RectTransform::Of(anim->gameObject())) {
+        rect->SetAnchorMin({0.5f, 0});
+        rect->SetAnchorMax({0.5f, 0});
+        rect->SetAnchoredPosition({0, kVictoryFeetY});
+    }
     anim->gameObject()->SetActive(true);
     const engine::Ref<engine::SkeletonGraphic> ref = m_GameVictoryAnim;
     spine->OnPlayAnim2D(anim, GlobalEnum::SpineAnimType::GameVictory, false,

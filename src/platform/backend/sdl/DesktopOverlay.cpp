@@ -136,7 +136,8 @@ void DesktopOverlay::Build(DrawList& out, int w, int h) const {
             "Left / Right (J / L): the right thumb",
             "Hold one on each side: start",
             "Mouse: tap, drag, steer one cat",
-            "Esc: back, pause    Ctrl+Q: quit",
+            "Esc: back, pause    F11: full screen",
+            "Ctrl+Q: quit",
             "(any key or click closes this)",
         };
         constexpr int n = sizeof(lines) / sizeof(lines[0]);

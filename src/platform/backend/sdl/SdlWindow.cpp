@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "backend/sdl/SdlPresenter.h"
 #include "engine/Application.h"
@@ -30,6 +31,29 @@ bool HasRenderNode() {
         if (entry.path().filename().string().rfind("renderD", 0) == 0)
             return true;
     return false;
+}
+
+struct Place {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+std::optional<Place> ReadPlace(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    Place p;
+    if (!(in >> p.x >> p.y >> p.w >> p.h) || p.w < 64 || p.h < 64 || p.w > 16384 || p.h > 16384)
+        return std::nullopt;
+    // Only a place some display still shows (a monitor may have gone).
+    const SDL_Rect r{p.x, p.y, p.w, p.h};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds;
+        SDL_Rect overlap;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_IntersectRect(&r, &bounds, &overlap) &&
+            overlap.w >= 64 && overlap.h >= 64)
+            return p;
+    }
+    Place centred = p;
+    centred.x = centred.y = SDL_WINDOWPOS_CENTERED;
+    return centred;
 }
 
 }  // namespace
@@ -66,9 +90,21 @@ bool SdlWindow::Open() {
         return false;
     }
     m_StartedVideo = true;
-    m_Window = SDL_CreateWindow(m_Settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, std::max(1, m_Settings.width),
-                                std::max(1, m_Settings.height), SDL_WINDOW_RESIZABLE);
+    Place place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, m_Settings.width),
+                std::max(1, m_Settings.height)};
+    if (m_Settings.rememberPlace) {
+        if (const auto kept = ReadPlace(std::filesystem::path(Application::PersistentDataPath()) /
+                                        kPlaceFile)) {
+            place.x = kept->x;
+            place.y = kept->y;
+            if (!m_Settings.keepSize) {
+                place.w = kept->w;
+                place.h = kept->h;
+            }
+        }
+    }
+    m_Window = SDL_CreateWindow(m_Settings.title.c_str(), place.x, place.y, place.w, place.h,
+                                SDL_WINDOW_RESIZABLE);
     if (!m_Window) {
         LogError(std::string("SDL window: cannot open a window: ") + SDL_GetError());
         return false;
@@ -90,8 +126,8 @@ bool SdlWindow::Open() {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(m_Renderer, &info);
     Application::SetVSyncCount((info.flags & SDL_RENDERER_PRESENTVSYNC) ? 1 : 0);
-    m_Description = "window " + std::to_string(m_Settings.width) + " x " +
-                    std::to_string(m_Settings.height) + ", renderer " +
+    m_Description = "window " + std::to_string(place.w) + " x " + std::to_string(place.h) +
+                    ", renderer " +
                     (info.name ? info.name : "?") + " (" + SDL_GetCurrentVideoDriver() + ")";
     Log("SDL " + m_Description);
 
@@ -119,6 +155,9 @@ bool SdlWindow::Open() {
 void SdlWindow::UpdateSize() {
     int pw = 0, ph = 0;
     SDL_GetWindowSize(m_Window, &m_WindowW, &m_WindowH);
+    // In full screen the picture keeps the window's size, scaled into the display.
+    if (m_Fullscreen)
+        return;
     if (SDL_GetRendererOutputSize(m_Renderer, &pw, &ph) != 0 || pw <= 0 || ph <= 0)
         return;
     const bool changed = pw != m_PixelW || ph != m_PixelH;
@@ -158,7 +197,65 @@ void SdlWindow::PollEvents() {
     m_Thumbs.Update(m_LastDelta);
 }
 
+void SdlWindow::ToggleFullscreen() {
+    if (!m_Window || !m_Renderer)
+        return;
+    if (!m_Fullscreen) {
+        SDL_GetWindowPosition(m_Window, &m_PlaceX, &m_PlaceY);
+        SDL_GetWindowSize(m_Window, &m_PlaceW, &m_PlaceH);
+        if (SDL_SetWindowFullscreen(m_Window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            LogWarning(std::string("SDL window: no full screen: ") + SDL_GetError());
+            return;
+        }
+        m_Fullscreen = true;
+        // The portrait picture at its window size, scaled to the display's
+        // height and centred between bars.
+        SDL_RenderSetLogicalSize(m_Renderer, m_PixelW, m_PixelH);
+    } else {
+        SDL_RenderSetLogicalSize(m_Renderer, 0, 0);
+        SDL_SetWindowFullscreen(m_Window, 0);
+        m_Fullscreen = false;
+        SDL_SetWindowSize(m_Window, m_PlaceW, m_PlaceH);
+        SDL_SetWindowPosition(m_Window, m_PlaceX, m_PlaceY);
+    }
+    LiftEverything();
+    UpdateSize();
+}
+
+void SdlWindow::SavePlace() const {
+    if (!m_Window || !m_Settings.rememberPlace)
+        return;
+    int x = m_PlaceX, y = m_PlaceY, w = m_PlaceW, h = m_PlaceH;
+    if (!m_Fullscreen) {
+        SDL_GetWindowPosition(m_Window, &x, &y);
+        SDL_GetWindowSize(m_Window, &w, &h);
+    }
+    const auto file = std::filesystem::path(Application::PersistentDataPath()) / kPlaceFile;
+    std::ofstream out(file);
+    out << x << ' ' << y << ' ' << w << ' ' << h << '\n';
+    if (!out)
+        LogWarning("SDL window: cannot note the window's place in " + file.string());
+}
+
+Vector2 SdlWindow::FingerToScreen(float x, float y) const {
+    if (!m_Fullscreen || !m_Renderer)
+        return {x * static_cast<float>(m_PixelW), (1.0f - y) * static_cast<float>(m_PixelH)};
+    // The finger's place on the display, less the bars, in the picture's pixels.
+    SDL_Rect view;
+    float sx = 1, sy = 1;
+    SDL_RenderGetViewport(m_Renderer, &view);
+    SDL_RenderGetScale(m_Renderer, &sx, &sy);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(m_Renderer, &ow, &oh);
+    const float px = (x * static_cast<float>(ow)) / sx - static_cast<float>(view.x);
+    const float py = (y * static_cast<float>(oh)) / sy - static_cast<float>(view.y);
+    return {px, static_cast<float>(m_PixelH) - py};
+}
+
 Vector2 SdlWindow::MouseToScreen(int x, int y) const {
+    // With a logical size SDL hands mouse places over in the picture's pixels already.
+    if (m_Fullscreen)
+        return {static_cast<float>(x), static_cast<float>(m_PixelH) - static_cast<float>(y)};
     const float sx =
         m_WindowW > 0 ? static_cast<float>(m_PixelW) / static_cast<float>(m_WindowW) : 1;
     const float sy =
@@ -227,6 +324,10 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
             }
             if (e.key.repeat)
                 break;
+            if (key == SDLK_F11) {
+                ToggleFullscreen();
+                break;
+            }
             if (m_Overlay.KeysShown()) {
                 m_Overlay.DismissKeys();
                 break;
@@ -325,8 +426,7 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            const Vector2 p{e.tfinger.x * static_cast<float>(m_PixelW),
-                            (1.0f - e.tfinger.y) * static_cast<float>(m_PixelH)};
+            const Vector2 p = FingerToScreen(e.tfinger.x, e.tfinger.y);
             const long long sdlId = static_cast<long long>(e.tfinger.fingerId);
             auto it = m_Fingers.find(sdlId);
             if (e.type == SDL_FINGERDOWN) {
@@ -376,6 +476,7 @@ void SdlWindow::Present() {
 }
 
 void SdlWindow::Finish() {
+    SavePlace();
     if (!m_Renderer || m_Settings.screenshotPath.empty() || m_ShotTaken)
         return;
     if (m_Settings.screenshotAt >= 0)

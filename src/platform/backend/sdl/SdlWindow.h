@@ -36,6 +36,11 @@ struct SdlWindowSettings {
     double screenshotAt = -1;
     /// Show the key card when the data folder has no note that it was shown.
     bool showKeysOnFirstStart = true;
+    /// Open where the last start left the window (its place, and its size
+    /// unless `keepSize`), and note the place on close, in the data folder.
+    bool rememberPlace = false;
+    /// With rememberPlace: the size above wins over the remembered one.
+    bool keepSize = false;
 };
 
 class SdlWindow : public Backend {
@@ -45,6 +50,8 @@ class SdlWindow : public Backend {
     static constexpr int kFirstFinger = 10;
     /// The note in the data folder that the key card was shown.
     static constexpr const char* kKeysShownFile = "desktop_keys_shown";
+    /// The note of the window's place and size: "x y width height".
+    static constexpr const char* kPlaceFile = "desktop_window";
 
     explicit SdlWindow(SdlWindowSettings settings = {});
     ~SdlWindow() override;
@@ -60,8 +67,14 @@ class SdlWindow : public Backend {
     void Present() override;
     bool IsHeadless() const override { return false; }
 
-    /// Writes the screenshot of the last frame if one is due. Call after the loop.
+    /// Writes the screenshot of the last frame if one is due, and notes the
+    /// window's place. Call after the loop.
     void Finish();
+
+    /// F11: full screen on the window's display, the portrait picture centred
+    /// between black bars; again, back to the window as it was.
+    void ToggleFullscreen();
+    bool IsFullscreen() const { return m_Fullscreen; }
 
     /// One SDL event (PollEvents feeds every pending one; tests call it too).
     void HandleEvent(const SDL_Event& e);
@@ -83,6 +96,9 @@ class SdlWindow : public Backend {
 
   private:
     void UpdateSize();
+    void SavePlace() const;
+    /// A finger's place (0..1 of the window) in the picture's pixels.
+    Vector2 FingerToScreen(float x, float y) const;
     void DrawFrame();
     Vector2 MouseToScreen(int x, int y) const;
     void LiftEverything();
@@ -102,6 +118,9 @@ class SdlWindow : public Backend {
     bool m_Minimised = false;
     bool m_ShotTaken = false;
     std::string m_Description;
+    bool m_Fullscreen = false;
+    /// The window's place and size before full screen.
+    int m_PlaceX = 0, m_PlaceY = 0, m_PlaceW = 0, m_PlaceH = 0;
     std::map<long long, int> m_Fingers;
     KeyboardThumbs m_Thumbs;
     DesktopOverlay m_Overlay;

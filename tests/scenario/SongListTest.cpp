@@ -9,6 +9,7 @@
 
 #include "ScriptedFixture.h"
 #include "audio/MusicAudioMgr.h"
+#include "gameplay/GameDataMgr.h"
 #include "screens/Main/UiMainPanel.h"
 #include "screens/MusicList/MusicItem.h"
 #include "screens/MusicList/MusicListAdapter.h"
@@ -307,14 +308,28 @@ TEST_F(SongList, RowsSurviveMissingAudioStalePreviewsAndRebinds) {
                            R"({"tap": "MusicListPanel/MusicItem_6/ListenBtn"})", R"({"wait": 2})",
                            R"({"waitPanel": "UiMainPanel"})", R"({"wait": 0.3})"})),
               0);
-    EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const std::string& l) {
-        return l.find("no audio for song 6") != std::string::npos;
-    }));
+    EXPECT_TRUE(Traced("the preview of song 6 could not be loaded"));
     EXPECT_TRUE(latestLooped);
     EXPECT_FALSE(staleLooped) << "a preview that arrives after a newer one stays silent";
     EXPECT_EQ(slideCount, 1);
     EXPECT_EQ(Analytics("Click_List_Play").size(), 1u);
     EXPECT_EQ(Save()["curMusicData"]["id"], 1);
+}
+
+TEST_F(SongList, ChoosingASongWithoutAudioLeavesTheListOpenAndTheCurrentSong) {
+    WriteContent(Catalogue());
+    ReturningPlayer(1);
+    ASSERT_EQ(Play(Script({kOpen, R"({"waitPanel": "MusicListPanel"})",
+                           R"({"tap": "MusicListPanel/MusicItem_6/PlayBtn"})",
+                           R"({"waitPanel": "LoadingMusicPanel"})",
+                           R"({"waitPanel": "LoadingMusicPanel", "closed": true})", R"({"wait": 1})",
+                           R"({"tap": "MusicListPanel/MusicItem_3/PlayBtn"})",
+                           R"({"waitPanel": "UiMainPanel"})"})),
+              0);
+    EXPECT_TRUE(Traced("song 6 could not be loaded; the list stays open"));
+    // The list stayed usable: the next choice went through.
+    EXPECT_EQ(Save()["curMusicData"]["id"], 3);
+    EXPECT_EQ(DemoLogic::GameDataMgr::Instance()->CurPlayMusicData().id, 3);
 }
 
 }  // namespace

@@ -363,6 +363,9 @@ void MusicItem::ChooseSong(bool unlock) {
                 Tools::Debug(GlobalEnum::DebugColor::Red,
                              "MusicItem: song " + std::to_string(song.id) +
                                  " could not be loaded; the list stays open");
+                // The failed load replaced the run's chart: the current song's comes back.
+                if (const MusicData* current = PlayerDataMgr::Instance()->CurMusicData())
+                    GameDataMgr::Instance()->LoadingMusicData(*current, nullptr, nullptr);
                 EventManager::OnLoadingMusicProgressAddNotity.BroadCastEvent(1.0f);
             }));
     });

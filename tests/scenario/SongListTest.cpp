@@ -316,6 +316,44 @@ TEST_F(SongList, RowsSurviveMissingAudioStalePreviewsAndRebinds) {
     EXPECT_EQ(Save()["curMusicData"]["id"], 1);
 }
 
+TEST_F(SongList, ALongNameWaitsSlidesHoldsAndComesBackEndlessly) {
+    WriteContent(Catalogue());
+    ReturningPlayer(1);
+    int bound = -1, frame = 0;
+    float overflow = 0;
+    // Seconds after the bind, and where the name should be, as a share of its overflow:
+    // 1.5 s still, 3 s out, 1.5 s held; back the same way, and out again at once.
+    const std::vector<std::pair<double, float>> kAt = {{1.4, 0},   {3.0, -0.5}, {4.6, -1},
+                                                       {5.9, -1},  {7.4, -1},   {9.0, -0.5},
+                                                       {10.0, -1.f / 6}, {12.0, -0.5}};
+    std::vector<float> seen(kAt.size(), 99);
+    float shortX = 99;
+    onFrame = [&] {
+        MusicItem* row = Row(3);
+        if (!row)
+            return;
+        if (bound < 0)
+            bound = frame;
+        auto* label = engine::RectTransform::Of(row->Text_SongName_Unlock->gameObject());
+        overflow = label->rect().width - row->Mask_SongName_Unlock->rect().width;
+        for (size_t i = 0; i < kAt.size(); ++i)
+            if (frame - bound == static_cast<int>(kAt[i].first * 60))
+                seen[i] = label->anchoredPosition().x;
+        if (MusicItem* fits = Row(1); fits && frame - bound == 300)
+            shortX = engine::RectTransform::Of(fits->Text_SongName_Unlock->gameObject())
+                         ->anchoredPosition()
+                         .x;
+        ++frame;
+    };
+    ASSERT_EQ(Play(Script({kOpen, R"({"waitPanel": "MusicListPanel"})", R"({"wait": 14})"})), 0);
+    ASSERT_GT(overflow, 100);
+    for (size_t i = 0; i < kAt.size(); ++i) {
+        SCOPED_TRACE(kAt[i].first);
+        EXPECT_NEAR(seen[i], kAt[i].second * overflow, 0.02f * overflow + 1);
+    }
+    EXPECT_EQ(shortX, 0) << "a name that fits does not move";
+}
+
 TEST_F(SongList, ChoosingASongWithoutAudioLeavesTheListOpenAndTheCurrentSong) {
     WriteContent(Catalogue());
     ReturningPlayer(1);

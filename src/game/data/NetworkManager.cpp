@@ -324,7 +324,8 @@ void NetworkManager::OnMusicPath(const std::string& path) {
     it->second.erase(it->second.begin());
     if (it->second.empty())
         m_PendingAudio.erase(it);
-    if (auto at = std::find(m_AudioOrder.begin(), m_AudioOrder.end(), *id); at != m_AudioOrder.end())
+    if (auto at = std::find(m_AudioOrder.begin(), m_AudioOrder.end(), *id);
+        at != m_AudioOrder.end())
         m_AudioOrder.erase(at);
     // Another song's path may still be on its way through the shared slot.
     if (!m_PendingAudio.empty())

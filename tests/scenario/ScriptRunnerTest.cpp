@@ -174,6 +174,9 @@ TEST_F(ScriptRunnerTest, AWidgetThatCannotBeTappedFailsTheRunWith3) {
          R"(no widget "Button_Nope" under panel "ScriptPanel")"},
         {R"([{"tap": "ScriptPanel/Button_Hidden"}])", true,
          R"(widget "ScriptPanel/Button_Hidden" is not visible)"},
+        // A middle name picks a visible object only.
+        {R"([{"tap": "ScriptPanel/Button_Hidden/Label"}])", true,
+         R"(no visible object "Button_Hidden" under "ScriptPanel")"},
         {R"([{"type": {"widget": "ScriptPanel/Button_Play", "text": "x"}}])", true,
          R"(widget "ScriptPanel/Button_Play" is not an input field)"},
     };
@@ -380,6 +383,7 @@ TEST(ScriptParseTest, AnUnreadableScriptSaysWhatIsWrong) {
         {R"([{"waitPanel": "A", "close": true}])", R"("waitPanel": unknown field "close")"},
         {R"([{"tap": "Button_Play"}])", R"("tap" needs a string "Panel/Widget")"},
         {R"([{"tap": "Panel/"}])", R"("tap" needs a string "Panel/Widget")"},
+        {R"([{"tap": "Panel//Widget"}])", R"("tap" needs a string "Panel/Widget")"},
         {R"([{"gesture": "stop"}])", R"("gesture" knows only "start")"},
         {R"([{"steer": 5}])", R"("steer" needs an object)"},
         {R"([{"steer": {"side": "up", "dx": 1, "seconds": 1}}])", R"("side" is "left" or "right")"},

@@ -9,6 +9,7 @@
 
 #include "ScriptedFixture.h"
 #include "audio/MusicAudioMgr.h"
+#include "gameplay/GameDataMgr.h"
 #include "screens/Main/UiMainPanel.h"
 #include "screens/MusicList/MusicItem.h"
 #include "screens/MusicList/MusicListAdapter.h"
@@ -104,8 +105,9 @@ class SongList : public ScriptedRun {
     }
     /// Whether the list once showed these rows with that one highlighted.
     bool Saw(const std::vector<int>& ids, int selected) const {
-        return std::any_of(views.begin(), views.end(),
-                           [&](const ListView& v) { return v.ids == ids && v.selected == selected; });
+        return std::any_of(views.begin(), views.end(), [&](const ListView& v) {
+            return v.ids == ids && v.selected == selected;
+        });
     }
     std::vector<ListView> views;
 };
@@ -138,8 +140,8 @@ TEST_F(SongList, OpensOnMeowerWithTheCurrentSongLoopingAndSwitchesTabs) {
     };
     ASSERT_EQ(Play(Script({kOpen, R"({"waitPanel": "MusicListPanel"})", R"({"wait": 1})",
                            R"({"tap": "MusicListPanel/KPopMusicListBtn"})", R"({"wait": 0.5})",
-                           R"({"tap": "MusicListPanel/CloseBtn"})", R"({"waitPanel": "UiMainPanel"})",
-                           kOpen, R"({"waitPanel": "MusicListPanel"})", R"({"wait": 0.5})"})),
+                           R"({"key": "back"})", R"({"waitPanel": "UiMainPanel"})", kOpen,
+                           R"({"waitPanel": "MusicListPanel"})", R"({"wait": 0.5})"})),
               0);
     EXPECT_TRUE(looped) << "the current song's audio loops while the list is open";
     // Meower in catalogue order, the current song highlighted; KPop alone; Meower again on reopen.
@@ -171,9 +173,8 @@ TEST_F(SongList, SearchFindsBothCategoriesInAnyCaseAndEmptyTextRelists) {
                           Case{"an accented capital finds its small letter", {5}},
                           Case{"Korean", {4}}, Case{"no hit", {}}}) {
         SCOPED_TRACE(c.what);
-        EXPECT_TRUE(std::any_of(views.begin(), views.end(), [&](const ListView& v) {
-            return v.ids == c.ids && v.clearShown;
-        }));
+        EXPECT_TRUE(std::any_of(views.begin(), views.end(),
+                                [&](const ListView& v) { return v.ids == c.ids && v.clearShown; }));
     }
     EXPECT_EQ(views.back().ids, (std::vector<int>{2, 4})) << "emptied text relists the KPop tab";
     EXPECT_FALSE(views.back().clearShown);
@@ -196,8 +197,8 @@ TEST_F(SongList, RedPointsEmptyOnceACategoryIsHeardAndTheMainScreenAgrees) {
                            R"({"tap": "MusicListPanel/KPopMusicListBtn"})",
                            R"({"tap": "MusicListPanel/MusicItem_2/ListenBtn"})", R"({"wait": 0.3})",
                            R"({"tap": "MusicListPanel/MusicItem_4/ListenBtn"})", R"({"wait": 0.3})",
-                           R"({"tap": "MusicListPanel/CloseBtn"})", R"({"waitPanel": "UiMainPanel"})",
-                           R"({"wait": 0.3})"})),
+                           R"({"tap": "MusicListPanel/CloseBtn"})",
+                           R"({"waitPanel": "UiMainPanel"})", R"({"wait": 0.3})"})),
               0);
     ASSERT_FALSE(views.empty());
     EXPECT_TRUE(std::any_of(views.begin(), views.end(), [](const ListView& v) {
@@ -216,16 +217,17 @@ TEST_F(SongList, APreviewThenAChoicePlaysTheChosenSongNextAndHighlightsItOnReope
     WriteContent(Catalogue());
     ReturningPlayer(1);
     WatchList();
-    ASSERT_EQ(Play(Script({kOpen, R"({"waitPanel": "MusicListPanel"})",
-                           R"({"tap": "MusicListPanel/MusicItem_3/ListenBtn"})", R"({"wait": 0.5})",
-                           R"({"tap": "MusicListPanel/MusicItem_7/PlayBtn"})",
-                           R"({"waitPanel": "MusicListPanel", "closed": true})",
-                           R"({"waitPanel": "UiMainPanel"})", R"({"wait": 0.5})", kOpen,
-                           R"({"waitPanel": "MusicListPanel"})", R"({"wait": 0.3})",
-                           R"({"tap": "MusicListPanel/CloseBtn"})", R"({"waitPanel": "UiMainPanel"})",
-                           R"({"wait": 0.5})", R"({"gesture": "start"})",
-                           R"({"waitPanel": "PlayingPanel"})", R"({"wait": 0.2})"})),
-              0);
+    ASSERT_EQ(
+        Play(Script({kOpen, R"({"waitPanel": "MusicListPanel"})",
+                     R"({"tap": "MusicListPanel/MusicItem_3/ListenBtn"})", R"({"wait": 0.5})",
+                     R"({"tap": "MusicListPanel/MusicItem_7/PlayBtn"})",
+                     R"({"waitPanel": "MusicListPanel", "closed": true})",
+                     R"({"waitPanel": "UiMainPanel"})", R"({"wait": 0.5})", kOpen,
+                     R"({"waitPanel": "MusicListPanel"})", R"({"wait": 0.3})",
+                     R"({"tap": "MusicListPanel/CloseBtn"})", R"({"waitPanel": "UiMainPanel"})",
+                     R"({"wait": 0.5})", R"({"gesture": "start"})",
+                     R"({"waitPanel": "PlayingPanel"})", R"({"wait": 0.2})"})),
+        0);
     EXPECT_EQ(views.back().selected, 7) << "the chosen song is highlighted on the next open";
     EXPECT_TRUE(Traced(R"("event":"Click_List_Play","params":{"song_id":7,"type":0})"));
     EXPECT_TRUE(Traced(R"("event":"Click_ToPlay","params":{"song_id":7)"));
@@ -251,11 +253,11 @@ TEST_F(SongList, ALockedSongUnlocksOnlyByACompletedAdvertisement) {
             if (c.closeEarly && app->sdk().CurrentAd())
                 app->sdk().CloseCurrentAd();
         };
-        ASSERT_EQ(Play(Script({kOpen, R"({"waitPanel": "MusicListPanel"})", R"({"wait": 0.3})",
-                               R"({"tap": "MusicListPanel/MusicItem_5/AdPlayBtn"})",
-                               R"({"wait": 3})"}),
-                       {.adsReady = c.adsReady, .adSeconds = 0.5}),
-                  0);
+        ASSERT_EQ(
+            Play(Script({kOpen, R"({"waitPanel": "MusicListPanel"})", R"({"wait": 0.3})",
+                         R"({"tap": "MusicListPanel/MusicItem_5/AdPlayBtn"})", R"({"wait": 3})"}),
+                 {.adsReady = c.adsReady, .adSeconds = 0.5}),
+            0);
         EXPECT_TRUE(Traced(R"("event":"Click_List_Play","params":{"song_id":5,"type":1})"));
         EXPECT_EQ(Record(Save(), 5)["musicStarLevel"], c.starLevel);
         EXPECT_EQ(Save()["curMusicData"]["id"], c.starLevel == 0 ? 5 : 1);
@@ -307,14 +309,66 @@ TEST_F(SongList, RowsSurviveMissingAudioStalePreviewsAndRebinds) {
                            R"({"tap": "MusicListPanel/MusicItem_6/ListenBtn"})", R"({"wait": 2})",
                            R"({"waitPanel": "UiMainPanel"})", R"({"wait": 0.3})"})),
               0);
-    EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const std::string& l) {
-        return l.find("no audio for song 6") != std::string::npos;
-    }));
+    EXPECT_TRUE(Traced("the preview of song 6 could not be loaded"));
     EXPECT_TRUE(latestLooped);
     EXPECT_FALSE(staleLooped) << "a preview that arrives after a newer one stays silent";
     EXPECT_EQ(slideCount, 1);
     EXPECT_EQ(Analytics("Click_List_Play").size(), 1u);
     EXPECT_EQ(Save()["curMusicData"]["id"], 1);
+}
+
+TEST_F(SongList, ALongNameWaitsSlidesHoldsAndComesBackEndlessly) {
+    WriteContent(Catalogue());
+    ReturningPlayer(1);
+    int bound = -1, frame = 0;
+    float overflow = 0;
+    // Seconds after the bind, and where the name should be, as a share of its overflow:
+    // 1.5 s still, 3 s out, 1.5 s held; back the same way, and out again at once.
+    const std::vector<std::pair<double, float>> kAt = {{1.4, 0},         {3.0, -0.5}, {4.6, -1},
+                                                       {5.9, -1},        {7.4, -1},   {9.0, -0.5},
+                                                       {10.0, -1.f / 6}, {12.0, -0.5}};
+    std::vector<float> seen(kAt.size(), 99);
+    float shortX = 99;
+    onFrame = [&] {
+        MusicItem* row = Row(3);
+        if (!row)
+            return;
+        if (bound < 0)
+            bound = frame;
+        auto* label = engine::RectTransform::Of(row->Text_SongName_Unlock->gameObject());
+        overflow = label->rect().width - row->Mask_SongName_Unlock->rect().width;
+        for (size_t i = 0; i < kAt.size(); ++i)
+            if (frame - bound == static_cast<int>(kAt[i].first * 60))
+                seen[i] = label->anchoredPosition().x;
+        if (MusicItem* fits = Row(1); fits && frame - bound == 300)
+            shortX = engine::RectTransform::Of(fits->Text_SongName_Unlock->gameObject())
+                         ->anchoredPosition()
+                         .x;
+        ++frame;
+    };
+    ASSERT_EQ(Play(Script({kOpen, R"({"waitPanel": "MusicListPanel"})", R"({"wait": 14})"})), 0);
+    ASSERT_GT(overflow, 100);
+    for (size_t i = 0; i < kAt.size(); ++i) {
+        SCOPED_TRACE(kAt[i].first);
+        EXPECT_NEAR(seen[i], kAt[i].second * overflow, 0.02f * overflow + 1);
+    }
+    EXPECT_EQ(shortX, 0) << "a name that fits does not move";
+}
+
+TEST_F(SongList, ChoosingASongWithoutAudioLeavesTheListOpenAndTheCurrentSong) {
+    WriteContent(Catalogue());
+    ReturningPlayer(1);
+    ASSERT_EQ(Play(Script({kOpen, R"({"waitPanel": "MusicListPanel"})",
+                           R"({"tap": "MusicListPanel/MusicItem_6/PlayBtn"})",
+                           R"({"waitPanel": "LoadingMusicPanel"})",
+                           R"({"waitPanel": "LoadingMusicPanel", "closed": true})",
+                           R"({"wait": 1})", R"({"tap": "MusicListPanel/MusicItem_3/PlayBtn"})",
+                           R"({"waitPanel": "UiMainPanel"})"})),
+              0);
+    EXPECT_TRUE(Traced("song 6 could not be loaded; the list stays open"));
+    // The list stayed usable: the next choice went through.
+    EXPECT_EQ(Save()["curMusicData"]["id"], 3);
+    EXPECT_EQ(DemoLogic::GameDataMgr::Instance()->CurPlayMusicData().id, 3);
 }
 
 }  // namespace

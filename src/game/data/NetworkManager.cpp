@@ -1,5 +1,6 @@
 #include "data/NetworkManager.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <utility>
@@ -269,6 +270,7 @@ void NetworkManager::GetMusicAudio(int musicId, engine::Action<ClipPtr> action,
         return;
     }
     m_PendingAudio[musicId].push_back({std::move(action), std::move(failAction)});
+    m_AudioOrder.push_back(musicId);
     ArmMusicPathSlot();
     bridge->getMusicPath(std::to_string(musicId));
 }
@@ -282,6 +284,29 @@ void NetworkManager::ArmMusicPathSlot() {
         if (self)
             self->OnMusicPath(path);
     };
+    bridge->onMusicPathCallBackFailure = [self] {
+        if (self)
+            self->OnMusicPathFailure();
+    };
+}
+
+void NetworkManager::OnMusicPathFailure() {
+    if (m_AudioOrder.empty())
+        return;
+    const int musicId = m_AudioOrder.front();
+    m_AudioOrder.pop_front();
+    auto it = m_PendingAudio.find(musicId);
+    if (it == m_PendingAudio.end() || it->second.empty())
+        return;
+    AudioRequest request = std::move(it->second.front());
+    it->second.erase(it->second.begin());
+    if (it->second.empty())
+        m_PendingAudio.erase(it);
+    if (!m_PendingAudio.empty())
+        ArmMusicPathSlot();
+    engine::LogError("NetworkManager: the content has no audio for song " +
+                     std::to_string(musicId));
+    Tools::Notify(request.failAction, musicId);
 }
 
 void NetworkManager::OnMusicPath(const std::string& path) {
@@ -299,6 +324,9 @@ void NetworkManager::OnMusicPath(const std::string& path) {
     it->second.erase(it->second.begin());
     if (it->second.empty())
         m_PendingAudio.erase(it);
+    if (auto at = std::find(m_AudioOrder.begin(), m_AudioOrder.end(), *id);
+        at != m_AudioOrder.end())
+        m_AudioOrder.erase(at);
     // Another song's path may still be on its way through the shared slot.
     if (!m_PendingAudio.empty())
         ArmMusicPathSlot();

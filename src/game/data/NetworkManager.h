@@ -3,6 +3,7 @@
 // properties here.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -97,6 +98,8 @@ class NetworkManager : public Singleton<NetworkManager> {
                       engine::Action<> failAction);
     void OnMusicPath(const std::string& path);
     void ArmMusicPathSlot();
+    /// The content could not serve the oldest audio request: its failure runs.
+    void OnMusicPathFailure();
 
     std::vector<LoadStep> m_NetWorkList;
     bool m_IsLoadMusicFailed = false;
@@ -109,6 +112,9 @@ class NetworkManager : public Singleton<NetworkManager> {
     /// Audio requests waiting for their path, by song id: the bridge has one
     /// path slot, so every answer is routed by the id its file name names.
     std::map<int, std::vector<AudioRequest>> m_PendingAudio;
+    /// Song ids of the audio requests in the order they were asked: the
+    /// content answers in that order, and its failure names no song.
+    std::deque<int> m_AudioOrder;
     std::string m_RemoteConfigText;
     engine::Action<> m_RemoteConfigTimer;
 };

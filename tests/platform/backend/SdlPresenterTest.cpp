@@ -239,3 +239,26 @@ TEST_F(SdlPresenterTest, RenderToPngWritesAPictureOfTheSizeAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TtfFontMetricsTest, HangulIsMeasuredWithTheFallbackFont) {
+    engine::SdlPresenterSettings settings;
+    if (!std::filesystem::exists(settings.fallbackFontPaths.front()))
+        GTEST_SKIP() << "no Hangul font here (scripts/setup-deps.sh installs fonts-nanum)";
+    const engine::TtfFontMetrics withFallback(settings);
+    settings.fallbackFontPaths.clear();
+    const engine::TtfFontMetrics plain(settings);
+    ASSERT_TRUE(withFallback.ok());
+    // Hangul syllables are about one em wide each; the main font has only boxes for them.
+    const float hangul = withFallback.MeasureWidth("고양이", 100, "", false);
+    EXPECT_GT(hangul, 240);
+    EXPECT_NE(hangul, plain.MeasureWidth("고양이", 100, "", false));
+    // Latin text keeps the main font, also beside Hangul.
+    EXPECT_FLOAT_EQ(withFallback.MeasureWidth("Cat", 100, "", false),
+                    plain.MeasureWidth("Cat", 100, "", false));
+    EXPECT_NEAR(withFallback.MeasureWidth("Cat 고양이", 100, "", false),
+                plain.MeasureWidth("Cat ", 100, "", false) + hangul, 2);
+}
+
+}  // namespace

@@ -274,6 +274,44 @@ TEST_F(EventSystemTest, InputFieldTakesTypedTextWhileFocused) {
     EXPECT_EQ(ends.size(), 2u);
 }
 
+TEST_F(EventSystemTest, InputFieldShowsItsPlaceholderWhileEmptyAndABlinkingCaretWhileFocused) {
+    Image* box = ImageAt("Field", root, {0, 0}, {400, 80});
+    auto* label =
+        Rect("Label", box->transform(), {0, 0}, {400, 80})->gameObject()->AddComponent<Text>();
+    Image* hint = ImageAt("Placeholder", box->transform(), {0, 0}, {400, 80});
+    Image* caret = ImageAt("Caret", box->transform(), {0, 0}, {4, 60});
+    auto* field = box->gameObject()->AddComponent<InputField>();
+    field->textComponent = label;
+    field->placeholder = hint;
+    field->caret = caret;
+    Frame();
+    EXPECT_TRUE(hint->enabled());
+    EXPECT_FALSE(caret->enabled());
+
+    Tap(At({0, 0}));
+    EXPECT_TRUE(caret->enabled());
+    const float empty = RectTransform::Of(caret->gameObject())->anchoredPosition().x;
+    Input::InjectText("Paw");
+    Frame();
+    EXPECT_FALSE(hint->enabled());
+    EXPECT_TRUE(caret->enabled()) << "typing keeps the caret on";
+    EXPECT_GT(RectTransform::Of(caret->gameObject())->anchoredPosition().x, empty)
+        << "it follows the text";
+    Frames(40);  // past one blink of half a second
+    EXPECT_FALSE(caret->enabled());
+    Frames(30);
+    EXPECT_TRUE(caret->enabled());
+    Tap(At({0, 500}));
+    Frames(40);
+    EXPECT_FALSE(caret->enabled());
+    EXPECT_FALSE(hint->enabled());
+}
+
+TEST(InputText, PastedTextBecomesOneLine) {
+    EXPECT_EQ(OneLineText("Purr\r\nfect\tsong\n"), "Purr fect song ");
+    EXPECT_EQ(OneLineText(std::string("a\x01\x7f") + "고양이"), "a고양이");
+}
+
 TEST_F(EventSystemTest, ToggleAndSliderFollowThePointer) {
     Image* bg = ImageAt("Toggle", root, {0, 300}, {100, 100});
     Image* check = ImageAt("Check", bg->transform(), {0, 0}, {50, 50});

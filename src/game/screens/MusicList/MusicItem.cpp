@@ -226,8 +226,8 @@ void MusicItem::SlideName(engine::Text* label, engine::ContentSizeFitter* fitter
     seq = engine::Tween::NewSequence();
     seq->Append(engine::UiTween::AnchorPosX(rect, -(wL - wM), kSlideSeconds)
                     ->SetEase(engine::Ease::Linear));
-    seq->Append(engine::UiTween::AnchorPosX(rect, -(wL - wM), kHoldSeconds)
-                    ->SetEase(engine::Ease::Linear));
+    seq->Append(
+        engine::UiTween::AnchorPosX(rect, -(wL - wM), kHoldSeconds)->SetEase(engine::Ease::Linear));
     seq->SetEase(engine::Ease::Linear)
         ->SetLoops(-1, engine::LoopType::Yoyo)
         ->SetDelay(kSlideDelay)
@@ -309,9 +309,9 @@ void MusicItem::LoadingAuditionMusicData(int32_t id) {
                     MusicAudioMgr::Instance()->Play(ac, true, nullptr);
             }),
         engine::Action<int>([](int songId) {
-            Tools::Debug(GlobalEnum::DebugColor::Yellow,
-                         "MusicItem: the preview of song " + std::to_string(songId) +
-                             " could not be loaded; nothing plays");
+            Tools::Debug(GlobalEnum::DebugColor::Yellow, "MusicItem: the preview of song " +
+                                                             std::to_string(songId) +
+                                                             " could not be loaded; nothing plays");
         }));
 }
 
@@ -355,14 +355,17 @@ void MusicItem::ChooseSong(bool unlock) {
     auto failed = std::make_shared<bool>(false);
     const engine::Action<> openAction([song, failed] {
         GameDataMgr::Instance()->LoadingMusicData(
-            song,
-            engine::Action<>(
-                [] { EventManager::OnLoadingMusicProgressAddNotity.BroadCastEvent(1.0f); }),
+            song, engine::Action<>([] {
+                EventManager::OnLoadingMusicProgressAddNotity.BroadCastEvent(1.0f);
+            }),
             engine::Action<>([song, failed] {
                 *failed = true;
                 Tools::Debug(GlobalEnum::DebugColor::Red,
                              "MusicItem: song " + std::to_string(song.id) +
                                  " could not be loaded; the list stays open");
+                // The failed load replaced the run's chart: the current song's comes back.
+                if (const MusicData* current = PlayerDataMgr::Instance()->CurMusicData())
+                    GameDataMgr::Instance()->LoadingMusicData(*current, nullptr, nullptr);
                 EventManager::OnLoadingMusicProgressAddNotity.BroadCastEvent(1.0f);
             }));
     });

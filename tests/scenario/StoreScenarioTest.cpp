@@ -1,11 +1,10 @@
-// The store in a whole game: from the main screen into the store, a cat skin
-// and a food skin bought and put on, back home, and the next run wearing them.
+// The store in a whole game, as a script: from the main screen into the store,
+// a cat skin and a food skin bought and put on, back home by the back key, and
+// the next run wearing them.
 
 #include <string>
 
 #include "ScriptedFixture.h"
-#include "screens/Store/CommodityItems.h"
-#include "screens/Store/StoreGrids.h"
 #include "screens/Store/StorePanel.h"
 #include "ui/UIManager.h"
 
@@ -24,36 +23,27 @@ TEST_F(ScriptedRun, ARunAfterTheStoreWearsTheCatAndFoodPutOnThere) {
         save["getSignReward"] = 1;  // no sign-in pop-up on the way home
     });
 
-    // The grid items' buttons have no unique script path; the player's taps
-    // on them are made here, once the store has opened.
-    bool bought = false;
     std::string shownTab;
     onFrame = [&] {
         auto* ui = UIManager::Instance();
         StorePanel* store = ui ? ui->GetPanel<StorePanel>() : nullptr;
-        if (!store || !ui->IsOpen(store) || !store->CtrlView())
-            return;
-        shownTab = store->CtrlView()->SelectStoreText->text;
-        if (bought)
-            return;
-        auto* cats = store->CtrlView()->Panel_ActorStore;
-        auto* foods = store->CtrlView()->Panel_FoodStore;
-        if (!cats->ItemOf(5003) || !foods->ItemOf(6002))
-            return;
-        cats->ItemOf(5003)->OnCoinBuyBtn();   // 800: bought and put on the left cat
-        foods->ItemOf(6002)->OnCoinBuyBtn();  // 600: bought only
-        foods->ItemOf(6002)->OnUseBtn();
-        bought = true;
+        if (store && ui->IsOpen(store) && store->CtrlView())
+            shownTab = store->CtrlView()->SelectStoreText->text;
     };
+    // Tuxedo costs 800 and is put on the left cat at once; the pie costs 600
+    // and is only owned until its Use button. The back key leaves the store.
     const int code = Play(json::parse(R"([
         {"waitPanel": "UiMainPanel"}, {"wait": 0.5}, {"tap": "UiMainPanel/StoreBtn"},
-        {"waitPanel": "StorePanel"}, {"wait": 1}, {"tap": "StorePanel/FoodListBtn"}, {"wait": 1},
-        {"tap": "StorePanel/CloseBtn"}, {"waitPanel": "StorePanel", "closed": true},
+        {"waitPanel": "StorePanel"}, {"wait": 1},
+        {"tap": "StorePanel/ActorCommodityItem_5003/CoinBuyBtn"}, {"wait": 0.5},
+        {"tap": "StorePanel/FoodListBtn"}, {"wait": 1},
+        {"tap": "StorePanel/FoodCommodityItem_6002/CoinBuyBtn"}, {"wait": 0.3},
+        {"tap": "StorePanel/FoodCommodityItem_6002/UseBtn"}, {"wait": 0.5},
+        {"key": "back"}, {"waitPanel": "StorePanel", "closed": true},
         {"waitPanel": "UiMainPanel"}, {"wait": 1}, {"gesture": "start"},
         {"waitPanel": "PlayingPanel"}, {"wait": 1}, {"quit": true}])"),
                           {.autoplay = true});
     ASSERT_EQ(code, 0);
-    ASSERT_TRUE(bought);
     EXPECT_EQ(shownTab, "Food Shop");
 
     EXPECT_EQ(Analytics("Show_Shop").size(), 1u);

@@ -436,6 +436,13 @@ TEST_F(StoreTest, ACatSkinForThreeAdsCountsEachWatchedAdAndIsPutOnAtTheThird) {
     EXPECT_EQ(CatLook(Cat(5001)), "N");
     EXPECT_EQ(shadow->ActorSpine()->color, engine::Color::White());
     EXPECT_EQ(Events("Click_unlock_skin").size(), 4u);
+
+    // Owned, it still counts a preview's native ad but is not put on by it.
+    Click(Ctrl()->ActorScrollViewBtn_Right);
+    Click(shadow->PreviewBtn);
+    WatchAd();
+    EXPECT_EQ(CatRecord(5005)->ad_count, 4);
+    EXPECT_EQ(player()->CurUsingActorSkinId_Rt(), 5002);
 }
 
 TEST_F(StoreTest, ASongsPlayedCatShowsItsProgressThenOneAdFinishesIt) {

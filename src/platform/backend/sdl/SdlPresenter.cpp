@@ -192,6 +192,110 @@ void Unpremultiply(const unsigned char* src, int srcStride, SDL_Surface* dst) {
     }
 }
 
+/// What decides an item's pixels, held past the frame that made it (the
+/// sprite by its file and region, since the sprite itself may be gone).
+struct ItemKey {
+    DrawItemKind kind = DrawItemKind::Quad;
+    Affine m;
+    Color color;
+    Rect rect;
+    bool hasSprite = false;
+    std::string texturePath;
+    Rect spriteRect;
+    std::vector<DrawVertex> vertices;
+    std::vector<std::uint16_t> indices;
+    std::string text;
+    std::string font;
+    float fontSize = 0;
+    TextAlign align = TextAlign::MiddleCenter;
+    bool richText = false;
+
+    void Set(const DrawItem& item, const Affine& toScreen) {
+        kind = item.kind;
+        m = toScreen;
+        color = item.color;
+        rect = item.rect;
+        hasSprite = item.sprite != nullptr;
+        if (hasSprite) {
+            texturePath = item.sprite->texturePath();
+            spriteRect = item.sprite->rect();
+        } else {
+            texturePath.clear();
+            spriteRect = {};
+        }
+        vertices.assign(item.vertices.begin(), item.vertices.end());
+        indices.assign(item.indices.begin(), item.indices.end());
+        text = item.text;
+        font = item.font;
+        fontSize = item.fontSize;
+        align = item.align;
+        richText = item.richText;
+    }
+};
+
+bool Same(const Affine& a, const Affine& b) {
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
+bool Same(Color a, Color b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+bool Same(Rect a, Rect b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+bool Same(const DrawVertex& a, const DrawVertex& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y && a.uv.x == b.uv.x &&
+           a.uv.y == b.uv.y && Same(a.color, b.color);
+}
+bool Same(const ItemKey& a, const ItemKey& b) {
+    return a.kind == b.kind && Same(a.m, b.m) && Same(a.color, b.color) && Same(a.rect, b.rect) &&
+           a.hasSprite == b.hasSprite && a.texturePath == b.texturePath &&
+           Same(a.spriteRect, b.spriteRect) && a.fontSize == b.fontSize && a.align == b.align &&
+           a.richText == b.richText && a.text == b.text && a.font == b.font &&
+           a.indices == b.indices && a.vertices.size() == b.vertices.size() &&
+           std::equal(a.vertices.begin(), a.vertices.end(), b.vertices.begin(),
+                      [](const DrawVertex& x, const DrawVertex& y) { return Same(x, y); });
+}
+
+/// One frame as it was drawn: its size, clear colour and items, the list's first.
+struct FrameKey {
+    int w = 0, h = 0;
+    Color clear;
+    std::size_t listItems = 0;
+    std::vector<ItemKey> items;  ///< grows only; `count` are in use
+    std::size_t count = 0;
+
+    void Build(const DrawList& list, const DrawList& overlay, int width, int height) {
+        w = width;
+        h = height;
+        clear = list.clearColor;
+        listItems = list.items.size();
+        count = 0;
+        auto add = [this](const DrawList& l) {
+            for (const DrawItem& item : l.items) {
+                if (count == items.size())
+                    items.emplace_back();
+                items[count++].Set(item, item.space == DrawSpace::World
+                                             ? l.worldToScreen * item.transform
+                                             : item.transform);
+            }
+        };
+        add(list);
+        add(overlay);
+    }
+    bool SameFrame(const FrameKey& o) const {
+        return w == o.w && h == o.h && Same(clear, o.clear) && count == o.count &&
+               listItems == o.listItems && SamePrefix(o, count) == count;
+    }
+    /// How many of the first `limit` items are the same in both.
+    std::size_t SamePrefix(const FrameKey& o, std::size_t limit) const {
+        limit = std::min({limit, count, o.count});
+        std::size_t k = 0;
+        while (k < limit && Same(items[k], o.items[k]))
+            ++k;
+        return k;
+    }
+};
+
 struct TextLine {
     std::vector<TextRun> runs;
 };
@@ -313,6 +417,18 @@ struct SdlPresenter::Impl {
     std::vector<SDL_Vertex> verts;
     std::vector<int> indices;
 
+    // The last frame drawn, and the start of the list kept in `kept`.
+    bool lastValid = false;
+    FrameKey last, cur;
+    std::size_t lastStable = 0;
+    SDL_Texture* kept = nullptr;
+    int keptW = 0, keptH = 0;
+    Color keptClear;
+    std::size_t keptCount = 0;
+    std::vector<ItemKey> keptItems;
+    std::vector<SDL_Rect> keptClips;
+    SdlPresenter::FrameStats stats;
+
     Impl(SDL_Renderer* r, SdlPresenterSettings s)
         : renderer(r),
           settings(std::move(s)),
@@ -321,6 +437,7 @@ struct SdlPresenter::Impl {
           fallbackPaths(PresentFallbacks(settings)) {}
 
     ~Impl() {
+        DropKept();
         pictures.Clear();
         texts.Clear();
         fonts.Clear();
@@ -692,7 +809,15 @@ struct SdlPresenter::Impl {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         clips.clear();
         ApplyClip();
-        for (const DrawItem& item : list.items) {
+        DrawRange(list, 0, list.items.size());
+        clips.clear();
+        ApplyClip();
+    }
+
+    /// Items [begin, end) of `list` with the clip stack as it stands.
+    void DrawRange(const DrawList& list, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end && i < list.items.size(); ++i) {
+            const DrawItem& item = list.items[i];
             const Affine m = item.space == DrawSpace::World ? list.worldToScreen * item.transform
                                                             : item.transform;
             switch (item.kind) {
@@ -713,8 +838,122 @@ struct SdlPresenter::Impl {
                     break;
             }
         }
+    }
+
+    void DropKept() {
+        if (kept)
+            SDL_DestroyTexture(kept);
+        kept = nullptr;
+        keptCount = 0;
+    }
+
+    bool KeepsStart() const {
+        SDL_RendererInfo info{};
+        return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
+               (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    }
+
+    Uint32 KeptFormat() const {
+        if (settings.keptStartFormat != 0)
+            return settings.keptStartFormat;
+        if (SDL_Window* w = SDL_RenderGetWindow(renderer))
+            return SDL_GetWindowPixelFormat(w);
+        return SDL_PIXELFORMAT_ARGB8888;
+    }
+
+    bool KeptStillHolds() const {
+        if (!kept || keptW != cur.w || keptH != cur.h || !Same(keptClear, cur.clear) ||
+            keptCount > cur.listItems)
+            return false;
+        for (std::size_t i = 0; i < keptCount; ++i)
+            if (!Same(keptItems[i], cur.items[i]))
+                return false;
+        return true;
+    }
+
+    /// Draws the first `n` items of `list` into the kept texture, from the clear colour.
+    bool Keep(const DrawList& list, std::size_t n) {
+        if (!kept || keptW != cur.w || keptH != cur.h) {
+            DropKept();
+            kept = SDL_CreateTexture(renderer, KeptFormat(), SDL_TEXTUREACCESS_TARGET, cur.w, cur.h);
+            if (!kept)
+                return false;
+            keptW = cur.w;
+            keptH = cur.h;
+        }
+        if (SDL_SetRenderTarget(renderer, kept) != 0) {
+            DropKept();
+            return false;
+        }
+        const SDL_Color c = ToSdl(list.clearColor);
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
+        SDL_RenderClear(renderer);
+        SDL_GetRendererOutputSize(renderer, &outW, &outH);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         clips.clear();
         ApplyClip();
+        DrawRange(list, 0, n);
+        keptClips = clips;
+        clips.clear();
+        ApplyClip();
+        SDL_SetRenderTarget(renderer, nullptr);
+        keptClear = list.clearColor;
+        keptCount = n;
+        keptItems.assign(cur.items.begin(), cur.items.begin() + static_cast<std::ptrdiff_t>(n));
+        return true;
+    }
+
+    bool DrawFrame(const DrawList& list, const DrawList& overlay) {
+        stats = {};
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        cur.Build(list, overlay, w, h);
+        if (lastValid && cur.SameFrame(last)) {
+            stats.skipped = true;
+            return false;
+        }
+        // The part of the list that stayed as it was since the last frame.
+        std::size_t stable = 0;
+        if (lastValid && cur.w == last.w && cur.h == last.h && Same(cur.clear, last.clear))
+            stable = cur.SamePrefix(last, std::min(cur.listItems, last.listItems));
+        if (KeepsStart()) {
+            const bool holds = KeptStillHolds();
+            // Kept anew once a longer start has held still for two frames running.
+            if (stable > 0 && stable == lastStable && (!holds || stable > keptCount)) {
+                stats.cacheRebuilt = Keep(list, stable);
+            } else if (!holds) {
+                DropKept();
+            }
+        }
+        const SDL_Color c = ToSdl(list.clearColor);
+        SDL_RenderSetClipRect(renderer, nullptr);
+        if (kept && keptCount > 0) {
+            SDL_SetTextureBlendMode(kept, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer, kept, nullptr, nullptr);
+            SDL_GetRendererOutputSize(renderer, &outW, &outH);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            clips = keptClips;
+            ApplyClip();
+            DrawRange(list, keptCount, list.items.size());
+            clips.clear();
+            ApplyClip();
+            stats.cachedItems = static_cast<int>(keptCount);
+            stats.drawnItems = static_cast<int>(list.items.size() - keptCount);
+        } else {
+            SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
+            SDL_RenderClear(renderer);
+            DrawItems(list);
+            stats.drawnItems = static_cast<int>(list.items.size());
+        }
+        if (!overlay.items.empty()) {
+            DrawItems(overlay);
+            stats.drawnItems += static_cast<int>(overlay.items.size());
+        }
+        std::swap(last, cur);
+        lastValid = true;
+        lastStable = stable;
+        return true;
     }
 };
 
@@ -742,6 +981,19 @@ void SdlPresenter::Draw(const DrawList& list) {
 
 void SdlPresenter::DrawOver(const DrawList& list) {
     m_Impl->DrawItems(list);
+}
+
+bool SdlPresenter::DrawFrame(const DrawList& list, const DrawList& overlay) {
+    return m_Impl->DrawFrame(list, overlay);
+}
+
+void SdlPresenter::Invalidate() {
+    m_Impl->lastValid = false;
+    m_Impl->DropKept();
+}
+
+const SdlPresenter::FrameStats& SdlPresenter::LastFrame() const {
+    return m_Impl->stats;
 }
 
 bool SdlPresenter::SaveScreenshot(const std::string& path) {

@@ -12,6 +12,7 @@
 #include "backend/sdl/DesktopOverlay.h"
 #include "backend/sdl/KeyboardThumbs.h"
 #include "engine/Engine.h"
+#include "render/DrawList.h"
 
 union SDL_Event;
 struct SDL_Window;
@@ -83,7 +84,8 @@ class SdlWindow : public Backend {
 
   private:
     void UpdateSize();
-    void DrawFrame();
+    /// False when the frame is the one on the screen already.
+    bool DrawFrame();
     Vector2 MouseToScreen(int x, int y) const;
     void LiftEverything();
 
@@ -103,6 +105,7 @@ class SdlWindow : public Backend {
     bool m_ShotTaken = false;
     std::string m_Description;
     std::map<long long, int> m_Fingers;
+    DrawList m_FrameOverlay;
     KeyboardThumbs m_Thumbs;
     DesktopOverlay m_Overlay;
 };

@@ -240,9 +240,9 @@ TEST_F(SdlPresenterTest, RenderToPngWritesAPictureOfTheSizeAsked) {
 
 }  // namespace
 
-// The window's frames: a frame like the last is not drawn again, and the kept
-// start of the list gives the very pixels of drawing every item.
-TEST(SdlPresenterFrames, KeptStartAndSkippedFramesGiveTheSamePixelsAsDrawingAll) {
+// The window's frames: a frame like the last is not drawn again, and the items
+// kept in a texture give the very pixels of drawing every item.
+TEST(SdlPresenterFrames, KeptItemsAndSkippedFramesGiveTheSamePixelsAsDrawingAll) {
     constexpr int w = 160, h = 120;
     constexpr Uint32 format = SDL_PIXELFORMAT_RGB888;  // as an X11 window's surface
     struct Target {
@@ -305,7 +305,8 @@ TEST(SdlPresenterFrames, KeptStartAndSkippedFramesGiveTheSamePixelsAsDrawingAll)
                    quad({x, 30, 30, 30}, {1, 1, 1, 1}, true,
                         engine::Affine::TRS({0, 0}, x, {1, 1})),  // a moving, turning piece
                    pop,
-                   label};
+                   quad({30, 25, 50, 40}, {0.3f, 0.3f, 1, 0.5f}, false),  // over the moving piece
+                   label};  // after it, but clear of it
         DrawList overlay;
         if (cardShown)
             overlay.items = {quad({100, 60, 50, 40}, {0.1f, 0.1f, 0.1f, 0.5f}, false)};
@@ -336,7 +337,8 @@ TEST(SdlPresenterFrames, KeptStartAndSkippedFramesGiveTheSamePixelsAsDrawingAll)
         EXPECT_TRUE(pixels(framed.surface) == pixels(whole.surface));
         kept = std::max(kept, framed.presenter->LastFrame().cachedItems);
     }
-    EXPECT_EQ(kept, 4) << "the kitchen, the still picture, the clip and the clipped strip";
+    EXPECT_EQ(kept, 3) << "the kitchen, the still picture and the label; not what is clipped or "
+                          "lies over the moving piece";
     framed.presenter->Invalidate();
     const auto [l, overlay] = frame(44, false);
     EXPECT_TRUE(framed.presenter->DrawFrame(l, overlay)) << "after Invalidate the frame is drawn";

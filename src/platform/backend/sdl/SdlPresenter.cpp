@@ -420,13 +420,15 @@ struct SdlPresenter::Impl {
     // The last frame drawn, and the start of the list kept in `kept`.
     bool lastValid = false;
     FrameKey last, cur;
-    std::size_t lastStable = 0;
     SDL_Texture* kept = nullptr;
     int keptW = 0, keptH = 0;
     Color keptClear;
     std::size_t keptCount = 0;
     std::vector<ItemKey> keptItems;
-    std::vector<SDL_Rect> keptClips;
+    std::vector<std::size_t> keepIdx, lastKeepIdx, keptIdx;
+    std::vector<char> keepMask, eligible, lastEligible;
+    std::vector<SDL_FRect> live, boxes, candidates;
+    std::vector<int> depthAt;
     SdlPresenter::FrameStats stats;
 
     Impl(SDL_Renderer* r, SdlPresenterSettings s)
@@ -691,7 +693,8 @@ struct SdlPresenter::Impl {
         return t ? texts.Put(key, t, w, h) : nullptr;
     }
 
-    void DrawText(const DrawItem& item, const Affine& m) {
+    /// Draws the text, or with `box` only grows it by where the text's pixels go.
+    void DrawText(const DrawItem& item, const Affine& m, SDL_FRect* box = nullptr) {
         if (!ttfStarted || item.text.empty() || item.fontSize <= 0)
             return;
         const float unit = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
@@ -752,6 +755,12 @@ struct SdlPresenter::Impl {
                                                     {{x + p.w, y}, {1, 0}, p.color},
                                                     {{x + p.w, y + p.h}, {1, 1}, p.color},
                                                     {{x, y + p.h}, {0, 1}, p.color}};
+                if (box) {
+                    for (const DrawVertex& v : vs)
+                        Grow(*box, ToScreen(m, v.position));
+                    x += p.w;
+                    continue;
+                }
                 verts.clear();
                 indices = {0, 1, 2, 0, 2, 3};
                 for (const DrawVertex& v : vs)
@@ -762,6 +771,42 @@ struct SdlPresenter::Impl {
             }
             top -= line.height;
         }
+    }
+
+    static void Grow(SDL_FRect& box, SDL_FPoint p) {
+        if (box.w < 0) {
+            box = {p.x, p.y, 0, 0};
+            return;
+        }
+        const float x1 = std::max(box.x + box.w, p.x), y1 = std::max(box.y + box.h, p.y);
+        box.x = std::min(box.x, p.x);
+        box.y = std::min(box.y, p.y);
+        box.w = x1 - box.x;
+        box.h = y1 - box.y;
+    }
+
+    /// Where an item's pixels can go on the screen (w < 0: nowhere).
+    SDL_FRect Bounds(const DrawItem& item, const Affine& m) {
+        SDL_FRect box{0, 0, -1, -1};
+        switch (item.kind) {
+            case DrawItemKind::Quad: {
+                const Rect r = item.rect;
+                for (Vector2 p : {Vector2{r.xMin(), r.yMin()}, Vector2{r.xMax(), r.yMin()},
+                                  Vector2{r.xMax(), r.yMax()}, Vector2{r.xMin(), r.yMax()}})
+                    Grow(box, ToScreen(m, p));
+                break;
+            }
+            case DrawItemKind::Mesh:
+                for (const DrawVertex& v : item.vertices)
+                    Grow(box, ToScreen(m, v.position));
+                break;
+            case DrawItemKind::Text:
+                DrawText(item, m, &box);
+                break;
+            default:
+                break;
+        }
+        return box;
     }
 
     void PushClip(const DrawItem& item, const Affine& m) {
@@ -814,9 +859,13 @@ struct SdlPresenter::Impl {
         ApplyClip();
     }
 
-    /// Items [begin, end) of `list` with the clip stack as it stands.
-    void DrawRange(const DrawList& list, std::size_t begin, std::size_t end) {
+    /// Items [begin, end) of `list` with the clip stack as it stands, but those
+    /// `skip` marks.
+    void DrawRange(const DrawList& list, std::size_t begin, std::size_t end,
+                   const std::vector<char>* skip = nullptr) {
         for (std::size_t i = begin; i < end && i < list.items.size(); ++i) {
+            if (skip && i < skip->size() && (*skip)[i])
+                continue;
             const DrawItem& item = list.items[i];
             const Affine m = item.space == DrawSpace::World ? list.worldToScreen * item.transform
                                                             : item.transform;
@@ -861,18 +910,36 @@ struct SdlPresenter::Impl {
         return SDL_PIXELFORMAT_ARGB8888;
     }
 
-    bool KeptStillHolds() const {
-        if (!kept || keptW != cur.w || keptH != cur.h || !Same(keptClear, cur.clear) ||
-            keptCount > cur.listItems)
+    /// Whether the kept texture still stands for items of this frame: each
+    /// kept item is there unchanged, outside clips, and clear of every item
+    /// before it that is drawn afresh. Marks the kept items in `keepMask`.
+    bool KeptStillHolds(const DrawList& list) {
+        if (!kept || keptW != cur.w || keptH != cur.h || !Same(keptClear, cur.clear))
             return false;
-        for (std::size_t i = 0; i < keptCount; ++i)
-            if (!Same(keptItems[i], cur.items[i]))
+        keepMask.assign(list.items.size(), 0);
+        for (std::size_t j = 0; j < keptCount; ++j) {
+            const std::size_t i = keptIdx[j];
+            if (i >= cur.listItems || !Same(keptItems[j], cur.items[i]) || depthAt[i] != 0)
                 return false;
+            keepMask[i] = 1;
+        }
+        live.clear();
+        for (std::size_t i = 0; i < list.items.size(); ++i) {
+            if (boxes[i].w < 0)
+                continue;
+            if (!keepMask[i]) {
+                live.push_back(boxes[i]);
+            } else if (!Clear(boxes[i])) {
+                return false;
+            }
+        }
         return true;
     }
 
-    /// Draws the first `n` items of `list` into the kept texture, from the clear colour.
-    bool Keep(const DrawList& list, std::size_t n) {
+    bool Clear(const SDL_FRect& box) const { return ClearOf(box, live); }
+
+    /// Draws the items `keepIdx` names into the kept texture, from the clear colour.
+    bool Keep(const DrawList& list) {
         if (!kept || keptW != cur.w || keptH != cur.h) {
             DropKept();
             kept = SDL_CreateTexture(renderer, KeptFormat(), SDL_TEXTUREACCESS_TARGET, cur.w, cur.h);
@@ -893,14 +960,81 @@ struct SdlPresenter::Impl {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         clips.clear();
         ApplyClip();
-        DrawRange(list, 0, n);
-        keptClips = clips;
-        clips.clear();
-        ApplyClip();
+        keptItems.clear();
+        keptIdx = keepIdx;
+        for (std::size_t i : keepIdx) {
+            DrawRange(list, i, i + 1);
+            keptItems.push_back(cur.items[i]);
+        }
         SDL_SetRenderTarget(renderer, nullptr);
         keptClear = list.clearColor;
-        keptCount = n;
-        keptItems.assign(cur.items.begin(), cur.items.begin() + static_cast<std::ptrdiff_t>(n));
+        keptCount = keepIdx.size();
+        return true;
+    }
+
+    /// Each item's screen box (w < 0: draws nothing) and clip depth.
+    void MeasureItems(const DrawList& list) {
+        boxes.resize(list.items.size());
+        depthAt.resize(list.items.size());
+        outW = cur.w;
+        outH = cur.h;
+        int depth = 0;
+        for (std::size_t i = 0; i < list.items.size(); ++i) {
+            const DrawItem& item = list.items[i];
+            boxes[i] = {0, 0, -1, -1};
+            if (item.kind == DrawItemKind::PushClip)
+                ++depth;
+            depthAt[i] = depth;
+            if (item.kind == DrawItemKind::PopClip)
+                depth = std::max(0, depth - 1);
+            if (item.kind == DrawItemKind::PushClip || item.kind == DrawItemKind::PopClip)
+                continue;
+            const Affine m = item.space == DrawSpace::World ? list.worldToScreen * item.transform
+                                                            : item.transform;
+            const SDL_FRect box = Bounds(item, m);
+            // Rounding and the rasterisers' edges reach a pixel or so past the box.
+            if (box.w >= 0)
+                boxes[i] = {box.x - 2, box.y - 2, box.w + 4, box.h + 4};
+        }
+    }
+
+    /// The items to draw once into the kept texture and copy: still since the
+    /// last frame, outside every clip, and touching no pixel of an item before
+    /// them that is drawn afresh (so drawing them first changes nothing). To
+    /// keep the choice steady while pieces move, an item is chosen only when it
+    /// could be kept in the last frame too. Fills `keepIdx` and `keepMask`.
+    void ChooseKept(const DrawList& list) {
+        eligible.assign(list.items.size(), 0);
+        keepMask.assign(list.items.size(), 0);
+        keepIdx.clear();
+        std::vector<SDL_FRect>& notChosen = live;
+        notChosen.clear();
+        candidates.clear();
+        for (std::size_t i = 0; i < list.items.size(); ++i) {
+            if (boxes[i].w < 0)
+                continue;
+            const bool still = i < last.listItems && Same(cur.items[i], last.items[i]);
+            const bool clear = Clear(boxes[i]);
+            // Could be kept on its own: nothing that changed lies under it.
+            const bool couldKeep = still && depthAt[i] == 0 && ClearOf(boxes[i], candidates);
+            if (couldKeep)
+                eligible[i] = 1;
+            else
+                candidates.push_back(boxes[i]);
+            if (couldKeep && clear && i < lastEligible.size() && lastEligible[i]) {
+                keepMask[i] = 1;
+                keepIdx.push_back(i);
+            } else {
+                notChosen.push_back(boxes[i]);
+            }
+        }
+    }
+
+    static bool ClearOf(const SDL_FRect& box, const std::vector<SDL_FRect>& others) {
+        for (const SDL_FRect& l : others)
+            if (!(box.x >= l.x + l.w || l.x >= box.x + box.w || box.y >= l.y + l.h ||
+                  l.y >= box.y + box.h))
+                return false;
         return true;
     }
 
@@ -913,34 +1047,40 @@ struct SdlPresenter::Impl {
             stats.skipped = true;
             return false;
         }
-        // The part of the list that stayed as it was since the last frame.
-        std::size_t stable = 0;
-        if (lastValid && cur.w == last.w && cur.h == last.h && Same(cur.clear, last.clear))
-            stable = cur.SamePrefix(last, std::min(cur.listItems, last.listItems));
-        if (KeepsStart()) {
-            const bool holds = KeptStillHolds();
-            // Kept anew once a longer start has held still for two frames running.
-            if (stable > 0 && stable == lastStable && (!holds || stable > keptCount)) {
-                stats.cacheRebuilt = Keep(list, stable);
-            } else if (!holds) {
-                DropKept();
+        bool useKept = false;
+        const bool comparable =
+            lastValid && cur.w == last.w && cur.h == last.h && Same(cur.clear, last.clear);
+        eligible.clear();
+        if (KeepsStart() && comparable) {
+            MeasureItems(list);
+            ChooseKept(list);
+            const std::vector<char> chosen = keepMask;
+            useKept = KeptStillHolds(list);
+            // Kept anew once the same choice has held for two frames running, when
+            // the kept texture no longer stands or more can be kept.
+            if ((!useKept || keepIdx.size() > keptCount) && !keepIdx.empty() &&
+                keepIdx == lastKeepIdx) {
+                keepMask = chosen;
+                useKept = stats.cacheRebuilt = Keep(list);
             }
         }
-        const SDL_Color c = ToSdl(list.clearColor);
+        if (!useKept)
+            DropKept();
         SDL_RenderSetClipRect(renderer, nullptr);
-        if (kept && keptCount > 0) {
+        if (useKept) {
             SDL_SetTextureBlendMode(kept, SDL_BLENDMODE_NONE);
             SDL_RenderCopy(renderer, kept, nullptr, nullptr);
             SDL_GetRendererOutputSize(renderer, &outW, &outH);
             SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-            clips = keptClips;
+            clips.clear();
             ApplyClip();
-            DrawRange(list, keptCount, list.items.size());
+            DrawRange(list, 0, list.items.size(), &keepMask);
             clips.clear();
             ApplyClip();
             stats.cachedItems = static_cast<int>(keptCount);
             stats.drawnItems = static_cast<int>(list.items.size() - keptCount);
         } else {
+            const SDL_Color c = ToSdl(list.clearColor);
             SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
             SDL_RenderClear(renderer);
             DrawItems(list);
@@ -951,8 +1091,11 @@ struct SdlPresenter::Impl {
             stats.drawnItems += static_cast<int>(overlay.items.size());
         }
         std::swap(last, cur);
+        if (!eligible.empty()) {
+            std::swap(lastEligible, eligible);
+            std::swap(lastKeepIdx, keepIdx);
+        }
         lastValid = true;
-        lastStable = stable;
         return true;
     }
 };

@@ -262,3 +262,107 @@ TEST(TtfFontMetricsTest, HangulIsMeasuredWithTheFallbackFont) {
 }
 
 }  // namespace
+// The window's frames: a frame like the last is not drawn again, and the items
+// kept in a texture give the very pixels of drawing every item.
+TEST(SdlPresenterFrames, KeptItemsAndSkippedFramesGiveTheSamePixelsAsDrawingAll) {
+    constexpr int w = 160, h = 120;
+    constexpr Uint32 format = SDL_PIXELFORMAT_RGB888;  // as an X11 window's surface
+    struct Target {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+        std::unique_ptr<engine::SdlPresenter> presenter;
+        ~Target() {
+            presenter.reset();
+            SDL_DestroyRenderer(renderer);
+            SDL_FreeSurface(surface);
+        }
+    };
+    engine::SdlPresenterSettings settings;
+    settings.keptStartFormat = format;
+    Target framed, whole;
+    ASSERT_TRUE(framed.renderer && whole.renderer);
+    framed.presenter = std::make_unique<engine::SdlPresenter>(framed.renderer, settings);
+    whole.presenter = std::make_unique<engine::SdlPresenter>(whole.renderer, settings);
+
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("catgame-frames-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto svg = (dir / "glow.svg").string();
+    std::ofstream(svg) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30">)"
+                          R"(<circle cx="20" cy="15" r="14" fill="#ff8800" fill-opacity="0.6"/>)"
+                          R"(<rect x="2" y="2" width="36" height="8" fill="#2255ff"/></svg>)";
+    auto sprite = engine::Sprite::FromFile(svg, "glow");
+    ASSERT_TRUE(sprite);
+
+    auto quad = [&](Rect r, Color c, bool pictured, engine::Affine t = {}) {
+        DrawItem item;
+        item.space = DrawSpace::Screen;
+        item.rect = r;
+        item.color = c;
+        item.transform = t;
+        item.sprite = pictured ? sprite.get() : nullptr;
+        return item;
+    };
+    DrawItem push;
+    push.kind = DrawItemKind::PushClip;
+    push.space = DrawSpace::Screen;
+    push.rect = {10, 10, 100, 80};
+    DrawItem pop;
+    pop.kind = DrawItemKind::PopClip;
+    DrawItem label;
+    label.kind = DrawItemKind::Text;
+    label.space = DrawSpace::Screen;
+    label.rect = {0, 90, 160, 30};
+    label.text = "Tap";
+    label.fontSize = 20;
+    label.color = {0.2f, 0.1f, 0.05f, 1};
+
+    auto frame = [&](float x, bool cardShown) {
+        DrawList l;
+        l.clearColor = {0.9f, 0.85f, 0.7f, 1};
+        l.items = {quad({0, 0, 160, 120}, Color::White(), true),    // the kitchen
+                   quad({20, 20, 60, 40}, {1, 1, 1, 0.8f}, true),  // a still picture
+                   push,
+                   quad({0, 0, 150, 30}, {0, 0.6f, 0.2f, 0.7f}, false),
+                   quad({x, 30, 30, 30}, {1, 1, 1, 1}, true,
+                        engine::Affine::TRS({0, 0}, x, {1, 1})),  // a moving, turning piece
+                   pop,
+                   quad({30, 25, 50, 40}, {0.3f, 0.3f, 1, 0.5f}, false),  // over the moving piece
+                   label};  // after it, but clear of it
+        DrawList overlay;
+        if (cardShown)
+            overlay.items = {quad({100, 60, 50, 40}, {0.1f, 0.1f, 0.1f, 0.5f}, false)};
+        return std::make_pair(l, overlay);
+    };
+    auto pixels = [](SDL_Surface* s) {
+        const auto* p = static_cast<const unsigned char*>(s->pixels);
+        return std::vector<unsigned char>(p, p + static_cast<std::size_t>(s->pitch) * s->h);
+    };
+    struct Step {
+        float x;
+        bool card;
+        bool drawn;
+    };
+    const Step steps[] = {{40, false, true}, {41, false, true}, {42.5f, false, true},
+                          {42.5f, false, false}, {43, true, true}, {43, true, false},
+                          {44, false, true}};
+    int kept = 0;
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.x);
+        const auto [l, overlay] = frame(st.x, st.card);
+        EXPECT_EQ(framed.presenter->DrawFrame(l, overlay), st.drawn);
+        whole.presenter->Draw(l);
+        if (!overlay.items.empty())
+            whole.presenter->DrawOver(overlay);
+        SDL_RenderFlush(framed.renderer);
+        SDL_RenderFlush(whole.renderer);
+        EXPECT_TRUE(pixels(framed.surface) == pixels(whole.surface));
+        kept = std::max(kept, framed.presenter->LastFrame().cachedItems);
+    }
+    EXPECT_EQ(kept, 3) << "the kitchen, the still picture and the label; not what is clipped or "
+                          "lies over the moving piece";
+    framed.presenter->Invalidate();
+    const auto [l, overlay] = frame(44, false);
+    EXPECT_TRUE(framed.presenter->DrawFrame(l, overlay)) << "after Invalidate the frame is drawn";
+    std::filesystem::remove_all(dir);
+}

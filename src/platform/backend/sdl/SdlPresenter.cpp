@@ -192,6 +192,110 @@ void Unpremultiply(const unsigned char* src, int srcStride, SDL_Surface* dst) {
     }
 }
 
+/// What decides an item's pixels, held past the frame that made it (the
+/// sprite by its file and region, since the sprite itself may be gone).
+struct ItemKey {
+    DrawItemKind kind = DrawItemKind::Quad;
+    Affine m;
+    Color color;
+    Rect rect;
+    bool hasSprite = false;
+    std::string texturePath;
+    Rect spriteRect;
+    std::vector<DrawVertex> vertices;
+    std::vector<std::uint16_t> indices;
+    std::string text;
+    std::string font;
+    float fontSize = 0;
+    TextAlign align = TextAlign::MiddleCenter;
+    bool richText = false;
+
+    void Set(const DrawItem& item, const Affine& toScreen) {
+        kind = item.kind;
+        m = toScreen;
+        color = item.color;
+        rect = item.rect;
+        hasSprite = item.sprite != nullptr;
+        if (hasSprite) {
+            texturePath = item.sprite->texturePath();
+            spriteRect = item.sprite->rect();
+        } else {
+            texturePath.clear();
+            spriteRect = {};
+        }
+        vertices.assign(item.vertices.begin(), item.vertices.end());
+        indices.assign(item.indices.begin(), item.indices.end());
+        text = item.text;
+        font = item.font;
+        fontSize = item.fontSize;
+        align = item.align;
+        richText = item.richText;
+    }
+};
+
+bool Same(const Affine& a, const Affine& b) {
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
+bool Same(Color a, Color b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+bool Same(Rect a, Rect b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+bool Same(const DrawVertex& a, const DrawVertex& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y && a.uv.x == b.uv.x &&
+           a.uv.y == b.uv.y && Same(a.color, b.color);
+}
+bool Same(const ItemKey& a, const ItemKey& b) {
+    return a.kind == b.kind && Same(a.m, b.m) && Same(a.color, b.color) && Same(a.rect, b.rect) &&
+           a.hasSprite == b.hasSprite && a.texturePath == b.texturePath &&
+           Same(a.spriteRect, b.spriteRect) && a.fontSize == b.fontSize && a.align == b.align &&
+           a.richText == b.richText && a.text == b.text && a.font == b.font &&
+           a.indices == b.indices && a.vertices.size() == b.vertices.size() &&
+           std::equal(a.vertices.begin(), a.vertices.end(), b.vertices.begin(),
+                      [](const DrawVertex& x, const DrawVertex& y) { return Same(x, y); });
+}
+
+/// One frame as it was drawn: its size, clear colour and items, the list's first.
+struct FrameKey {
+    int w = 0, h = 0;
+    Color clear;
+    std::size_t listItems = 0;
+    std::vector<ItemKey> items;  ///< grows only; `count` are in use
+    std::size_t count = 0;
+
+    void Build(const DrawList& list, const DrawList& overlay, int width, int height) {
+        w = width;
+        h = height;
+        clear = list.clearColor;
+        listItems = list.items.size();
+        count = 0;
+        auto add = [this](const DrawList& l) {
+            for (const DrawItem& item : l.items) {
+                if (count == items.size())
+                    items.emplace_back();
+                items[count++].Set(item, item.space == DrawSpace::World
+                                             ? l.worldToScreen * item.transform
+                                             : item.transform);
+            }
+        };
+        add(list);
+        add(overlay);
+    }
+    bool SameFrame(const FrameKey& o) const {
+        return w == o.w && h == o.h && Same(clear, o.clear) && count == o.count &&
+               listItems == o.listItems && SamePrefix(o, count) == count;
+    }
+    /// How many of the first `limit` items are the same in both.
+    std::size_t SamePrefix(const FrameKey& o, std::size_t limit) const {
+        limit = std::min({limit, count, o.count});
+        std::size_t k = 0;
+        while (k < limit && Same(items[k], o.items[k]))
+            ++k;
+        return k;
+    }
+};
+
 struct TextLine {
     std::vector<TextRun> runs;
 };
@@ -313,6 +417,20 @@ struct SdlPresenter::Impl {
     std::vector<SDL_Vertex> verts;
     std::vector<int> indices;
 
+    // The last frame drawn, and the start of the list kept in `kept`.
+    bool lastValid = false;
+    FrameKey last, cur;
+    SDL_Texture* kept = nullptr;
+    int keptW = 0, keptH = 0;
+    Color keptClear;
+    std::size_t keptCount = 0;
+    std::vector<ItemKey> keptItems;
+    std::vector<std::size_t> keepIdx, lastKeepIdx, keptIdx;
+    std::vector<char> keepMask, eligible, lastEligible;
+    std::vector<SDL_FRect> live, boxes, candidates;
+    std::vector<int> depthAt;
+    SdlPresenter::FrameStats stats;
+
     Impl(SDL_Renderer* r, SdlPresenterSettings s)
         : renderer(r),
           settings(std::move(s)),
@@ -321,6 +439,7 @@ struct SdlPresenter::Impl {
           fallbackPaths(PresentFallbacks(settings)) {}
 
     ~Impl() {
+        DropKept();
         pictures.Clear();
         texts.Clear();
         fonts.Clear();
@@ -574,7 +693,8 @@ struct SdlPresenter::Impl {
         return t ? texts.Put(key, t, w, h) : nullptr;
     }
 
-    void DrawText(const DrawItem& item, const Affine& m) {
+    /// Draws the text, or with `box` only grows it by where the text's pixels go.
+    void DrawText(const DrawItem& item, const Affine& m, SDL_FRect* box = nullptr) {
         if (!ttfStarted || item.text.empty() || item.fontSize <= 0)
             return;
         const float unit = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
@@ -635,6 +755,12 @@ struct SdlPresenter::Impl {
                                                     {{x + p.w, y}, {1, 0}, p.color},
                                                     {{x + p.w, y + p.h}, {1, 1}, p.color},
                                                     {{x, y + p.h}, {0, 1}, p.color}};
+                if (box) {
+                    for (const DrawVertex& v : vs)
+                        Grow(*box, ToScreen(m, v.position));
+                    x += p.w;
+                    continue;
+                }
                 verts.clear();
                 indices = {0, 1, 2, 0, 2, 3};
                 for (const DrawVertex& v : vs)
@@ -645,6 +771,42 @@ struct SdlPresenter::Impl {
             }
             top -= line.height;
         }
+    }
+
+    static void Grow(SDL_FRect& box, SDL_FPoint p) {
+        if (box.w < 0) {
+            box = {p.x, p.y, 0, 0};
+            return;
+        }
+        const float x1 = std::max(box.x + box.w, p.x), y1 = std::max(box.y + box.h, p.y);
+        box.x = std::min(box.x, p.x);
+        box.y = std::min(box.y, p.y);
+        box.w = x1 - box.x;
+        box.h = y1 - box.y;
+    }
+
+    /// Where an item's pixels can go on the screen (w < 0: nowhere).
+    SDL_FRect Bounds(const DrawItem& item, const Affine& m) {
+        SDL_FRect box{0, 0, -1, -1};
+        switch (item.kind) {
+            case DrawItemKind::Quad: {
+                const Rect r = item.rect;
+                for (Vector2 p : {Vector2{r.xMin(), r.yMin()}, Vector2{r.xMax(), r.yMin()},
+                                  Vector2{r.xMax(), r.yMax()}, Vector2{r.xMin(), r.yMax()}})
+                    Grow(box, ToScreen(m, p));
+                break;
+            }
+            case DrawItemKind::Mesh:
+                for (const DrawVertex& v : item.vertices)
+                    Grow(box, ToScreen(m, v.position));
+                break;
+            case DrawItemKind::Text:
+                DrawText(item, m, &box);
+                break;
+            default:
+                break;
+        }
+        return box;
     }
 
     void PushClip(const DrawItem& item, const Affine& m) {
@@ -692,7 +854,19 @@ struct SdlPresenter::Impl {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         clips.clear();
         ApplyClip();
-        for (const DrawItem& item : list.items) {
+        DrawRange(list, 0, list.items.size());
+        clips.clear();
+        ApplyClip();
+    }
+
+    /// Items [begin, end) of `list` with the clip stack as it stands, but those
+    /// `skip` marks.
+    void DrawRange(const DrawList& list, std::size_t begin, std::size_t end,
+                   const std::vector<char>* skip = nullptr) {
+        for (std::size_t i = begin; i < end && i < list.items.size(); ++i) {
+            if (skip && i < skip->size() && (*skip)[i])
+                continue;
+            const DrawItem& item = list.items[i];
             const Affine m = item.space == DrawSpace::World ? list.worldToScreen * item.transform
                                                             : item.transform;
             switch (item.kind) {
@@ -713,8 +887,216 @@ struct SdlPresenter::Impl {
                     break;
             }
         }
+    }
+
+    void DropKept() {
+        if (kept)
+            SDL_DestroyTexture(kept);
+        kept = nullptr;
+        keptCount = 0;
+    }
+
+    bool KeepsStart() const {
+        SDL_RendererInfo info{};
+        return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
+               (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    }
+
+    Uint32 KeptFormat() const {
+        if (settings.keptStartFormat != 0)
+            return settings.keptStartFormat;
+        if (SDL_Window* w = SDL_RenderGetWindow(renderer))
+            return SDL_GetWindowPixelFormat(w);
+        return SDL_PIXELFORMAT_ARGB8888;
+    }
+
+    /// Whether the kept texture still stands for items of this frame: each
+    /// kept item is there unchanged, outside clips, and clear of every item
+    /// before it that is drawn afresh. Marks the kept items in `keepMask`.
+    bool KeptStillHolds(const DrawList& list) {
+        if (!kept || keptW != cur.w || keptH != cur.h || !Same(keptClear, cur.clear))
+            return false;
+        keepMask.assign(list.items.size(), 0);
+        for (std::size_t j = 0; j < keptCount; ++j) {
+            const std::size_t i = keptIdx[j];
+            if (i >= cur.listItems || !Same(keptItems[j], cur.items[i]) || depthAt[i] != 0)
+                return false;
+            keepMask[i] = 1;
+        }
+        live.clear();
+        for (std::size_t i = 0; i < list.items.size(); ++i) {
+            if (boxes[i].w < 0)
+                continue;
+            if (!keepMask[i]) {
+                live.push_back(boxes[i]);
+            } else if (!Clear(boxes[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool Clear(const SDL_FRect& box) const { return ClearOf(box, live); }
+
+    /// Draws the items `keepIdx` names into the kept texture, from the clear colour.
+    bool Keep(const DrawList& list) {
+        if (!kept || keptW != cur.w || keptH != cur.h) {
+            DropKept();
+            kept = SDL_CreateTexture(renderer, KeptFormat(), SDL_TEXTUREACCESS_TARGET, cur.w, cur.h);
+            if (!kept)
+                return false;
+            keptW = cur.w;
+            keptH = cur.h;
+        }
+        if (SDL_SetRenderTarget(renderer, kept) != 0) {
+            DropKept();
+            return false;
+        }
+        const SDL_Color c = ToSdl(list.clearColor);
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
+        SDL_RenderClear(renderer);
+        SDL_GetRendererOutputSize(renderer, &outW, &outH);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         clips.clear();
         ApplyClip();
+        keptItems.clear();
+        keptIdx = keepIdx;
+        for (std::size_t i : keepIdx) {
+            DrawRange(list, i, i + 1);
+            keptItems.push_back(cur.items[i]);
+        }
+        SDL_SetRenderTarget(renderer, nullptr);
+        keptClear = list.clearColor;
+        keptCount = keepIdx.size();
+        return true;
+    }
+
+    /// Each item's screen box (w < 0: draws nothing) and clip depth.
+    void MeasureItems(const DrawList& list) {
+        boxes.resize(list.items.size());
+        depthAt.resize(list.items.size());
+        outW = cur.w;
+        outH = cur.h;
+        int depth = 0;
+        for (std::size_t i = 0; i < list.items.size(); ++i) {
+            const DrawItem& item = list.items[i];
+            boxes[i] = {0, 0, -1, -1};
+            if (item.kind == DrawItemKind::PushClip)
+                ++depth;
+            depthAt[i] = depth;
+            if (item.kind == DrawItemKind::PopClip)
+                depth = std::max(0, depth - 1);
+            if (item.kind == DrawItemKind::PushClip || item.kind == DrawItemKind::PopClip)
+                continue;
+            const Affine m = item.space == DrawSpace::World ? list.worldToScreen * item.transform
+                                                            : item.transform;
+            const SDL_FRect box = Bounds(item, m);
+            // Rounding and the rasterisers' edges reach a pixel or so past the box.
+            if (box.w >= 0)
+                boxes[i] = {box.x - 2, box.y - 2, box.w + 4, box.h + 4};
+        }
+    }
+
+    /// The items to draw once into the kept texture and copy: still since the
+    /// last frame, outside every clip, and touching no pixel of an item before
+    /// them that is drawn afresh (so drawing them first changes nothing). To
+    /// keep the choice steady while pieces move, an item is chosen only when it
+    /// could be kept in the last frame too. Fills `keepIdx` and `keepMask`.
+    void ChooseKept(const DrawList& list) {
+        eligible.assign(list.items.size(), 0);
+        keepMask.assign(list.items.size(), 0);
+        keepIdx.clear();
+        std::vector<SDL_FRect>& notChosen = live;
+        notChosen.clear();
+        candidates.clear();
+        for (std::size_t i = 0; i < list.items.size(); ++i) {
+            if (boxes[i].w < 0)
+                continue;
+            const bool still = i < last.listItems && Same(cur.items[i], last.items[i]);
+            const bool clear = Clear(boxes[i]);
+            // Could be kept on its own: nothing that changed lies under it.
+            const bool couldKeep = still && depthAt[i] == 0 && ClearOf(boxes[i], candidates);
+            if (couldKeep)
+                eligible[i] = 1;
+            else
+                candidates.push_back(boxes[i]);
+            if (couldKeep && clear && i < lastEligible.size() && lastEligible[i]) {
+                keepMask[i] = 1;
+                keepIdx.push_back(i);
+            } else {
+                notChosen.push_back(boxes[i]);
+            }
+        }
+    }
+
+    static bool ClearOf(const SDL_FRect& box, const std::vector<SDL_FRect>& others) {
+        for (const SDL_FRect& l : others)
+            if (!(box.x >= l.x + l.w || l.x >= box.x + box.w || box.y >= l.y + l.h ||
+                  l.y >= box.y + box.h))
+                return false;
+        return true;
+    }
+
+    bool DrawFrame(const DrawList& list, const DrawList& overlay) {
+        stats = {};
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        cur.Build(list, overlay, w, h);
+        if (lastValid && cur.SameFrame(last)) {
+            stats.skipped = true;
+            return false;
+        }
+        bool useKept = false;
+        const bool comparable =
+            lastValid && cur.w == last.w && cur.h == last.h && Same(cur.clear, last.clear);
+        eligible.clear();
+        if (KeepsStart() && comparable) {
+            MeasureItems(list);
+            ChooseKept(list);
+            const std::vector<char> chosen = keepMask;
+            useKept = KeptStillHolds(list);
+            // Kept anew once the same choice has held for two frames running, when
+            // the kept texture no longer stands or more can be kept.
+            if ((!useKept || keepIdx.size() > keptCount) && !keepIdx.empty() &&
+                keepIdx == lastKeepIdx) {
+                keepMask = chosen;
+                useKept = stats.cacheRebuilt = Keep(list);
+            }
+        }
+        if (!useKept)
+            DropKept();
+        SDL_RenderSetClipRect(renderer, nullptr);
+        if (useKept) {
+            SDL_SetTextureBlendMode(kept, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer, kept, nullptr, nullptr);
+            SDL_GetRendererOutputSize(renderer, &outW, &outH);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            clips.clear();
+            ApplyClip();
+            DrawRange(list, 0, list.items.size(), &keepMask);
+            clips.clear();
+            ApplyClip();
+            stats.cachedItems = static_cast<int>(keptCount);
+            stats.drawnItems = static_cast<int>(list.items.size() - keptCount);
+        } else {
+            const SDL_Color c = ToSdl(list.clearColor);
+            SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
+            SDL_RenderClear(renderer);
+            DrawItems(list);
+            stats.drawnItems = static_cast<int>(list.items.size());
+        }
+        if (!overlay.items.empty()) {
+            DrawItems(overlay);
+            stats.drawnItems += static_cast<int>(overlay.items.size());
+        }
+        std::swap(last, cur);
+        if (!eligible.empty()) {
+            std::swap(lastEligible, eligible);
+            std::swap(lastKeepIdx, keepIdx);
+        }
+        lastValid = true;
+        return true;
     }
 };
 
@@ -742,6 +1124,19 @@ void SdlPresenter::Draw(const DrawList& list) {
 
 void SdlPresenter::DrawOver(const DrawList& list) {
     m_Impl->DrawItems(list);
+}
+
+bool SdlPresenter::DrawFrame(const DrawList& list, const DrawList& overlay) {
+    return m_Impl->DrawFrame(list, overlay);
+}
+
+void SdlPresenter::Invalidate() {
+    m_Impl->lastValid = false;
+    m_Impl->DropKept();
+}
+
+const SdlPresenter::FrameStats& SdlPresenter::LastFrame() const {
+    return m_Impl->stats;
 }
 
 bool SdlPresenter::SaveScreenshot(const std::string& path) {

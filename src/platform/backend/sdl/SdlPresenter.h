@@ -32,6 +32,10 @@ struct SdlPresenterSettings {
     std::size_t textBudget = 6u << 20;
     /// Largest side of a rasterised picture, in pixels.
     int maxPictureSide = 4096;
+    /// Pixel format of the texture that keeps the frame's unchanged start: the
+    /// format of what the renderer draws on (0: the window's, else ARGB8888).
+    /// Only the software renderer keeps one, where copying it back is exact.
+    unsigned int keptStartFormat = 0;
 };
 
 /// Text measured with the window's font, so the UI lays text out as it draws.
@@ -64,6 +68,25 @@ class SdlPresenter {
 
     /// Clears to the list's clear colour and draws its items.
     void Draw(const DrawList& list);
+    /// The window's frame: `list`, then `overlay` over it, unless both are the
+    /// same as in the frame drawn last, when nothing is drawn and false comes
+    /// back (the renderer still holds that frame; the caller need not present).
+    /// The unchanged start of the list (the kitchen, a still panel) is kept in a
+    /// texture of the window's own format and copied, so the pixels are the
+    /// same as drawing every item.
+    bool DrawFrame(const DrawList& list, const DrawList& overlay);
+    /// Forgets the last frame and the kept start: the next DrawFrame draws all
+    /// (after an expose, or before reading the frame back).
+    void Invalidate();
+
+    /// What the last DrawFrame did, for benchmarks and tests.
+    struct FrameStats {
+        bool skipped = false;
+        int cachedItems = 0;  ///< items copied from the kept start
+        int drawnItems = 0;   ///< items drawn one by one
+        bool cacheRebuilt = false;
+    };
+    const FrameStats& LastFrame() const;
     /// Draws the items over what is there (overlays).
     void DrawOver(const DrawList& list);
     /// Writes what the renderer holds now (before present) as a PNG; false, logged, on failure.

@@ -131,7 +131,9 @@ bool SdlWindow::Open() {
                     (info.name ? info.name : "?") + " (" + SDL_GetCurrentVideoDriver() + ")";
     Log("SDL " + m_Description);
 
-    m_Presenter = std::make_unique<SdlPresenter>(m_Renderer);
+    SdlPresenterSettings presenter;
+    presenter.keptStartFormat = SDL_GetWindowPixelFormat(m_Window);
+    m_Presenter = std::make_unique<SdlPresenter>(m_Renderer, presenter);
     m_Metrics = std::make_shared<TtfFontMetrics>();
     if (m_Metrics->ok())
         SetFontMetrics(m_Metrics);
@@ -286,6 +288,13 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
                     UpdateSize();
+                    if (m_Presenter)
+                        m_Presenter->Invalidate();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    // What was on the window may be gone: the next frame is drawn whole.
+                    if (m_Presenter)
+                        m_Presenter->Invalidate();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     LiftEverything();
@@ -455,20 +464,25 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
     }
 }
 
-void SdlWindow::DrawFrame() {
-    m_Presenter->Draw(DrawList::Current());
-    DrawList overlay;
-    m_Overlay.Build(overlay, m_PixelW, m_PixelH);
-    if (!overlay.items.empty())
-        m_Presenter->DrawOver(overlay);
+bool SdlWindow::DrawFrame() {
+    m_FrameOverlay.Clear();
+    m_Overlay.Build(m_FrameOverlay, m_PixelW, m_PixelH);
+    return m_Presenter->DrawFrame(DrawList::Current(), m_FrameOverlay);
 }
 
 void SdlWindow::Present() {
     if (!m_Renderer)
         return;
-    DrawFrame();
-    if (!m_Settings.screenshotPath.empty() && m_Settings.screenshotAt >= 0 && !m_ShotTaken &&
-        Time::TimeSinceStart() + 1e-9 >= m_Settings.screenshotAt) {
+    const bool shotDue = !m_Settings.screenshotPath.empty() && m_Settings.screenshotAt >= 0 &&
+                         !m_ShotTaken &&
+                         Time::TimeSinceStart() + 1e-9 >= m_Settings.screenshotAt;
+    // A frame read back is drawn whole, whatever the renderer holds.
+    if (shotDue)
+        m_Presenter->Invalidate();
+    // A frame the same as the one on the screen is neither drawn nor presented.
+    if (!DrawFrame())
+        return;
+    if (shotDue) {
         m_Presenter->SaveScreenshot(m_Settings.screenshotPath);
         m_ShotTaken = true;
     }
@@ -483,6 +497,7 @@ void SdlWindow::Finish() {
         Log("screenshot: the run ended before " + std::to_string(m_Settings.screenshotAt) +
             " s of game time; writing its last frame");
     // The last frame was presented already; draw it again to read it before presenting.
+    m_Presenter->Invalidate();
     DrawFrame();
     m_Presenter->SaveScreenshot(m_Settings.screenshotPath);
     m_ShotTaken = true;

@@ -12,6 +12,7 @@
 #include "backend/sdl/DesktopOverlay.h"
 #include "backend/sdl/KeyboardThumbs.h"
 #include "engine/Engine.h"
+#include "render/DrawList.h"
 
 union SDL_Event;
 struct SDL_Window;
@@ -99,7 +100,8 @@ class SdlWindow : public Backend {
     void SavePlace() const;
     /// A finger's place (0..1 of the window) in the picture's pixels.
     Vector2 FingerToScreen(float x, float y) const;
-    void DrawFrame();
+    /// False when the frame is the one on the screen already.
+    bool DrawFrame();
     Vector2 MouseToScreen(int x, int y) const;
     void LiftEverything();
 
@@ -122,6 +124,7 @@ class SdlWindow : public Backend {
     /// The window's place and size before full screen.
     int m_PlaceX = 0, m_PlaceY = 0, m_PlaceW = 0, m_PlaceH = 0;
     std::map<long long, int> m_Fingers;
+    DrawList m_FrameOverlay;
     KeyboardThumbs m_Thumbs;
     DesktopOverlay m_Overlay;
 };

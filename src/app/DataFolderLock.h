@@ -8,7 +8,7 @@
 
 namespace app {
 
-/// Exit code of a start on a data folder another game is using.
+/// Exit code of a start on a data folder another game process is using.
 constexpr int kDataFolderInUse = 4;
 
 class DataFolderLock {
@@ -31,6 +31,7 @@ class DataFolderLock {
 
   private:
     int m_Fd = -1;
+    std::string m_Key;  ///< the folder, as this process's table of held locks knows it
     bool m_HeldByOther = false;
 };
 

@@ -198,6 +198,23 @@ TEST_F(ChildRuns, ASecondGameOnAFolderInUseSaysSoAndLeavesTheSaveAlone) {
     EXPECT_EQ(third.Wait(), 0) << Err("third.err");
 }
 
+TEST_F(ChildRuns, TheLockIsSharedWithinAProcessAndHeldUntilItsLastUserGoes) {
+    // As when a test makes its next app before the last one is gone.
+    auto first = std::make_unique<app::DataFolderLock>();
+    auto second = std::make_unique<app::DataFolderLock>();
+    std::string error;
+    ASSERT_TRUE(first->Acquire((m_Dir / "data").string(), error)) << error;
+    ASSERT_TRUE(second->Acquire((m_Dir / "data" / ".").string(), error)) << error;
+    first.reset();
+    {
+        Child other(Args({"--frames", "2"}), m_Dir / "other.err");
+        EXPECT_EQ(other.Wait(), app::kDataFolderInUse);
+    }
+    second.reset();
+    Child other(Args({"--frames", "2"}), m_Dir / "other.err");
+    EXPECT_EQ(other.Wait(), 0) << Err("other.err");
+}
+
 TEST_F(ChildRuns, KilledAtRandomMomentsTheSaveAlwaysParsesAndCoinsNeverGoBack) {
     const std::string demo =
         (fs::path(CATGAME_RESOURCE_DIR) / ".." / "tools" / "scripts" / "demo.json").string();

@@ -150,6 +150,7 @@ void PlayerDataMgr::InitExisting(PlayerData saved) {
     MendAgainstCatalogues();
     m_LastWritten = m_PlayerData;
     m_LastPacedWrite.reset();
+    m_RecordPath = SaveFilePath();
 }
 
 void PlayerDataMgr::InitNewPlayer() {
@@ -177,6 +178,7 @@ void PlayerDataMgr::InitNewPlayer() {
     m_PlayerData.guideState = 1;
     m_LastWritten = m_PlayerData;
     m_LastPacedWrite.reset();
+    m_RecordPath = SaveFilePath();
 }
 
 // A save outlives catalogue updates: songs and skins may have come or gone
@@ -250,6 +252,10 @@ bool PlayerDataMgr::SaveData() {
 
 bool PlayerDataMgr::SaveIfChanged(double now) {
     if (!m_HasRecord || m_KeepBrokenSave || m_PlayerData == m_LastWritten)
+        return false;
+    // A record read or built for another data folder (a new world started in
+    // the same process before its own start-up has loaded) is not this one's.
+    if (m_RecordPath != SaveFilePath())
         return false;
     // A clock that went back belongs to a new world: the interval is over.
     if (m_LastPacedWrite && now >= *m_LastPacedWrite && now - *m_LastPacedWrite < kSaveInterval)

@@ -137,6 +137,7 @@ class PlayerDataMgr : public SingletonData<PlayerDataMgr> {
     /// The record as last written or read; a difference is a change to write.
     PlayerData m_LastWritten;
     std::optional<double> m_LastPacedWrite;
+    std::string m_RecordPath;  ///< the save file the record was read or built for
     std::string m_LastSaveError;
     int m_SaveCount = 0;
 };

@@ -595,6 +595,15 @@ TEST_F(PlayerDataMgrTest, ChangesAreWrittenAtMostOnceASecond) {
     EXPECT_FALSE(Player()->SaveIfChanged(41.5));
     EXPECT_TRUE(Player()->SaveIfChanged(42.0));
     EXPECT_EQ(coins(), 1245);
+
+    // A new world on another folder, before its start-up loaded: the old
+    // record is not written there.
+    const std::filesystem::path other = dir / "other";
+    std::filesystem::create_directory(other);
+    engine::Application::SetPersistentDataPath(other.string());
+    Player()->OnAddCoin(1);
+    EXPECT_FALSE(Player()->SaveIfChanged(50.0));
+    EXPECT_TRUE(std::filesystem::is_empty(other));
 }
 
 }  // namespace

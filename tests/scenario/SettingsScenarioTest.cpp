@@ -60,16 +60,20 @@ TEST_F(ScriptedRun, ThePlayerTunesTheSettingsAndTheSaveKeepsThemOverARestart) {
     EXPECT_EQ(save["hasRated"], 1);
     EXPECT_EQ(save["hasRecommend"], 1);
 
-    // Next start: the switch is still off and the rate button does nothing.
+    // Next start: the switch is still off, the rate button does nothing, and
+    // the back key leaves as the home button does.
     ASSERT_EQ(Play(json::parse(R"([
         {"waitPanel": "UiMainPanel"}, {"wait": 0.5},
         {"tap": "UiMainPanel/SettingBtn"}, {"waitPanel": "SettingPanel"}, {"wait": 0.5},
-        {"tap": "SettingPanel/RateAndReviewlBtn"}, {"wait": 0.5}, {"quit": true}])")),
+        {"tap": "SettingPanel/RateAndReviewlBtn"}, {"wait": 0.5},
+        {"key": "back"}, {"waitPanel": "SettingPanel", "closed": true},
+        {"waitPanel": "UiMainPanel"}, {"quit": true}])")),
               0);
     EXPECT_TRUE(PanelOps("RateUsPanel", "open").empty());
     auto* settings = UIManager::Instance()->GetPanel<DemoLogic::SettingPanel>();
     ASSERT_TRUE(settings && settings->CtrlView());
-    EXPECT_TRUE(settings->CtrlView()->SoundCloseIcon->activeInHierarchy());
+    EXPECT_TRUE(settings->CtrlView()->SoundCloseIcon->activeSelf()) << "shown while it was open";
+    EXPECT_FALSE(UIManager::Instance()->IsOpen(settings));
     save = Save();
     EXPECT_EQ(save["openEffectSound"], 0);
     EXPECT_EQ(save["hasRated"], 1);

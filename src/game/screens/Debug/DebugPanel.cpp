@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "assets/ComponentRegistry.h"
 #include "core/EventManager.h"
 #include "core/UIConst.h"
 #include "gameplay/GameDataMgr.h"
@@ -33,7 +34,8 @@ void DebugPanelCtrl::BindWidgets(WidgetBinder& b) {
 
 DebugPanel::DebugPanel(ParamPtr param)
     : UIBasePanel(
-          UIBasePanelCtrl::RegisteredFor<DebugPanelCtrl>(UIConst::DebugPanel, "DebugPanelCtrl"),
+          (engine::ComponentRegistry::Register<DebugBtn>("DebugBtn"),
+           UIBasePanelCtrl::RegisteredFor<DebugPanelCtrl>(UIConst::DebugPanel, "DebugPanelCtrl")),
           std::move(param)) {}
 
 std::optional<float> DebugPanel::ParseNumber(const std::string& text) {

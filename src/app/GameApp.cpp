@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "AppBackend.h"
 #include "assets/Template.h"
 #include "backend/headless/HeadlessBackend.h"

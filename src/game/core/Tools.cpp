@@ -1,5 +1,7 @@
 #include "core/Tools.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cxxabi.h>
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -11,13 +11,9 @@
 #include <string_view>
 #include <vector>
 
-namespace DemoLogic::Json {
+#include "data/JsonFwd.h"
 
-/// A parsed document (read side).
-using Value = nlohmann::json;
-/// A document being written: keys keep the order they were added in, so files
-/// and analytics texts come out the same every time.
-using Writer = nlohmann::ordered_json;
+namespace DemoLogic::Json {
 
 /// `text` without a leading UTF-8 byte-order mark (EF BB BF), if it has one.
 std::string_view SkipBom(std::string_view text);

@@ -1,5 +1,7 @@
 #include "data/MusicListDataMgr.h"
 
+#include "data/Json.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>

@@ -1,5 +1,7 @@
 #include "data/StoreDataMgr.h"
 
+#include "data/Json.h"
+
 #include "core/Tools.h"
 #include "data/PlayerDataMgr.h"
 #include "engine/Log.h"

@@ -3,6 +3,7 @@
 // 120 bpm, run headless at 60 frames per second.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <string>

@@ -394,19 +394,7 @@ std::string UpperFirst(std::string s) {
 // ---- Safe invocation and logging -------------------------------------------
 
 void Tools::LogNotifyFailure(std::exception_ptr error) {
-    std::string text;
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& ex) {
-        int status = 0;
-        const char* mangled = typeid(ex).name();
-        std::unique_ptr<char, void (*)(void*)> demangled(
-            abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-        text = std::string(status == 0 && demangled ? demangled.get() : mangled) + ": " + ex.what();
-    } catch (...) {
-        text = "unknown exception";
-    }
-    engine::LogError("action通知异常-->" + text);
+    engine::LogError("action通知异常-->" + engine::DescribeException(error));
 }
 
 void Tools::Debug(GlobalEnum::DebugColor dc, std::string_view str) {

@@ -66,14 +66,8 @@ std::string ShortTypeName(const std::type_info& type) {
 
 std::string TemplateValue<Color>::Read(TemplateValueRef j, Color& out) {
     if (j.IsString()) {
-        const std::string s = j.GetString();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#' ||
-            s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+        if (!ParseHexColor(j.GetString(), out))
             return "expected \"#RRGGBB\" or \"#RRGGBBAA\"";
-        auto channel = [&](size_t at) {
-            return static_cast<float>(std::strtol(s.substr(at, 2).c_str(), nullptr, 16)) / 255.f;
-        };
-        out = {channel(1), channel(3), channel(5), s.size() == 9 ? channel(7) : 1.f};
         return {};
     }
     float v[4] = {1, 1, 1, 1};

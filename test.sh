@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs every test; then the same
-# tests built with AddressSanitizer and UBSan. Exits non-zero on any failure.
+# tests built with Clang, and with AddressSanitizer and UBSan. Exits non-zero
+# on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/setup-deps.sh
@@ -18,6 +19,9 @@ run_suite() {
 
 echo "== plain build and tests"
 run_suite build/ci
+
+echo "== Clang build and tests"
+run_suite build/ci-clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
 echo "== AddressSanitizer and UBSan"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -8,6 +8,7 @@
 #include "assets/Resources.h"
 #include "assets/Template.h"
 #include "core/EventManager.h"
+#include "core/GameLayers.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -30,7 +31,7 @@ void BM_PlayFieldFrame(benchmark::State& state) {
     FoodSkinObjData::RegisterResourceLoader();
     engine::Screen::SetSize(1024, 2048);
     {
-        engine::Engine world;
+        engine::Engine world{DemoLogic::GameEngineConfig()};
         engine::LoadScene("Scenes/Game");
         GameRoot* root = GameRoot::Instance();
         EntityCtrl* spawner = root->EntityCtrl;

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "FuzzCommon.h"
 #include "engine/Engine.h"
 #include "engine/Object.h"

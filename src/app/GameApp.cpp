@@ -10,11 +10,14 @@
 
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "AppBackend.h"
 #include "assets/Template.h"
 #include "backend/headless/HeadlessBackend.h"
 #include "core/EventManager.h"
 #include "core/FEvent.h"
+#include "core/GameLayers.h"
 #include "core/Tools.h"
 #include "data/AudioOffsetSetting.h"
 #include "engine/Application.h"
@@ -117,7 +120,7 @@ class TerminalPolicy {
 }  // namespace
 
 GameApp::GameApp(AppOptions options) : m_Options(std::move(options)) {
-    m_Engine = std::make_unique<engine::Engine>();
+    m_Engine = std::make_unique<engine::Engine>(DemoLogic::GameEngineConfig());
     std::error_code ec;
     std::filesystem::create_directories(m_Options.dataDir, ec);
     if (ec)

@@ -15,9 +15,8 @@
 // where handlers must be isolated).
 
 #include <any>
-#include <charconv>
+#include <array>
 #include <cstddef>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,7 +24,7 @@
 #include <type_traits>
 #include <utility>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/Action.h"
 
@@ -44,36 +43,58 @@ struct IsAction : std::false_type {};
 template <class... A>
 struct IsAction<engine::Action<A...>> : std::true_type {};
 
-// A float goes through its shortest text so 0.1f reads 0.1 in the trace, not
-// 0.10000000149011612.
-inline nlohmann::json TraceFloat(float v) {
-    char buf[64];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, v);
-    if (ec != std::errc())
-        return static_cast<double>(v);
-    *end = '\0';
-    return std::strtod(buf, nullptr);
-}
+/// One broadcast argument as the trace writes it. The JSON is built in
+/// FEvent.cpp, so this header needs none: numbers, booleans and strings are
+/// kept as they are, an enumeration as its integer, a record by address with
+/// the to_json that writes it (valid for the broadcast only), a callback as null.
+struct TraceValue {
+    enum class Kind : unsigned char { Null, Bool, Int, UInt, Float, Double, Text, Record };
+    Kind kind = Kind::Null;
+    bool b = false;
+    long long i = 0;
+    unsigned long long u = 0;
+    double d = 0;
+    std::string text;
+    const void* record = nullptr;
+    void (*write)(nlohmann::json&, const void*) = nullptr;
+};
 
-/// One broadcast argument as the trace writes it.
 template <class T>
-nlohmann::json TraceArg(const T& v) {
-    if constexpr (IsAction<T>::value) {
-        return nullptr;
-    } else if constexpr (std::is_enum_v<T>) {
-        return static_cast<std::underlying_type_t<T>>(v);
-    } else if constexpr (std::is_same_v<T, float>) {
-        return TraceFloat(v);
-    } else {
-        return nlohmann::json(v);
-    }
+void WriteRecord(nlohmann::json& j, const void* record) {
+    to_json(j, *static_cast<const T*>(record));
 }
 
-template <class... Args>
-nlohmann::json TraceArgs(const Args&... args) {
-    nlohmann::json list = nlohmann::json::array();
-    (list.push_back(TraceArg(args)), ...);
-    return list;
+template <class T>
+TraceValue TraceArg(const T& v) {
+    TraceValue out;
+    if constexpr (IsAction<T>::value) {
+        out.kind = TraceValue::Kind::Null;
+    } else if constexpr (std::is_enum_v<T>) {
+        out = TraceArg(static_cast<std::underlying_type_t<T>>(v));
+    } else if constexpr (std::is_same_v<T, bool>) {
+        out.kind = TraceValue::Kind::Bool;
+        out.b = v;
+    } else if constexpr (std::is_same_v<T, float>) {
+        out.kind = TraceValue::Kind::Float;
+        out.d = v;
+    } else if constexpr (std::is_floating_point_v<T>) {
+        out.kind = TraceValue::Kind::Double;
+        out.d = static_cast<double>(v);
+    } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+        out.kind = TraceValue::Kind::Int;
+        out.i = v;
+    } else if constexpr (std::is_integral_v<T>) {
+        out.kind = TraceValue::Kind::UInt;
+        out.u = v;
+    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+        out.kind = TraceValue::Kind::Text;
+        out.text = std::string(std::string_view(v));
+    } else {
+        out.kind = TraceValue::Kind::Record;
+        out.record = &v;
+        out.write = &WriteRecord<T>;
+    }
+    return out;
 }
 
 }  // namespace detail
@@ -115,7 +136,7 @@ class FEventRegisterBase {
     std::shared_ptr<IRelease> _Subscribe(std::any cb);
 
     static bool HasBroadcastObserver() { return s_HasObserver; }
-    void NotifyBroadcastObserver(const nlohmann::json& args) const;
+    void NotifyBroadcastObserver(const detail::TraceValue* args, std::size_t count) const;
 
   private:
     class HandlerRemover;
@@ -149,8 +170,10 @@ class FEventRegister : public FEventRegisterBase {
     constexpr explicit FEventRegister(std::string_view name) : FEventRegisterBase(name) {}
 
     void _BroadCastEvent(Args... args) {
-        if (HasBroadcastObserver())
-            NotifyBroadcastObserver(detail::TraceArgs(args...));
+        if (HasBroadcastObserver()) {
+            const std::array<detail::TraceValue, sizeof...(Args)> values{detail::TraceArg(args)...};
+            NotifyBroadcastObserver(values.data(), values.size());
+        }
         const std::shared_ptr<const Callback> snapshot = _delegate;
         if (snapshot)
             (*snapshot)(args...);

@@ -26,8 +26,17 @@ struct GlobalEnum {
         TopUI = 5
     };
 
-    /// Kind of a chart note.
-    enum class NoteType : int32_t { Normal = 0, Long = 1, Stress = 2, Star = 3 };
+    /// Kind of a chart record: the four foods of a chart, then the records the
+    /// spawner adds to every track (the end marker, a coin, the coin rain).
+    enum class NoteType : int32_t {
+        Normal = 0,
+        Long = 1,
+        Stress = 2,
+        Star = 3,
+        End = 4,
+        Coin = 5,
+        CoinRain = 6
+    };
 
     /// Name() is the sprite atlas holding the cat-skin or food-skin pictures.
     enum class SpriteAtlasName : int32_t { ActorSkins = 0, FoodSkins = 1 };
@@ -91,7 +100,8 @@ struct GlobalEnum {
     static constexpr std::array<std::string_view, 2> kCanvasType{"UI2D", "DisUI"};
     static constexpr std::array<std::string_view, 6> kEntityLayer{"None",   "Default", "Mask",
                                                                   "Effect", "UI",      "TopUI"};
-    static constexpr std::array<std::string_view, 4> kNoteType{"Normal", "Long", "Stress", "Star"};
+    static constexpr std::array<std::string_view, 7> kNoteType{
+        "Normal", "Long", "Stress", "Star", "End", "Coin", "CoinRain"};
     static constexpr std::array<std::string_view, 2> kSpriteAtlasName{"ActorSkins", "FoodSkins"};
     static constexpr std::array<std::string_view, 2> kGameAudioTye{"Effect", "BGM"};
     static constexpr std::array<std::string_view, 12> kSpineAnimType{

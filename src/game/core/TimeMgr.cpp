@@ -58,39 +58,35 @@ bool TimeMgr::RemoveTask(const engine::Action<>& taskToRemove) {
     return true;
 }
 
-bool TimeMgr::PauseTask(const engine::Action<>& taskToRemove) {
-    if (taskList.empty() || !taskToRemove)
-        return false;
-    const int i = Find(taskToRemove);
+TimeMgr::TimeTask* TimeMgr::FindOrLog(const engine::Action<>& action, const char* notFound) {
+    if (taskList.empty() || !action)
+        return nullptr;
+    const int i = Find(action);
     if (i < 0) {
-        engine::LogError("没有找到该任务，暂停失败");
-        return false;
+        engine::LogError(notFound);
+        return nullptr;
     }
-    taskList[static_cast<size_t>(i)]->Setpause(true);
-    return true;
+    return taskList[static_cast<size_t>(i)].get();
+}
+
+bool TimeMgr::PauseTask(const engine::Action<>& taskToRemove) {
+    TimeTask* task = FindOrLog(taskToRemove, "没有找到该任务，暂停失败");
+    if (task)
+        task->Setpause(true);
+    return task != nullptr;
 }
 
 bool TimeMgr::ResumeTask(const engine::Action<>& taskToRemove) {
-    if (taskList.empty() || !taskToRemove)
-        return false;
-    const int i = Find(taskToRemove);
-    if (i < 0) {
-        engine::LogError("没有找到该任务，继续失败");
-        return false;
-    }
-    taskList[static_cast<size_t>(i)]->Setpause(false);
-    return true;
+    TimeTask* task = FindOrLog(taskToRemove, "没有找到该任务，继续失败");
+    if (task)
+        task->Setpause(false);
+    return task != nullptr;
 }
 
 bool TimeMgr::ResumeTask(const engine::Action<>& taskToRemove, float time) {
-    if (taskList.empty() || !taskToRemove)
+    TimeTask* task = FindOrLog(taskToRemove, "没有找到该任务，继续失败");
+    if (!task)
         return false;
-    const int i = Find(taskToRemove);
-    if (i < 0) {
-        engine::LogError("没有找到该任务，继续失败");
-        return false;
-    }
-    auto& task = taskList[static_cast<size_t>(i)];
     task->SettimeDelay(time);
     task->Setpause(false);
     return true;

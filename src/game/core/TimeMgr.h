@@ -67,6 +67,9 @@ class TimeMgr : public Singleton<TimeMgr> {
   private:
     /// Index of the first task whose callback equals `action`, or -1.
     int Find(const engine::Action<>& action) const;
+    /// The task of `action`; null, and `notFound` logged as an error, when
+    /// there is none (an empty list or a null action log nothing).
+    TimeTask* FindOrLog(const engine::Action<>& action, const char* notFound);
 
     std::vector<TaskPtr> taskList;
     std::vector<TaskPtr> willRemove;

@@ -5,6 +5,9 @@
 #include <exception>
 #include <limits>
 
+#include "core/Tools.h"
+#include "engine/Log.h"
+
 namespace DemoLogic::Json {
 namespace {
 
@@ -40,6 +43,24 @@ std::optional<Value> Parse(std::string_view text, std::string* error) {
             *error = e.what();
     }
     return std::nullopt;
+}
+
+std::optional<Value> ParseCatalogue(std::string_view text, std::string_view failLine,
+                                    std::string_view logPrefix, std::string_view logSuffix) {
+    if (text.empty()) {
+        Tools::Debug(GlobalEnum::DebugColor::Red, failLine);
+        return std::nullopt;
+    }
+    std::string error;
+    auto doc = Parse(text, &error);
+    if (doc && !doc->is_array())
+        error = std::string("a JSON ") + doc->type_name() + ", not an array";
+    if (!doc || !doc->is_array()) {
+        Tools::Debug(GlobalEnum::DebugColor::Red, failLine);
+        engine::LogError(std::string(logPrefix) + error + std::string(logSuffix));
+        return std::nullopt;
+    }
+    return doc;
 }
 
 int32_t ReadInt(const Value& obj, std::string_view key) {

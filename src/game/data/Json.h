@@ -11,13 +11,9 @@
 #include <string_view>
 #include <vector>
 
-namespace DemoLogic::Json {
+#include "data/JsonFwd.h"
 
-/// A parsed document (read side).
-using Value = nlohmann::json;
-/// A document being written: keys keep the order they were added in, so files
-/// and analytics texts come out the same every time.
-using Writer = nlohmann::ordered_json;
+namespace DemoLogic::Json {
 
 /// `text` without a leading UTF-8 byte-order mark (EF BB BF), if it has one.
 std::string_view SkipBom(std::string_view text);
@@ -55,6 +51,12 @@ std::vector<T> ReadList(const Value& array, ReadFn read, int* skipped = nullptr)
     }
     return out;
 }
+
+/// A catalogue's text (the song list, the store list) as a JSON array. Empty
+/// text gives nullopt after the red console line `failLine`; text that is not
+/// JSON, or not an array, also logs the error `logPrefix` + why + `logSuffix`.
+std::optional<Value> ParseCatalogue(std::string_view text, std::string_view failLine,
+                                    std::string_view logPrefix, std::string_view logSuffix = {});
 
 /// A float as the shortest decimal that reads back as the same float (0.1f is
 /// written 0.1, not 0.10000000149011612). Non-finite values are written as 0.

@@ -1,5 +1,7 @@
 #include "data/MusicData.h"
 
+#include "data/Json.h"
+
 namespace DemoLogic {
 
 MusicData MusicData::FromJson(const Json::Value& obj) {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "data/BaseTable.h"
-#include "data/Json.h"
+#include "data/JsonFwd.h"
 
 namespace DemoLogic {
 

@@ -1,5 +1,7 @@
 #include "data/MusicListDataMgr.h"
 
+#include "data/Json.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -44,20 +46,11 @@ std::string ShownScalar(const Json::Value& v) {
 }  // namespace
 
 void MusicListDataMgr::OnInit(const std::string& content) {
-    if (content.empty()) {
-        Tools::Debug(GlobalEnum::DebugColor::Red, "音乐列表获得失败");
+    const auto doc = Json::ParseCatalogue(content, "音乐列表获得失败",
+                                          "MusicListDataMgr: song list ignored, ",
+                                          "; the catalogue stays as it was");
+    if (!doc)
         return;
-    }
-    std::string error;
-    auto doc = Json::Parse(content, &error);
-    if (doc && !doc->is_array())
-        error = std::string("a JSON ") + doc->type_name() + ", not an array";
-    if (!doc || !doc->is_array()) {
-        Tools::Debug(GlobalEnum::DebugColor::Red, "音乐列表获得失败");
-        engine::LogError("MusicListDataMgr: song list ignored, " + error +
-                         "; the catalogue stays as it was");
-        return;
-    }
     int skipped = 0;
     std::vector<MusicData> songs;
     std::set<int32_t> ids;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <system_error>
 
+#include "data/Json.h"
 #include "data/Saturating.h"
 
 namespace DemoLogic {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "data/Json.h"
+#include "data/JsonFwd.h"
 #include "data/MusicData.h"
 #include "data/StoreData.h"
 

@@ -1,5 +1,7 @@
 #include "data/PlayerDataMgr.h"
 
+#include "data/Json.h"
+
 #include <algorithm>
 #include <type_traits>
 

@@ -1,5 +1,7 @@
 #include "data/RemoteConfig.h"
 
+#include "data/Json.h"
+
 namespace DemoLogic {
 
 RemoteConfig RemoteConfig::FromJson(const Json::Value& obj) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "data/Json.h"
+#include "data/JsonFwd.h"
 
 namespace DemoLogic {
 

@@ -1,5 +1,7 @@
 #include "data/StoreData.h"
 
+#include "data/Json.h"
+
 namespace DemoLogic {
 namespace {
 

@@ -1,5 +1,7 @@
 #include "data/StoreDataMgr.h"
 
+#include "data/Json.h"
+
 #include "core/Tools.h"
 #include "data/PlayerDataMgr.h"
 #include "engine/Log.h"
@@ -15,19 +17,10 @@ constexpr int32_t kFirstLockedState = 2;
 }  // namespace
 
 void StoreDataMgr::InitStoreList(const std::string& content) {
-    if (content.empty()) {
-        Tools::Debug(GlobalEnum::DebugColor::Red, "商品列表信息获得失败");
+    const auto doc = Json::ParseCatalogue(content, "商品列表信息获得失败",
+                                          "StoreDataMgr: resources/store_list.json ignored, ");
+    if (!doc)
         return;
-    }
-    std::string error;
-    auto doc = Json::Parse(content, &error);
-    if (doc && !doc->is_array())
-        error = std::string("a JSON ") + doc->type_name() + ", not an array";
-    if (!doc || !doc->is_array()) {
-        Tools::Debug(GlobalEnum::DebugColor::Red, "商品列表信息获得失败");
-        engine::LogError("StoreDataMgr: resources/store_list.json ignored, " + error);
-        return;
-    }
     int skipped = 0;
     m_AllStoreDatas = Json::ReadList<StoreData>(*doc, StoreData::FromJson, &skipped);
     if (skipped > 0)

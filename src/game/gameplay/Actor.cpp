@@ -184,6 +184,10 @@ void Actor::OnTouchNote(int track, GlobalEnum::NoteType _type) {
         case GlobalEnum::NoteType::Long:
             anim = Anim::Eat2;
             break;
+        case GlobalEnum::NoteType::End:
+        case GlobalEnum::NoteType::Coin:
+        case GlobalEnum::NoteType::CoinRain:
+            break;
     }
     Play(anim, false, engine::Action<>(this, &Actor::PlayStopLoop));
     if (_type == GlobalEnum::NoteType::Star) {

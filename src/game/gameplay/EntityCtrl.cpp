@@ -112,10 +112,11 @@ std::vector<MusicBar> EntityCtrl::BuildTrack(const std::vector<MusicBar>& chart)
     int32_t last = chart.front().s;
     for (const MusicBar& bar : chart)
         last = std::max({last, bar.s, bar.e});
-    auto record = [](int32_t id, int32_t t, int32_t at, int32_t lane) {
+    using Kind = GlobalEnum::NoteType;
+    auto record = [](int32_t id, Kind kind, int32_t at, int32_t lane) {
         MusicBar bar;
         bar.id = id;
-        bar.t = t;
+        bar.t = static_cast<int32_t>(kind);
         bar.s = at;
         bar.e = at;
         bar.l = lane;
@@ -126,16 +127,16 @@ std::vector<MusicBar> EntityCtrl::BuildTrack(const std::vector<MusicBar>& chart)
     auto after = [last](int64_t offset) {
         return Saturating::Truncate(static_cast<double>(last) + static_cast<double>(offset));
     };
-    track.push_back(record(kStartCoinId, 6, after(1600), 0));
+    track.push_back(record(kStartCoinId, Kind::CoinRain, after(1600), 0));
     for (int32_t k = 0; k < kCoinPairs; ++k) {
         const int32_t at = after(2600 + int64_t{k} * CoinDistance);
         const bool inner = k % 2 == 0;
         const int32_t laneA = inner ? -1 : (k % 4 == 1 ? 1 : 2);
         const int32_t laneB = inner ? -2 : (k % 4 == 1 ? 3 : 4);
-        track.push_back(record(kFirstCoinIdA + k, 5, at, laneA));
-        track.push_back(record(kFirstCoinIdB + k, 5, at, laneB));
+        track.push_back(record(kFirstCoinIdA + k, Kind::Coin, at, laneA));
+        track.push_back(record(kFirstCoinIdB + k, Kind::Coin, at, laneB));
     }
-    MusicBar end = record(kEndId, 4, Saturating::Add(track.back().s, 200), 0);
+    MusicBar end = record(kEndId, Kind::End, Saturating::Add(track.back().s, 200), 0);
     end.e = Saturating::Add(track.back().e, 200);
     track.push_back(end);
     return track;
@@ -176,26 +177,27 @@ void EntityCtrl::OnCreateNote() {
 void EntityCtrl::OnCreateNoteObj(MusicBar musicBar) {
     const engine::Vector2 pos{MusicBar::LaneOf(musicBar.l).x, GetPosY(musicBar.s)};
     engine::GameObject* go = nullptr;
-    switch (musicBar.t) {
-        case 0:
+    using Kind = GlobalEnum::NoteType;
+    switch (musicBar.Kind()) {
+        case Kind::Normal:
             go = CreateBreveEntity(musicBar, pos);
             break;
-        case 1:
+        case Kind::Long:
             go = CreateLongNoteEntity(musicBar, pos);
             break;
-        case 2:
+        case Kind::Stress:
             go = CreateStressNoteEntity(musicBar, pos);
             break;
-        case 3:
+        case Kind::Star:
             go = CreateStarEntity(musicBar, pos);
             break;
-        case 4:
+        case Kind::End:
             go = CreateEndEntity(musicBar);
             break;
-        case 5:
+        case Kind::Coin:
             go = CreateCoinEntity(musicBar, pos);
             break;
-        case 6:
+        case Kind::CoinRain:
             go = CreateStartCoinEntity(musicBar);
             break;
         default:

@@ -1,5 +1,7 @@
 #include "gameplay/FoodSkinObjData.h"
 
+#include <nlohmann/json.hpp>
+
 #include "assets/ComponentRegistry.h"
 #include "assets/Resources.h"
 #include "engine/Log.h"

@@ -1,5 +1,7 @@
 #include "gameplay/GameDataMgr.h"
 
+#include "data/Json.h"
+
 #include <algorithm>
 #include <cmath>
 #include <exception>

@@ -60,4 +60,8 @@ std::optional<std::vector<MusicBar>> MusicBar::ParseChart(std::string_view text,
     return Json::ReadList<MusicBar>(*doc, MusicBar::FromJson, skipped);
 }
 
+void to_json(nlohmann::json& j, const MusicBar& bar) {
+    j = nlohmann::json{{"id", bar.id}, {"t", bar.t}, {"s", bar.s}, {"e", bar.e}, {"l", bar.l}};
+}
+
 }  // namespace DemoLogic

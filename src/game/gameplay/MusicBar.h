@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "core/GlobalEnum.h"
 #include "data/BaseTable.h"
@@ -27,7 +27,7 @@ struct LaneInfo {
 /// live notes; the spawner's own records use 20000..20014, 30000..30014,
 /// 99999 and 100000.
 struct MusicBar : BaseTable {
-    int32_t t = 0;  ///< kind: 0..3 GlobalEnum::NoteType, 4 end, 5 coin, 6 coin rain
+    int32_t t = 0;  ///< kind as written: a GlobalEnum::NoteType, or unknown (logged, passed over)
     int32_t s = 0;  ///< start, ms
     int32_t e = 0;  ///< end, ms (equal to s but for long foods)
     int32_t l = 0;  ///< lane: 1..4 in charts, -1/-2 the spawner's coin lanes
@@ -35,6 +35,7 @@ struct MusicBar : BaseTable {
     /// The lane table entry of `lane`; unknown lanes stand at x 0 like lane 0.
     static const LaneInfo& LaneOf(int32_t lane);
     const LaneInfo& Lane() const { return LaneOf(l); }
+    GlobalEnum::NoteType Kind() const { return static_cast<GlobalEnum::NoteType>(t); }
 
     /// Reads one record object (missing or mistyped members read as 0).
     static MusicBar FromJson(const nlohmann::json& obj);
@@ -50,8 +51,7 @@ struct MusicBar : BaseTable {
     friend bool operator==(const MusicBar&, const MusicBar&) = default;
 };
 
-inline void to_json(nlohmann::json& j, const MusicBar& bar) {
-    j = nlohmann::json{{"id", bar.id}, {"t", bar.t}, {"s", bar.s}, {"e", bar.e}, {"l", bar.l}};
-}
+/// {"id", "t", "s", "e", "l"}: how the trace writes a record.
+void to_json(nlohmann::json& j, const MusicBar& bar);
 
 }  // namespace DemoLogic

@@ -3,6 +3,8 @@
 
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "assets/ComponentRegistry.h"
 #include "assets/Resources.h"
 #include "assets/SpriteAtlas.h"

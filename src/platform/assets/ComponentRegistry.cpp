@@ -1,30 +1,62 @@
 #include "assets/ComponentRegistry.h"
 
-#include <cxxabi.h>
 #include <cstdlib>
 
+#include <nlohmann/json.hpp>
+
 #include "assets/SpriteAtlas.h"
+#include "engine/Log.h"
 
 namespace engine {
 
+bool TemplateValueRef::IsNull() const { return m_J->is_null(); }
+bool TemplateValueRef::IsBool() const { return m_J->is_boolean(); }
+bool TemplateValueRef::IsInteger() const { return m_J->is_number_integer(); }
+bool TemplateValueRef::IsNumber() const { return m_J->is_number(); }
+bool TemplateValueRef::IsString() const { return m_J->is_string(); }
+bool TemplateValueRef::IsArray() const { return m_J->is_array(); }
+bool TemplateValueRef::IsObject() const { return m_J->is_object(); }
+
+std::size_t TemplateValueRef::Size() const {
+    return m_J->is_array() || m_J->is_object() ? m_J->size() : 0;
+}
+
+TemplateValueRef TemplateValueRef::operator[](std::size_t i) const {
+    return TemplateValueRef((*m_J)[i]);
+}
+
+bool TemplateValueRef::Has(const char* key) const {
+    return m_J->is_object() && m_J->contains(key);
+}
+
+TemplateValueRef TemplateValueRef::operator[](const char* key) const {
+    static const nlohmann::json none;
+    if (!m_J->is_object())
+        return TemplateValueRef(none);
+    const auto it = m_J->find(key);
+    return TemplateValueRef(it == m_J->end() ? none : *it);
+}
+
+bool TemplateValueRef::GetBool() const { return m_J->get<bool>(); }
+long long TemplateValueRef::GetInt() const { return m_J->get<long long>(); }
+double TemplateValueRef::GetDouble() const { return m_J->get<double>(); }
+std::string TemplateValueRef::GetString() const { return m_J->get<std::string>(); }
+
 namespace assets_detail {
 
-bool ReadNumbers(const nlohmann::json& j, size_t minCount, size_t maxCount, float* out) {
-    if (!j.is_array() || j.size() < minCount || j.size() > maxCount)
+bool ReadNumbers(TemplateValueRef j, size_t minCount, size_t maxCount, float* out) {
+    if (!j.IsArray() || j.Size() < minCount || j.Size() > maxCount)
         return false;
-    for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number())
+    for (size_t i = 0; i < j.Size(); ++i) {
+        if (!j[i].IsNumber())
             return false;
-        out[i] = j[i].get<float>();
+        out[i] = j[i].json().get<float>();
     }
     return true;
 }
 
-std::string Demangle(const std::string& name) {
-    int status = 0;
-    char* out = abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status);
-    std::string result = status == 0 && out ? out : name;
-    std::free(out);
+std::string ShortTypeName(const std::type_info& type) {
+    std::string result = TypeName(type);
     if (result.rfind("engine::", 0) == 0)
         result = result.substr(8);
     return result;
@@ -32,16 +64,10 @@ std::string Demangle(const std::string& name) {
 
 }  // namespace assets_detail
 
-std::string TemplateValue<Color>::Read(const nlohmann::json& j, Color& out) {
-    if (j.is_string()) {
-        const std::string s = j.get<std::string>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#' ||
-            s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+std::string TemplateValue<Color>::Read(TemplateValueRef j, Color& out) {
+    if (j.IsString()) {
+        if (!ParseHexColor(j.GetString(), out))
             return "expected \"#RRGGBB\" or \"#RRGGBBAA\"";
-        auto channel = [&](size_t at) {
-            return static_cast<float>(std::strtol(s.substr(at, 2).c_str(), nullptr, 16)) / 255.f;
-        };
-        out = {channel(1), channel(3), channel(5), s.size() == 9 ? channel(7) : 1.f};
         return {};
     }
     float v[4] = {1, 1, 1, 1};
@@ -51,14 +77,14 @@ std::string TemplateValue<Color>::Read(const nlohmann::json& j, Color& out) {
     return {};
 }
 
-std::string TemplateValue<SpritePtr>::Read(const nlohmann::json& j, SpritePtr& out) {
-    if (j.is_null()) {
+std::string TemplateValue<SpritePtr>::Read(TemplateValueRef j, SpritePtr& out) {
+    if (j.IsNull()) {
         out = nullptr;
         return {};
     }
-    if (!j.is_string())
+    if (!j.IsString())
         return "expected a sprite path or \"<atlas>#<id>\"";
-    const std::string s = j.get<std::string>();
+    const std::string s = j.GetString();
     if (const auto hash = s.find('#'); hash != std::string::npos) {
         std::string why;
         const auto atlas = Resources::TryLoad<SpriteAtlas>(s.substr(0, hash), why);
@@ -85,7 +111,7 @@ void TemplateFields::ResolveReferences(const TemplatePathResolver& resolve,
                              "'");
         } else if (!d.assign(go)) {
             errors.push_back(m_Where + " field '" + d.key + "': object '" + d.path + "' has no " +
-                             assets_detail::Demangle(d.typeName));
+                             assets_detail::ShortTypeName(*d.type));
         }
     }
 }

@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "assets/Resources.h"
 #include "engine/Math.h"
@@ -30,6 +30,42 @@ namespace engine {
 
 /// Finds the object a reference path names; null when there is none.
 using TemplatePathResolver = std::function<GameObject*(const std::string& path)>;
+
+/// A read-only view of one JSON value of a template. Its reads are compiled
+/// with the template sources, so a binder's source needs no JSON header.
+class TemplateValueRef {
+  public:
+    explicit TemplateValueRef(const nlohmann::json& j) : m_J(&j) {}
+
+    bool IsNull() const;
+    bool IsBool() const;
+    bool IsInteger() const;
+    bool IsNumber() const;
+    bool IsString() const;
+    bool IsArray() const;
+    bool IsObject() const;
+    /// Elements of an array (members of an object); 0 for anything else.
+    std::size_t Size() const;
+    /// Element `i` of an array (i < Size()).
+    TemplateValueRef operator[](std::size_t i) const;
+    bool Has(const char* key) const;
+    /// Member `key` of an object; a null value when it has none.
+    TemplateValueRef operator[](const char* key) const;
+    bool GetBool() const;
+    long long GetInt() const;
+    double GetDouble() const;
+    std::string GetString() const;
+    /// A number as V: integers converted as they are, fractions as doubles.
+    template <class V>
+    V GetNumber() const {
+        return IsInteger() ? static_cast<V>(GetInt()) : static_cast<V>(GetDouble());
+    }
+
+    const nlohmann::json& json() const { return *m_J; }
+
+  private:
+    const nlohmann::json* m_J;
+};
 
 /// Reads one JSON value into a field; returns an error text or empty.
 template <class V, class = void>
@@ -42,8 +78,8 @@ class TemplateFields {
     TemplateFields(const nlohmann::json& fields, std::string where)
         : m_Json(fields), m_Where(std::move(where)) {}
 
-    const nlohmann::json& json() const { return m_Json; }
-    bool Has(const char* key) const { return m_Json.is_object() && m_Json.contains(key); }
+    const nlohmann::json& json() const { return m_Json.json(); }
+    bool Has(const char* key) const { return m_Json.Has(key); }
 
     /// Reads `key` into `out` when present; a value of the wrong kind fails the template.
     template <class V>
@@ -59,45 +95,45 @@ class TemplateFields {
     /// JSON null leaves the field null; a path that finds nothing fails the template.
     template <class T>
     void Reference(const char* key, T*& out) {
-        if (!Has(key) || m_Json[key].is_null())
+        if (!Has(key) || m_Json[key].IsNull())
             return;
-        if (!m_Json[key].is_string())
+        if (!m_Json[key].IsString())
             return Fail("field '" + std::string(key) + "' must be an object path");
         Defer(
-            key, m_Json[key].get<std::string>(),
-            [&out](GameObject* go) { return (out = Pick<T>(go)) != nullptr; }, typeid(T).name());
+            key, m_Json[key].GetString(),
+            [&out](GameObject* go) { return (out = Pick<T>(go)) != nullptr; }, typeid(T));
     }
     template <class T>
     void Reference(const char* key, Ref<T>& out) {
-        if (!Has(key) || m_Json[key].is_null())
+        if (!Has(key) || m_Json[key].IsNull())
             return;
-        if (!m_Json[key].is_string())
+        if (!m_Json[key].IsString())
             return Fail("field '" + std::string(key) + "' must be an object path");
         Defer(
-            key, m_Json[key].get<std::string>(),
+            key, m_Json[key].GetString(),
             [&out](GameObject* go) {
                 T* p = Pick<T>(go);
                 out = Ref<T>(p);
                 return p != nullptr;
             },
-            typeid(T).name());
+            typeid(T));
     }
     /// An array of paths.
     template <class T>
     void References(const char* key, std::vector<T*>& out) {
         if (!Has(key))
             return;
-        const auto& arr = m_Json[key];
-        if (!arr.is_array())
+        const TemplateValueRef arr = m_Json[key];
+        if (!arr.IsArray())
             return Fail("field '" + std::string(key) + "' must be an array of object paths");
-        out.assign(arr.size(), nullptr);
-        for (size_t i = 0; i < arr.size(); ++i) {
-            if (!arr[i].is_string())
+        out.assign(arr.Size(), nullptr);
+        for (size_t i = 0; i < arr.Size(); ++i) {
+            if (!arr[i].IsString())
                 return Fail("field '" + std::string(key) + "' must be an array of object paths");
             Defer(
-                key, arr[i].get<std::string>(),
+                key, arr[i].GetString(),
                 [&out, i](GameObject* go) { return (out[i] = Pick<T>(go)) != nullptr; },
-                typeid(T).name());
+                typeid(T));
         }
     }
 
@@ -112,7 +148,8 @@ class TemplateFields {
 
   private:
     struct Deferred {
-        std::string key, path, typeName;
+        std::string key, path;
+        const std::type_info* type;
         std::function<bool(GameObject*)> assign;
     };
     template <class T>
@@ -128,11 +165,11 @@ class TemplateFields {
         }
     }
     void Defer(const char* key, std::string path, std::function<bool(GameObject*)> assign,
-               const char* typeName) {
-        m_Deferred.push_back({key, std::move(path), typeName, std::move(assign)});
+               const std::type_info& type) {
+        m_Deferred.push_back({key, std::move(path), &type, std::move(assign)});
     }
 
-    const nlohmann::json& m_Json;
+    TemplateValueRef m_Json;
     std::string m_Where;
     std::vector<std::string> m_Errors;
     std::vector<Deferred> m_Deferred;
@@ -193,57 +230,57 @@ void RegisterBuiltinComponents();
 
 template <>
 struct TemplateValue<bool> {
-    static std::string Read(const nlohmann::json& j, bool& out) {
-        if (!j.is_boolean())
+    static std::string Read(TemplateValueRef j, bool& out) {
+        if (!j.IsBool())
             return "expected true or false";
-        out = j.get<bool>();
+        out = j.GetBool();
         return {};
     }
 };
 
 template <class V>
 struct TemplateValue<V, std::enable_if_t<std::is_arithmetic_v<V> && !std::is_same_v<V, bool>>> {
-    static std::string Read(const nlohmann::json& j, V& out) {
+    static std::string Read(TemplateValueRef j, V& out) {
         if constexpr (std::is_integral_v<V>) {
-            if (!j.is_number_integer())
+            if (!j.IsInteger())
                 return "expected an integer";
         } else {
-            if (!j.is_number())
+            if (!j.IsNumber())
                 return "expected a number";
         }
-        out = j.get<V>();
+        out = j.template GetNumber<V>();
         return {};
     }
 };
 
 template <class V>
 struct TemplateValue<V, std::enable_if_t<std::is_enum_v<V>>> {
-    static std::string Read(const nlohmann::json& j, V& out) {
-        if (!j.is_number_integer())
+    static std::string Read(TemplateValueRef j, V& out) {
+        if (!j.IsInteger())
             return "expected the enumeration's integer value";
-        out = static_cast<V>(j.get<long long>());
+        out = static_cast<V>(j.GetInt());
         return {};
     }
 };
 
 template <>
 struct TemplateValue<std::string> {
-    static std::string Read(const nlohmann::json& j, std::string& out) {
-        if (!j.is_string())
+    static std::string Read(TemplateValueRef j, std::string& out) {
+        if (!j.IsString())
             return "expected a string";
-        out = j.get<std::string>();
+        out = j.GetString();
         return {};
     }
 };
 
 namespace assets_detail {
 /// [x, y] / [x, y, z] / [r, g, b(, a)] / [x, y, w, h] into `out`; false on a bad shape.
-bool ReadNumbers(const nlohmann::json& j, size_t minCount, size_t maxCount, float* out);
+bool ReadNumbers(TemplateValueRef j, size_t minCount, size_t maxCount, float* out);
 }  // namespace assets_detail
 
 template <>
 struct TemplateValue<Vector2> {
-    static std::string Read(const nlohmann::json& j, Vector2& out) {
+    static std::string Read(TemplateValueRef j, Vector2& out) {
         float v[2] = {out.x, out.y};
         if (!assets_detail::ReadNumbers(j, 2, 2, v))
             return "expected [x, y]";
@@ -254,7 +291,7 @@ struct TemplateValue<Vector2> {
 
 template <>
 struct TemplateValue<Vector3> {
-    static std::string Read(const nlohmann::json& j, Vector3& out) {
+    static std::string Read(TemplateValueRef j, Vector3& out) {
         float v[3] = {out.x, out.y, 0};
         if (!assets_detail::ReadNumbers(j, 2, 3, v))
             return "expected [x, y] or [x, y, z]";
@@ -266,12 +303,12 @@ struct TemplateValue<Vector3> {
 template <>
 struct TemplateValue<Color> {
     /// [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
-    static std::string Read(const nlohmann::json& j, Color& out);
+    static std::string Read(TemplateValueRef j, Color& out);
 };
 
 template <>
 struct TemplateValue<Rect> {
-    static std::string Read(const nlohmann::json& j, Rect& out) {
+    static std::string Read(TemplateValueRef j, Rect& out) {
         float v[4];
         if (!assets_detail::ReadNumbers(j, 4, 4, v))
             return "expected [x, y, width, height]";
@@ -282,11 +319,11 @@ struct TemplateValue<Rect> {
 
 template <class V>
 struct TemplateValue<std::vector<V>> {
-    static std::string Read(const nlohmann::json& j, std::vector<V>& out) {
-        if (!j.is_array())
+    static std::string Read(TemplateValueRef j, std::vector<V>& out) {
+        if (!j.IsArray())
             return "expected an array";
-        std::vector<V> values(j.size());
-        for (size_t i = 0; i < j.size(); ++i)
+        std::vector<V> values(j.Size());
+        for (size_t i = 0; i < j.Size(); ++i)
             if (std::string why = TemplateValue<V>::Read(j[i], values[i]); !why.empty())
                 return "[" + std::to_string(i) + "] " + why;
         out = std::move(values);
@@ -297,15 +334,15 @@ struct TemplateValue<std::vector<V>> {
 /// A resource by path, loaded through `Resources` (null in JSON: none).
 template <class T>
 struct TemplateValue<std::shared_ptr<T>> {
-    static std::string Read(const nlohmann::json& j, std::shared_ptr<T>& out) {
-        if (j.is_null()) {
+    static std::string Read(TemplateValueRef j, std::shared_ptr<T>& out) {
+        if (j.IsNull()) {
             out = nullptr;
             return {};
         }
-        if (!j.is_string())
+        if (!j.IsString())
             return "expected a resource path";
         std::string why;
-        out = Resources::TryLoad<T>(j.get<std::string>(), why);
+        out = Resources::TryLoad<T>(j.GetString(), why);
         return out ? std::string() : why;
     }
 };
@@ -313,7 +350,7 @@ struct TemplateValue<std::shared_ptr<T>> {
 /// A sprite: a resource path, or "<atlas path>#<sprite id>" for an atlas sprite.
 template <>
 struct TemplateValue<SpritePtr> {
-    static std::string Read(const nlohmann::json& j, SpritePtr& out);
+    static std::string Read(TemplateValueRef j, SpritePtr& out);
 };
 
 }  // namespace engine

@@ -1,10 +1,34 @@
 #include "assets/Template.h"
 
+#include <nlohmann/json.hpp>
+
 #include "assets/ComponentRegistry.h"
 #include "assets/Resources.h"
 #include "engine/Log.h"
 
 namespace engine {
+
+struct TemplateComponentDef {
+    std::string type;
+    nlohmann::json fields;  ///< the whole component object, "type" included
+};
+
+struct TemplateNodeDef {
+    std::string name = "GameObject";
+    bool active = true;
+    int layer = 0;
+    std::string tag;
+    std::string transformType;  ///< empty: a plain Transform
+    nlohmann::json transformFields = nlohmann::json::object();
+    Vector3 position;
+    Vector3 euler;
+    Vector3 scale{1, 1, 1};
+    std::vector<TemplateComponentDef> components;
+    std::vector<TemplateNodeDef> children;
+};
+
+Template::Template() = default;
+Template::~Template() = default;
 
 namespace {
 
@@ -23,7 +47,7 @@ Vector3 ReadVector(const nlohmann::json& j, const char* key, Vector3 fallback,
         return std::string(key) == "euler" ? Vector3{0, 0, f} : Vector3{f, f, f};
     }
     float out[3] = {fallback.x, fallback.y, fallback.z};
-    if (!assets_detail::ReadNumbers(v, 2, 3, out))
+    if (!assets_detail::ReadNumbers(TemplateValueRef(v), 2, 3, out))
         throw ParseError{where + " \"" + key + "\" must be [x, y] or [x, y, z]"};
     return {out[0], out[1], v.size() == 3 ? out[2] : fallback.z};
 }

@@ -13,35 +13,21 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/Math.h"
 #include "engine/Object.h"
 
 namespace engine {
 
-struct TemplateComponentDef {
-    std::string type;
-    nlohmann::json fields;  ///< the whole component object, "type" included
-};
-
-/// One object of a template, checked when the file is parsed.
-struct TemplateNodeDef {
-    std::string name = "GameObject";
-    bool active = true;
-    int layer = 0;
-    std::string tag;
-    std::string transformType;  ///< empty: a plain Transform
-    nlohmann::json transformFields = nlohmann::json::object();
-    Vector3 position;
-    Vector3 euler;
-    Vector3 scale{1, 1, 1};
-    std::vector<TemplateComponentDef> components;
-    std::vector<TemplateNodeDef> children;
-};
+/// One object of a template, checked when the file is parsed (Template.cpp).
+struct TemplateNodeDef;
 
 class Template {
   public:
+    Template();
+    ~Template();
+    Template(const Template&) = delete;
+    Template& operator=(const Template&) = delete;
+
     /// Parses a template or scene file; null with one log line naming
     /// `source` and the fault. Allocates; done once per file (Resources caches it).
     static std::shared_ptr<Template> Parse(const std::string& text, const std::string& source);

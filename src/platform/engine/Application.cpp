@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Trace.h"

@@ -8,6 +8,7 @@
 #include "engine/Messages.h"
 #include "engine/Routine.h"
 #include "engine/Time.h"
+#include "render/SortingLayers.h"
 
 namespace engine {
 namespace {
@@ -21,6 +22,10 @@ Engine::Engine(EngineConfig config) : m_Config(config) {
     Time::SetFixedDeltaTime(config.fixedStep);
     Input::Reset();
     Application::Reset();
+    if (m_Config.sortingLayers.empty())
+        SortingLayers::Reset();
+    else
+        SortingLayers::SetNames(m_Config.sortingLayers);
     m_Scene = std::make_unique<Scene>();
     g_Engine = this;
     InstallBuiltinSystems(*this);

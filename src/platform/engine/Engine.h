@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Scene.h"
@@ -39,6 +40,9 @@ struct EngineConfig {
     float fixedStep = 0.02f;
     /// The largest frame time the loop accepts (a stall does not warp the game).
     float maximumDeltaTime = 1.0f / 3.0f;
+    /// The app's sorting layers in drawing order (SortingLayers::SetNames);
+    /// empty: the platform's table, "Default" alone.
+    std::vector<std::string> sortingLayers;
 };
 
 class Engine {

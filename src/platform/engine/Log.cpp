@@ -1,8 +1,11 @@
 #include "engine/Log.h"
 
+#include <cxxabi.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <typeinfo>
 #include <vector>
 
@@ -176,12 +179,19 @@ ConsoleOutput GetConsoleOutput() {
     return State().consoleOutput;
 }
 
+std::string TypeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> readable(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && readable ? std::string(readable.get()) : std::string(type.name());
+}
+
 std::string DescribeException(std::exception_ptr e) {
     try {
         if (e)
             std::rethrow_exception(e);
     } catch (const std::exception& ex) {
-        return std::string(typeid(ex).name()) + ": " + ex.what();
+        return TypeName(typeid(ex)) + ": " + ex.what();
     } catch (...) {
         return "unknown exception";
     }

@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <typeinfo>
 #include <string_view>
 
 namespace engine {
@@ -45,6 +46,10 @@ ConsoleOutput GetConsoleOutput();
 /// taken out, or (with `colour`) turned into ANSI escapes. Other text,
 /// including a '<' that opens no such tag, stays as it is.
 std::string FormatConsoleLine(std::string_view line, bool colour);
+
+/// The type's name as written in code ("engine::SpriteRenderer"), not as the
+/// compiler mangles it.
+std::string TypeName(const std::type_info& type);
 
 /// Describes the exception in flight (type and message) for a log line.
 std::string DescribeException(std::exception_ptr e);

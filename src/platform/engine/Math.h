@@ -2,6 +2,7 @@
 // Small value types shared by the platform and the game: vectors, colours, rectangles.
 
 #include <cmath>
+#include <string_view>
 
 namespace engine {
 
@@ -52,6 +53,9 @@ struct Color {
     static constexpr Color Black() { return {0, 0, 0, 1}; }
     static constexpr Color Clear() { return {0, 0, 0, 0}; }
 };
+
+/// "#RRGGBB" or "#RRGGBBAA" (either case) into `out`; false, `out` unchanged, otherwise.
+bool ParseHexColor(std::string_view text, Color& out);
 
 /// Axis-aligned rectangle: x, y is the lower-left corner.
 struct Rect {

@@ -254,7 +254,7 @@ GameObject* CopyTree(const GameObject* src, Transform* parent, CloneMap& map,
         auto copy = c->Clone();
         if (!copy) {
             const Component& kind = *c;
-            LogWarning("Instantiate: component " + std::string(typeid(kind).name()) + " of '" +
+            LogWarning("Instantiate: component " + TypeName(typeid(kind)) + " of '" +
                        src->name() + "' cannot be copied and was left out");
             continue;
         }

@@ -238,9 +238,11 @@ class Component : public Object {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // The defaults tell the scene that the hook is not overridden, so it is
+    // called once and then never again (Scene.cpp).
+    virtual void Update();
+    virtual void FixedUpdate();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool /*focus*/) {}
@@ -268,7 +270,7 @@ class Component : public Object {
     bool m_Destroying = false;
     Scene* m_Scene = nullptr;     ///< the scene it registered with (its frame phases run it)
     std::uint64_t m_Seq = 0;      ///< registration order in that scene
-    std::uint8_t m_Hooks = 0xFF;  ///< which frame hooks it overrides (Scene.cpp)
+    std::uint8_t m_Hooks = 0xFF;  ///< frame hooks not yet found to be the empty defaults
 };
 
 /// CRTP helper giving a component a copy-constructor based Clone.

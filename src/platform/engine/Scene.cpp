@@ -14,7 +14,7 @@ Scene* g_Current = nullptr;
 std::unique_ptr<Scene> g_Default;
 
 std::string Describe(const Component* c) {
-    return std::string(typeid(*c).name()) + " on '" +
+    return TypeName(typeid(*c)) + " on '" +
            (c->gameObject() ? c->gameObject()->name() : "?") + "'";
 }
 
@@ -114,34 +114,10 @@ enum Hook : std::uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4, kAllH
 
 }  // namespace
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-#pragma GCC diagnostic ignored "-Wpedantic"
-// Which frame hooks `c` overrides: most components (renderers, data holders)
-// have none, and the frame need not call their empty defaults.
-static std::uint8_t OverriddenHooks(Component* c, Component* plain, void (Component::*update)(),
-                                    void (Component::*late)(), void (Component::*fixed)()) {
-    auto differs = [&](void (Component::*hook)()) {
-        return reinterpret_cast<void*>(c->*hook) != reinterpret_cast<void*>(plain->*hook);
-    };
-    return static_cast<std::uint8_t>((differs(update) ? kUpdate : 0) |
-                                     (differs(late) ? kLateUpdate : 0) |
-                                     (differs(fixed) ? kFixedUpdate : 0));
-}
-#pragma GCC diagnostic pop
-#endif
-
 void Scene::Register(Component* c) {
     c->m_Scene = this;
     c->m_Seq = m_NextSeq++;
-#if defined(__GNUC__) && !defined(__clang__)
-    static Component* plain = new Component;  // never destroyed: read during static teardown
-    c->m_Hooks = OverriddenHooks(c, plain, &Component::Update, &Component::LateUpdate,
-                                 &Component::FixedUpdate);
-#else
     c->m_Hooks = kAllHooks;
-#endif
     m_Components.push_back(c);
 }
 
@@ -182,6 +158,25 @@ void Scene::SetEnabledCalled(Component* c, bool on) {
             s->SetListed(s->m_LiveFixedUpdate, c, on);
     }
     c->OnLiveChanged(on);
+}
+
+// Most components (renderers, data holders) override no frame hook. Each hook
+// runs until the base class's empty default answers once; from then on the
+// frame skips it for that component.
+void Component::Update() { Scene::DropHook(this, kUpdate); }
+void Component::LateUpdate() { Scene::DropHook(this, kLateUpdate); }
+void Component::FixedUpdate() { Scene::DropHook(this, kFixedUpdate); }
+
+void Scene::DropHook(Component* c, std::uint8_t hook) {
+    if (!(c->m_Hooks & hook))
+        return;
+    c->m_Hooks = static_cast<std::uint8_t>(c->m_Hooks & ~hook);
+    if (Scene* s = c->m_Scene) {
+        LiveList& list = hook == kUpdate       ? s->m_LiveUpdate
+                         : hook == kLateUpdate ? s->m_LiveLateUpdate
+                                               : s->m_LiveFixedUpdate;
+        s->SetListed(list, c, false);
+    }
 }
 
 void Scene::Unregister(Component* c) {

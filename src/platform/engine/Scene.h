@@ -96,6 +96,10 @@ class Scene {
     /// Sets whether OnEnable ran (and OnDisable has not), keeping the live lists in step.
     void SetEnabledCalled(Component* c, bool on);
     void SetListed(LiveList& list, Component* c, bool on);
+    /// Called by the base class's empty Update/LateUpdate/FixedUpdate: `c`
+    /// does not override that hook, so the frame stops calling it.
+    friend class Component;
+    static void DropHook(Component* c, std::uint8_t hook);
     void DestroyNow(GameObject* go);
     void RunDestroyHooks(GameObject* go);
 

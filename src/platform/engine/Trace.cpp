@@ -1,5 +1,7 @@
 #include "engine/Trace.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <cstdio>
 

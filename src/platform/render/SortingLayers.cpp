@@ -10,7 +10,7 @@ namespace engine {
 namespace {
 
 std::vector<std::string> DefaultNames() {
-    return {"Default", "Bg", "sort", "Note", "Actor", "Entity", "Effect", "UI"};
+    return {"Default"};
 }
 
 struct LayerTable {

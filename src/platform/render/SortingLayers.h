@@ -9,8 +9,8 @@ namespace engine {
 
 class SortingLayers {
   public:
-    /// The table in use. By default: "Default", "Bg", "sort", "Note", "Actor",
-    /// "Entity", "Effect", "UI".
+    /// The table in use. By default only "Default"; the app gives its own
+    /// (EngineConfig::sortingLayers) when it makes the engine.
     static const std::vector<std::string>& Names();
     /// Replaces the table; "Default" is put first when it is missing.
     static void SetNames(std::vector<std::string> names);

@@ -13,6 +13,7 @@
 #include "engine/Object.h"
 #include "render/DrawList.h"
 #include "render/Sprite.h"
+#include "ui/TextLayout.h"
 
 namespace engine {
 
@@ -80,66 +81,6 @@ class Image : public Cloneable<Image, Graphic> {
 
 // ---- text -----------------------------------------------------------------
 
-/// Same order as TextAlign.
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
-enum class HorizontalWrapMode { Wrap, Overflow };
-enum class VerticalWrapMode { Truncate, Overflow };
-
-/// Decodes one UTF-8 code point at `i` and advances; a bad byte reads as U+FFFD.
-char32_t NextCodePoint(std::string_view s, size_t& i);
-
-/// A stretch of text with one style.
-struct TextRun {
-    std::string text;
-    Color color;
-    float fontSize = 14;
-    bool bold = false;
-    bool italic = false;
-};
-
-/// Splits rich text into styled runs. Known tags: <color=#rrggbb[aa]> or
-/// <color=name>, <size=n>, <b>, <i> and their closing tags; an unknown tag or
-/// a closing tag with nothing open is literal text, a tag left open styles the rest.
-std::vector<TextRun> ParseRichText(std::string_view text, Color baseColor, float baseSize);
-
-/// Measures text for layout. The default is deterministic (headless): 0.55 em
-/// per character, 1 em for wide (CJK) characters, lines 1.2 em apart.
-class FontMetrics {
-  public:
-    virtual ~FontMetrics() = default;
-    /// Width of UTF-8 `text` on one line, in the same units as `fontSize`.
-    virtual float MeasureWidth(std::string_view text, float fontSize, const std::string& font,
-                               bool bold) const;
-    /// Distance between baselines of single-spaced lines.
-    virtual float LineHeight(float fontSize, const std::string& font) const;
-};
-/// Replaces the metrics (null restores the default). Main thread.
-void SetFontMetrics(std::shared_ptr<const FontMetrics> metrics);
-const FontMetrics& GetFontMetrics();
-
-/// One laid-out run: its style and its box in the label's local units.
-struct TextLayoutRun {
-    TextRun run;
-    Rect box;
-    int line = 0;
-};
-struct TextLayout {
-    std::vector<TextLayoutRun> runs;
-    int lineCount = 0;
-    /// Widest line and total height of the lines, before truncation.
-    float width = 0, height = 0;
-};
-
 class Text : public Cloneable<Text, Graphic> {
   public:
     std::string text;
@@ -182,9 +123,5 @@ class Text : public Cloneable<Text, Graphic> {
     mutable LayoutKey m_LayoutKey;
     mutable TextLayout m_Layout;
 };
-
-/// Lays `runs` out in `box`; wraps when `wrap` and the box has a width.
-TextLayout LayoutText(const std::vector<TextRun>& runs, Rect box, TextAnchor alignment, bool wrap,
-                      bool truncate, float lineSpacing, const std::string& font);
 
 }  // namespace engine

@@ -9,14 +9,6 @@
 
 namespace engine {
 
-int Utf8Length(std::string_view s) {
-    int n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80)
-            ++n;
-    return n;
-}
-
 std::string OneLineText(std::string_view pasted) {
     std::string out;
     out.reserve(pasted.size());
@@ -36,11 +28,7 @@ namespace {
 
 /// The first `limit` code points of `s`.
 std::string Utf8Prefix(const std::string& s, int limit) {
-    int n = 0;
-    for (size_t i = 0; i < s.size(); ++i)
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && n++ == limit)
-            return s.substr(0, i);
-    return s;
+    return s.substr(0, Utf8PrefixBytes(s, limit));
 }
 
 Color Scaled(Color c, float k) {
@@ -384,10 +372,7 @@ void InputField::ProcessTyped(const std::string& typed) {
     for (char c : typed) {
         if (c == '\b') {
             // Drop the last code point, not just its last byte.
-            while (!next.empty() && (static_cast<unsigned char>(next.back()) & 0xC0) == 0x80)
-                next.pop_back();
-            if (!next.empty())
-                next.pop_back();
+            next.erase(Utf8LastStart(next));
         } else if (c == '\n' || c == '\r') {
             endEdit = true;
             break;

@@ -7,6 +7,7 @@
 #include "engine/Action.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/Utf8.h"
 #include "ui/EventSystem.h"
 #include "ui/Graphic.h"
 #include "ui/RectTransform.h"
@@ -185,9 +186,6 @@ class InputField : public Cloneable<InputField, Selectable> {
     /// Seconds since the caret last turned on (typing keeps it on).
     float m_CaretClock = 0;
 };
-
-/// Counts UTF-8 code points.
-int Utf8Length(std::string_view s);
 
 /// Text pasted into a one-line field: line ends and tabs become spaces, other
 /// control characters go.

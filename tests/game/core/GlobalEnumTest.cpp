@@ -25,7 +25,8 @@ TEST(GlobalEnumTest, NamesFollowTheMemberValues) {
         {GlobalEnum::Name(GlobalEnum::CanvasType::DisUI), "DisUI"},
         {GlobalEnum::Name(GlobalEnum::MusicType::KPop), "KPop"},
         {GlobalEnum::Name(static_cast<GlobalEnum::MusicType>(-1)), "-1"},
-        {GlobalEnum::Name(static_cast<GlobalEnum::NoteType>(4)), "4"},
+        {GlobalEnum::Name(GlobalEnum::NoteType::CoinRain), "CoinRain"},
+        {GlobalEnum::Name(static_cast<GlobalEnum::NoteType>(7)), "7"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.actual, c.expected);

@@ -3,6 +3,7 @@
 // 120 bpm, run headless at 60 frames per second.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "assets/Resources.h"
 #include "assets/Template.h"
 #include "core/EventManager.h"
+#include "core/GameLayers.h"
 #include "core/ObjectPoolMgr.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -110,7 +112,7 @@ class PlayFieldTest : public ::testing::Test {
         return false;
     }
 
-    engine::Engine engine;
+    engine::Engine engine{DemoLogic::GameEngineConfig()};
     GameRoot* root = nullptr;
     EntityCtrl* spawner = nullptr;
     ActorCtrl* cats = nullptr;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/EventManager.h"
+#include "core/GameLayers.h"
 #include "core/ResourcesLoader.h"
 #include "core/TimeMgr.h"
 #include "engine/Camera.h"
@@ -33,7 +34,7 @@ class LoadingScreenFixture : public ::testing::Test {
         m_Console = engine::AddConsoleSink([this](const std::string& l) { console.push_back(l); });
         DemoLogic::EventManager::ClearAllForTests();
         engine::Screen::SetSize(1024, 2048);
-        eng = std::make_unique<engine::Engine>();
+        eng = std::make_unique<engine::Engine>(DemoLogic::GameEngineConfig());
         DemoLogic::RegisterUiComponents();
         DemoLogic::ResourcesLoader::Instance();
         DemoLogic::TimeMgr::Instance();

@@ -18,6 +18,7 @@
 #include "assets/Template.h"
 #include "audio/EffectsAudioMgr.h"
 #include "core/EventManager.h"
+#include "core/GameLayers.h"
 #include "core/ResourcesLoader.h"
 #include "data/MusicListDataMgr.h"
 #include "data/NetworkManager.h"
@@ -233,7 +234,7 @@ class ScreenFixture : public ::testing::Test {
 
     static constexpr double kAdSeconds = 0.5;
 
-    engine::Engine eng;
+    engine::Engine eng{DemoLogic::GameEngineConfig()};
     std::unique_ptr<engine::native::DesktopSdk> sdk;
     std::vector<Logged> analytics;
     std::vector<std::pair<std::string, std::string>> properties;

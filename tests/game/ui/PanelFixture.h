@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameLayers.h"
 #include "core/ResourcesLoader.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -105,7 +106,7 @@ class PanelFixture : public ::testing::Test {
         engine::SetConsoleToStdout(false);
         m_Console = engine::AddConsoleSink([this](const std::string& l) { console.push_back(l); });
         engine::Screen::SetSize(1024, 2048);
-        eng = std::make_unique<engine::Engine>();
+        eng = std::make_unique<engine::Engine>(DemoLogic::GameEngineConfig());
         res = std::make_unique<testres::TempResources>();
         log = std::make_unique<testres::LogCatcher>();
         DemoLogic::RegisterUiComponents();

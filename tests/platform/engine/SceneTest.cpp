@@ -60,6 +60,43 @@ TEST_F(SceneTest, HooksRunInOrderAcrossAFrame) {
                                                  "p.LateUpdate"}));
 }
 
+// A component's frame hooks run only where it overrides them: the base class's
+// empty default drops itself from the frame the first time it runs, which
+// happens in the middle of the walk over the other components.
+TEST_F(SceneTest, EveryOverriddenFrameHookRunsEachFrameAndNoOtherIsLost) {
+    struct Counts {
+        int update = 0, late = 0, fixed = 0;
+    };
+    struct Plain : engine::Component {};
+    struct UpdateOnly : engine::Component {
+        Counts* n = nullptr;
+        void Update() override { ++n->update; }
+    };
+    struct Inherits : UpdateOnly {};
+    struct LateAndFixed : engine::Component {
+        Counts* n = nullptr;
+        void LateUpdate() override { ++n->late; }
+        void FixedUpdate() override { ++n->fixed; }
+    };
+    Counts update, inherited, lateFixed;
+    // Plain objects between the others, so each drop edits the list being walked.
+    auto* root = engine::GameObject::Create("root");
+    root->AddComponent<Plain>();
+    root->AddComponent<UpdateOnly>()->n = &update;
+    engine::GameObject::Create("b")->AddComponent<Plain>();
+    engine::GameObject::Create("c")->AddComponent<Inherits>()->n = &inherited;
+    engine::GameObject::Create("d")->AddComponent<Plain>();
+    engine::GameObject::Create("e")->AddComponent<LateAndFixed>()->n = &lateFixed;
+    const int frames = 5;
+    for (int i = 0; i < frames; ++i)
+        engine.RunFrame(0.02f);
+    EXPECT_EQ(update.update, frames);
+    EXPECT_EQ(inherited.update, frames);
+    EXPECT_EQ(lateFixed.late, frames);
+    EXPECT_GE(lateFixed.fixed, frames - 2);  // fixed steps start once it has started
+    EXPECT_EQ(update.late + update.fixed + inherited.late + lateFixed.update, 0);
+}
+
 TEST_F(SceneTest, InactiveObjectsWakeWhenActivatedAndDeactivationReachesChildren) {
     auto* parent = engine::GameObject::Create("parent");
     parent->SetActive(false);
@@ -154,7 +191,8 @@ TEST_F(SceneTest, AThrowingHookIsLoggedAndTheFrameGoesOn) {
     engine.RunFrame(1.0f / 60);
     engine::RemoveLogSink(sink);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("boom"), std::string::npos);
+    EXPECT_NE(errors[0].find("std::runtime_error: boom"), std::string::npos)
+        << "type names in logs read as written: " << errors[0];
     EXPECT_NE(std::find(g_Calls.begin(), g_Calls.end(), "p.Update"), g_Calls.end());
 }
 

@@ -35,7 +35,7 @@ int g_PreviewRequest = 0;
 
 engine::Color ParseColor(const char* hex) {
     engine::Color c;
-    engine::TemplateValue<engine::Color>::Read(nlohmann::json(hex), c);
+    engine::ParseHexColor(hex, c);
     return c;
 }
 

@@ -32,7 +32,7 @@ using MusicType = GlobalEnum::MusicType;
 
 engine::Color ParseColor(const char* hex) {
     engine::Color c;
-    engine::TemplateValue<engine::Color>::Read(nlohmann::json(hex), c);
+    engine::ParseHexColor(hex, c);
     return c;
 }
 

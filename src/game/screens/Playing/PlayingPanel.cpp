@@ -259,7 +259,7 @@ void PlayingPanel::InitStar() {
     const int records = chart ? static_cast<int>(chart->size()) : 0;
     size_t k = 0;
     for (int i = 0; i < records; ++i) {
-        if ((*chart)[static_cast<size_t>(i)].t != static_cast<int>(GlobalEnum::NoteType::Star))
+        if ((*chart)[static_cast<size_t>(i)].Kind() != GlobalEnum::NoteType::Star)
             continue;
         if (k < m_Ctrl->StarImageBgList.size() && m_Ctrl->StarImageBgList[k])
             m_Ctrl->StarImageBgList[k]->SetAnchoredPosition({StarMarkerX(i, records), 0});

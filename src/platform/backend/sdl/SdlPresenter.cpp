@@ -16,6 +16,7 @@
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/Utf8.h"
 #include "render/DrawList.h"
 
 namespace engine {
@@ -132,7 +133,7 @@ std::vector<FontPiece> SplitByFont(std::string_view text, const std::vector<TTF_
     std::vector<FontPiece> pieces;
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t start = i;
-        const char32_t cp = NextCodePoint(text, i);
+        const char32_t cp = Utf8Next(text, i);
         std::size_t pick = 0;
         if (cp >= 0x80 && fonts.size() > 1 && !(fonts[0] && TTF_GlyphIsProvided32(fonts[0], cp)))
             for (std::size_t k = 1; k < fonts.size(); ++k)

@@ -1,0 +1,231 @@
+// Tools: local files and paths.
+#include "core/Tools.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <system_error>
+#include <unistd.h>
+
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/Utf8.h"
+
+namespace DemoLogic {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- UTF-8 --------------------------------------------------------------
+
+constexpr char32_t kReplacement = engine::kUtf8Replacement;
+
+// UTF-16 or UTF-32 (as a byte-order mark names them) to UTF-8.
+std::string WideToUtf8(std::string_view bytes, std::size_t unit, bool bigEndian) {
+    const auto unitAt = [&](std::size_t pos) {
+        uint32_t v = 0;
+        for (std::size_t k = 0; k < unit; ++k) {
+            const auto b = static_cast<unsigned char>(bytes[pos + (bigEndian ? k : unit - 1 - k)]);
+            v = (v << 8) | b;
+        }
+        return v;
+    };
+    std::string out;
+    const std::size_t count = bytes.size() / unit;
+    for (std::size_t n = 0; n < count; ++n) {
+        uint32_t v = unitAt(n * unit);
+        if (unit == 2 && v >= 0xD800 && v <= 0xDBFF && n + 1 < count) {
+            const uint32_t lowHalf = unitAt((n + 1) * unit);
+            if (lowHalf >= 0xDC00 && lowHalf <= 0xDFFF) {
+                v = 0x10000 + ((v - 0xD800) << 10) + (lowHalf - 0xDC00);
+                ++n;
+            }
+        }
+        const bool bad = v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF);
+        engine::Utf8Append(out, bad ? kReplacement : static_cast<char32_t>(v));
+    }
+    if (bytes.size() % unit != 0)
+        engine::Utf8Append(out, kReplacement);
+    return out;
+}
+
+std::string DecodeText(std::string bytes) {
+    const auto startsWith = [&](std::initializer_list<unsigned char> bom) {
+        if (bytes.size() < bom.size())
+            return false;
+        return std::equal(bom.begin(), bom.end(), bytes.begin(), [](unsigned char a, char b) {
+            return a == static_cast<unsigned char>(b);
+        });
+    };
+    const std::string_view all(bytes);
+    if (startsWith({0xEF, 0xBB, 0xBF}))
+        return engine::Utf8Sanitize(bytes.substr(3));
+    if (startsWith({0xFF, 0xFE, 0x00, 0x00}))
+        return WideToUtf8(all.substr(4), 4, false);
+    if (startsWith({0x00, 0x00, 0xFE, 0xFF}))
+        return WideToUtf8(all.substr(4), 4, true);
+    if (startsWith({0xFF, 0xFE}))
+        return WideToUtf8(all.substr(2), 2, false);
+    if (startsWith({0xFE, 0xFF}))
+        return WideToUtf8(all.substr(2), 2, true);
+    return engine::Utf8Sanitize(std::move(bytes));
+}
+
+}  // namespace
+
+// ---- Files and paths ------------------------------------------------------
+
+std::string Tools::WebLocalPath() {
+    return std::string(filelink) + engine::Application::PersistentDataPath();
+}
+
+std::string Tools::WebLocalAssetsPath() {
+    return std::string(filelink) + engine::Application::StreamingAssetsPath();
+}
+
+std::string Tools::ReplaceFileStart(const std::string& path) {
+    const std::string_view prefix(filelink);
+    if (path.rfind(prefix, 0) != 0)
+        return path;
+    std::string out;
+    out.reserve(path.size());
+    for (std::size_t pos = 0; pos < path.size();) {
+        const auto next = path.find(prefix, pos);
+        if (next == std::string::npos) {
+            out.append(path, pos, std::string::npos);
+            break;
+        }
+        out.append(path, pos, next - pos);
+        pos = next + prefix.size();
+    }
+    return out;
+}
+
+bool Tools::FileExists(const std::string& path) {
+    std::error_code ec;
+    const std::string local = ReplaceFileStart(path);
+    return !local.empty() && fs::is_regular_file(local, ec);
+}
+
+std::string Tools::GetFileDirectory(const std::string& path) {
+    std::string p = path;
+    std::replace(p.begin(), p.end(), '\\', '/');
+    p = ReplaceFileStart(p);
+    const auto slash = p.find_last_of('/');
+    if (slash == std::string::npos)
+        return "";
+    if (slash == 0)
+        return p.size() > 1 ? "/" : "";
+    return p.substr(0, slash);
+}
+
+std::string Tools::StreamReader(const std::string& path) {
+    const std::string local = ReplaceFileStart(path);
+    if (!FileExists(local))
+        return "";
+    std::ifstream in(local, std::ios::binary);
+    if (!in)
+        return "";
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return "";
+    return DecodeText(std::move(bytes));
+}
+
+void Tools::StreamWriter(const std::string& path, const std::string& data) {
+    const std::string local = ReplaceFileStart(path);
+    if (local.empty()) {
+        engine::Log("文件写入失败:" + local + " Error:empty path");
+        return;
+    }
+    std::string error;
+    if (!WriteFileAtomic(local, data, &error))
+        engine::Log("文件写入失败:" + local + " Error:" + error);
+}
+
+namespace {
+
+std::string ErrnoText(const char* what, const std::string& path) {
+    return std::string(what) + " " + path + ": " + std::strerror(errno);
+}
+
+bool WriteAll(int fd, const std::string& content) {
+    const char* p = content.data();
+    size_t left = content.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The rename itself only survives a power cut once the folder is flushed too.
+void SyncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+bool Tools::WriteFileAtomic(const std::string& path, const std::string& content,
+                            std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error)
+            *error = std::move(why);
+        return false;
+    };
+    const fs::path target(path);
+    std::error_code ec;
+    if (target.has_parent_path()) {
+        fs::create_directories(target.parent_path(), ec);
+        if (ec)
+            return fail("cannot create folder " + target.parent_path().string() + ": " +
+                        ec.message());
+    }
+    std::string tmp = TempPathFor(path) + "XXXXXX";
+    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail(ErrnoText("cannot create", tmp));
+    ::fchmod(fd, 0644);
+    if (!WriteAll(fd, content)) {
+        const std::string why = ErrnoText("cannot write", tmp);
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return fail(why);
+    }
+    if (::fsync(fd) != 0) {
+        const std::string why = ErrnoText("cannot flush", tmp);
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return fail(why);
+    }
+    if (::close(fd) != 0) {
+        const std::string why = ErrnoText("cannot close", tmp);
+        ::unlink(tmp.c_str());
+        return fail(why);
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        const std::string why = ErrnoText("cannot rename over", path);
+        ::unlink(tmp.c_str());
+        return fail(why);
+    }
+    SyncFolder(target.parent_path());
+    return true;
+}
+
+}  // namespace DemoLogic

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/AudioResources.h"
+#include "audio/RecordTimer.h"
 #include "core/TimeMgr.h"
 #include "core/Tools.h"
 #include "data/PlayerDataMgr.h"
@@ -13,10 +14,7 @@ namespace DemoLogic {
 
 namespace {
 
-// For pausing, resuming and removing: never builds a timer manager (teardown runs here too).
-TimeMgr* ExistingTimers() {
-    return TimeMgr::Exists() ? TimeMgr::Instance() : nullptr;
-}
+using audio_detail::ExistingTimers;
 
 EffectsAudioMgr* ExistingManager() {
     return EffectsAudioMgr::Exists() ? EffectsAudioMgr::Instance() : nullptr;
@@ -96,11 +94,8 @@ void AudioData::Resume(float timer) {
     }
     if (loop || stop)
         return;
-    auto* timers = ExistingTimers();
-    if (at >= Length()) {
+    if (!audio_detail::MoveEnd(TimerCallBack(), at, Length())) {
         // The source rests at the clip's end, so the record ends here rather than "play" on.
-        if (timers)
-            timers->RemoveTask(TimerCallBack());
         if (callBack) {
             FinishCallBack();
         } else {
@@ -108,8 +103,6 @@ void AudioData::Resume(float timer) {
         }
         return;
     }
-    if (timers)
-        timers->ResumeTask(TimerCallBack(), Length() - at);
     pauce = false;
 }
 
@@ -238,15 +231,28 @@ void EffectsAudioMgr::DisposeAudioSource(AudioData* audioData) {
     std::erase_if(m_Ending, isThis);
 }
 
+namespace {
+
+// Takes the records of the clip named `path` out of `byClip`.
+template <class Names, class ByClip>
+auto TakeRecords(const Names& names, ByClip& byClip, const std::string& path) {
+    typename ByClip::mapped_type records;
+    auto clip = names.find(path);
+    if (clip == names.end())
+        return records;
+    auto list = byClip.find(clip->second.get());
+    if (list == byClip.end())
+        return records;
+    records = std::move(list->second);
+    byClip.erase(list);
+    return records;
+}
+
+}  // namespace
+
 void EffectsAudioMgr::StopLoopClip(const std::string& path) {
-    auto clip = m_NameToAudioClip.find(path);
-    if (clip == m_NameToAudioClip.end())
-        return;
-    auto list = m_AudioToAudioDatas.find(clip->second.get());
-    if (list == m_AudioToAudioDatas.end())
-        return;
-    const std::vector<RecordPtr> records = std::move(list->second);
-    m_AudioToAudioDatas.erase(list);
+    const std::vector<RecordPtr> records =
+        TakeRecords(m_NameToAudioClip, m_AudioToAudioDatas, path);
     for (const RecordPtr& r : records) {
         if (r->loop) {
             r->Stop();
@@ -258,14 +264,8 @@ void EffectsAudioMgr::StopLoopClip(const std::string& path) {
 }
 
 void EffectsAudioMgr::Stop(const std::string& path) {
-    auto clip = m_NameToAudioClip.find(path);
-    if (clip == m_NameToAudioClip.end())
-        return;
-    auto list = m_AudioToAudioDatas.find(clip->second.get());
-    if (list == m_AudioToAudioDatas.end())
-        return;
-    const std::vector<RecordPtr> records = std::move(list->second);
-    m_AudioToAudioDatas.erase(list);
+    const std::vector<RecordPtr> records =
+        TakeRecords(m_NameToAudioClip, m_AudioToAudioDatas, path);
     for (const RecordPtr& r : records) {
         r->Stop();
         FreeSource(r->audioSource);

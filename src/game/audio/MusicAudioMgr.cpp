@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/RecordTimer.h"
 #include "core/TimeMgr.h"
 #include "core/Tools.h"
 
@@ -10,10 +11,7 @@ namespace DemoLogic {
 
 namespace {
 
-// For pausing, resuming and removing: never builds a timer manager (teardown runs here too).
-TimeMgr* ExistingTimers() {
-    return TimeMgr::Exists() ? TimeMgr::Instance() : nullptr;
-}
+using audio_detail::ExistingTimers;
 
 MusicAudioMgr* ExistingManager() {
     return MusicAudioMgr::Exists() ? MusicAudioMgr::Instance() : nullptr;
@@ -101,11 +99,9 @@ void MusicAudioData::Resume(float timer) {
         pause = false;
         return;
     }
-    auto* timers = ExistingTimers();
-    if (at >= Length()) {
+    // The end follows the position, with or without a callback.
+    if (!audio_detail::MoveEnd(TimerCallBack(), at, Length())) {
         // The source rests at the clip's end, so the record ends here rather than "play" on.
-        if (timers)
-            timers->RemoveTask(TimerCallBack());
         if (callBack) {
             FinishCallBack();
         } else {
@@ -113,9 +109,6 @@ void MusicAudioData::Resume(float timer) {
         }
         return;
     }
-    // The end follows the position, with or without a callback.
-    if (timers)
-        timers->ResumeTask(TimerCallBack(), Length() - at);
     pause = false;
 }
 

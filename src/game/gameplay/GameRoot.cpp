@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "audio/AudioMixer.h"
 #include "audio/MusicAudioMgr.h"
 #include "core/EventManager.h"

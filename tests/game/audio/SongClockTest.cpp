@@ -1,6 +1,7 @@
 // The song and the song clock agree through pause, rollback and resume.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>

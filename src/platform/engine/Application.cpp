@@ -16,7 +16,6 @@ struct AppState {
     int vSyncCount = 0;
     std::string persistentDataPath;
     std::string streamingAssetsPath;
-    std::vector<std::string> resourceRoots;
     std::string version = "1.0.0";
     std::function<void(const std::string&)> openUrl;
     std::string lastUrl;
@@ -25,45 +24,50 @@ struct AppState {
     bool paused = false;
 };
 
-AppState g_App;
+/// The world's application state, kept by the scene.
+AppState& App() {
+    return Scene::Current().State<AppState>();
+}
+
+/// Where built-in resources are found: the process's, set before the world is made.
+std::vector<std::string> g_ResourceRoots;
 
 }  // namespace
 
 int Application::TargetFrameRate() {
-    return g_App.targetFrameRate;
+    return App().targetFrameRate;
 }
 void Application::SetTargetFrameRate(int fps) {
-    g_App.targetFrameRate = fps;
+    App().targetFrameRate = fps;
 }
 int Application::VSyncCount() {
-    return g_App.vSyncCount;
+    return App().vSyncCount;
 }
 void Application::SetVSyncCount(int count) {
-    g_App.vSyncCount = count;
+    App().vSyncCount = count;
 }
 
 const std::string& Application::PersistentDataPath() {
-    return g_App.persistentDataPath;
+    return App().persistentDataPath;
 }
 void Application::SetPersistentDataPath(std::string path) {
-    g_App.persistentDataPath = std::move(path);
+    App().persistentDataPath = std::move(path);
 }
 const std::string& Application::StreamingAssetsPath() {
-    return g_App.streamingAssetsPath;
+    return App().streamingAssetsPath;
 }
 void Application::SetStreamingAssetsPath(std::string path) {
-    g_App.streamingAssetsPath = std::move(path);
+    App().streamingAssetsPath = std::move(path);
 }
 
 const std::vector<std::string>& Application::ResourceRoots() {
-    if (g_App.resourceRoots.empty()) {
-        g_App.resourceRoots = {CATGAME_RESOURCE_DIR,
-                               std::string(CATGAME_GENERATED_DIR) + "/resources"};
+    if (g_ResourceRoots.empty()) {
+        g_ResourceRoots = {CATGAME_RESOURCE_DIR, std::string(CATGAME_GENERATED_DIR) + "/resources"};
     }
-    return g_App.resourceRoots;
+    return g_ResourceRoots;
 }
 void Application::SetResourceRoots(std::vector<std::string> roots) {
-    g_App.resourceRoots = std::move(roots);
+    g_ResourceRoots = std::move(roots);
 }
 
 std::string Application::FindResourceFile(const std::string& relativePath) {
@@ -83,10 +87,10 @@ std::string Application::FindResourceFile(const std::string& relativePath) {
 }
 
 std::string Application::Version() {
-    return g_App.version;
+    return App().version;
 }
 void Application::SetVersion(std::string version) {
-    g_App.version = std::move(version);
+    App().version = std::move(version);
 }
 
 bool Application::IsWebAddress(const std::string& url) {
@@ -106,54 +110,48 @@ void Application::OpenURL(const std::string& url) {
         LogWarning("Application.OpenURL: refused '" + url + "': not an http or https address");
         return;
     }
-    g_App.lastUrl = url;
+    App().lastUrl = url;
     Log("Application.OpenURL: " + url);
     Trace::Write("url", {{"url", url}});
-    if (g_App.openUrl)
-        Guarded("OpenURL handler", [&] { g_App.openUrl(url); });
+    if (App().openUrl)
+        Guarded("OpenURL handler", [&] { App().openUrl(url); });
 }
 void Application::SetOpenURLHandler(std::function<void(const std::string&)> handler) {
-    g_App.openUrl = std::move(handler);
+    App().openUrl = std::move(handler);
 }
 const std::string& Application::LastOpenedURL() {
-    return g_App.lastUrl;
+    return App().lastUrl;
 }
 
 void Application::Quit() {
-    g_App.quit = true;
+    App().quit = true;
 }
 bool Application::QuitRequested() {
-    return g_App.quit;
+    return App().quit;
 }
 void Application::ClearQuit() {
-    g_App.quit = false;
+    App().quit = false;
 }
 
 bool Application::IsFocused() {
-    return g_App.focused;
+    return App().focused;
 }
 bool Application::IsPaused() {
-    return g_App.paused;
+    return App().paused;
 }
 
 void Application::NotifyFocus(bool focused) {
-    if (g_App.focused == focused)
+    if (App().focused == focused)
         return;
-    g_App.focused = focused;
+    App().focused = focused;
     Scene::Current().SendApplicationFocus(focused);
 }
 
 void Application::NotifyPause(bool paused) {
-    if (g_App.paused == paused)
+    if (App().paused == paused)
         return;
-    g_App.paused = paused;
+    App().paused = paused;
     Scene::Current().SendApplicationPause(paused);
-}
-
-void Application::Reset() {
-    auto roots = std::move(g_App.resourceRoots);
-    g_App = AppState{};
-    g_App.resourceRoots = std::move(roots);
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 // The application object: frame-rate target, data folders, URLs, quit, and the
-// focus/background state that backends report.
+// focus/background state that backends report. All of it belongs to the current
+// world (kept by its scene) except the resource roots, which the process sets
+// before it makes a world.
 
 #include <functional>
 #include <string>
@@ -53,8 +55,6 @@ class Application {
 
     /// A request for a full garbage collection: nothing to collect here.
     static void RequestGarbageCollection() {}
-
-    static void Reset();
 };
 
 }  // namespace engine

@@ -16,18 +16,15 @@ Engine* g_Engine = nullptr;
 }
 
 Engine::Engine(EngineConfig config) : m_Config(config) {
-    ClearRoutines();
-    ClearMessages();
-    Time::Reset();
+    // The scene keeps the world's state (time, input, application state,
+    // routines, messages, tweens, singletons), so a new one starts them over.
+    m_Scene = std::make_unique<Scene>();
+    g_Engine = this;
     Time::SetFixedDeltaTime(config.fixedStep);
-    Input::Reset();
-    Application::Reset();
     if (m_Config.sortingLayers.empty())
         SortingLayers::Reset();
     else
         SortingLayers::SetNames(m_Config.sortingLayers);
-    m_Scene = std::make_unique<Scene>();
-    g_Engine = this;
     InstallBuiltinSystems(*this);
 }
 

@@ -47,7 +47,9 @@ struct EngineConfig {
 
 class Engine {
   public:
-    /// Makes a fresh world: scene, time, input, application state, routines.
+    /// Makes a fresh world: a scene, which keeps the world's time, input,
+    /// application state, routines, messages, tweens, UI pointers and scene
+    /// singletons (Scene::State), and becomes the current one.
     explicit Engine(EngineConfig config = {});
     ~Engine();
     Engine(const Engine&) = delete;

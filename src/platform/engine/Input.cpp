@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <deque>
 
+#include "engine/Scene.h"
+
 namespace engine {
 namespace {
 
@@ -33,10 +35,13 @@ struct InputState {
     bool multiTouch = true;
 };
 
-InputState g_In;
+/// The world's input, kept by the scene.
+InputState& In() {
+    return Scene::Current().State<InputState>();
+}
 
 Finger* FindFinger(int id) {
-    for (auto& f : g_In.fingers)
+    for (auto& f : In().fingers)
         if (f.id == id)
             return &f;
     return nullptr;
@@ -45,58 +50,58 @@ Finger* FindFinger(int id) {
 }  // namespace
 
 int Input::TouchCount() {
-    return static_cast<int>(g_In.touches.size());
+    return static_cast<int>(In().touches.size());
 }
 Touch Input::GetTouch(int index) {
     if (index < 0 || index >= TouchCount())
         return {};
-    return g_In.touches[static_cast<size_t>(index)];
+    return In().touches[static_cast<size_t>(index)];
 }
 const std::vector<Touch>& Input::Touches() {
-    return g_In.touches;
+    return In().touches;
 }
 bool Input::MultiTouchEnabled() {
-    return g_In.multiTouch;
+    return In().multiTouch;
 }
 void Input::SetMultiTouchEnabled(bool enabled) {
-    g_In.multiTouch = enabled;
+    In().multiTouch = enabled;
 }
 const std::string& Input::InputString() {
-    return g_In.text;
+    return In().text;
 }
 Vector2 Input::MouseScrollDelta() {
-    return g_In.scroll;
+    return In().scroll;
 }
 Vector2 Input::MouseScrollPosition() {
-    return g_In.scrollAt;
+    return In().scrollAt;
 }
 void Input::InjectScroll(Vector2 position, Vector2 notches) {
-    g_In.pendingScroll = g_In.pendingScroll + notches;
-    g_In.pendingScrollAt = position;
+    In().pendingScroll = In().pendingScroll + notches;
+    In().pendingScrollAt = position;
 }
 
 void Input::InjectTouchDown(int fingerId, Vector2 position) {
-    g_In.raw.push_back({RawKind::Down, fingerId, position});
+    In().raw.push_back({RawKind::Down, fingerId, position});
 }
 void Input::InjectTouchMove(int fingerId, Vector2 position) {
-    g_In.raw.push_back({RawKind::Move, fingerId, position});
+    In().raw.push_back({RawKind::Move, fingerId, position});
 }
 void Input::InjectTouchUp(int fingerId, Vector2 position) {
-    g_In.raw.push_back({RawKind::Up, fingerId, position});
+    In().raw.push_back({RawKind::Up, fingerId, position});
 }
 void Input::InjectTouchCancel(int fingerId) {
-    g_In.raw.push_back({RawKind::Cancel, fingerId, {}});
+    In().raw.push_back({RawKind::Cancel, fingerId, {}});
 }
 void Input::InjectText(const std::string& text) {
-    g_In.pendingText += text;
+    In().pendingText += text;
 }
 
 bool Input::IsFingerDown(int fingerId) {
     bool down = false;
-    for (auto& f : g_In.fingers)
+    for (auto& f : In().fingers)
         if (f.id == fingerId && !f.ended && !f.canceled)
             down = true;
-    for (auto& e : g_In.raw) {
+    for (auto& e : In().raw) {
         if (e.finger != fingerId)
             continue;
         if (e.kind == RawKind::Down)
@@ -108,24 +113,24 @@ bool Input::IsFingerDown(int fingerId) {
 }
 
 void Input::BeginFrame(float dt) {
-    g_In.text = std::move(g_In.pendingText);
-    g_In.pendingText.clear();
-    g_In.scroll = g_In.pendingScroll;
-    g_In.scrollAt = g_In.pendingScrollAt;
-    g_In.pendingScroll = {};
+    In().text = std::move(In().pendingText);
+    In().pendingText.clear();
+    In().scroll = In().pendingScroll;
+    In().scrollAt = In().pendingScrollAt;
+    In().pendingScroll = {};
 
     // Touches that ended last frame are gone now.
-    std::erase_if(g_In.fingers,
+    std::erase_if(In().fingers,
                   [](const Finger& f) { return f.reportedBegan && (f.ended || f.canceled); });
 
     // Apply raw events, but never let a finger begin and end in the same frame.
-    while (!g_In.raw.empty()) {
-        RawEvent e = g_In.raw.front();
+    while (!In().raw.empty()) {
+        RawEvent e = In().raw.front();
         Finger* f = FindFinger(e.finger);
         if (e.kind == RawKind::Down) {
             if (f)
                 break;  // the same finger again: wait for the previous one to end
-            g_In.fingers.push_back({e.finger, e.pos, e.pos});
+            In().fingers.push_back({e.finger, e.pos, e.pos});
         } else if (!f) {
             // Move or up of an unknown finger: nothing to do.
         } else if (!f->reportedBegan && (e.kind == RawKind::Up || e.kind == RawKind::Cancel)) {
@@ -138,11 +143,11 @@ void Input::BeginFrame(float dt) {
         } else {
             f->canceled = true;
         }
-        g_In.raw.pop_front();
+        In().raw.pop_front();
     }
 
-    g_In.touches.clear();
-    for (auto& f : g_In.fingers) {
+    In().touches.clear();
+    for (auto& f : In().fingers) {
         Touch t;
         t.fingerId = f.id;
         t.position = f.pos;
@@ -163,16 +168,10 @@ void Input::BeginFrame(float dt) {
                 t.phase = TouchPhase::Stationary;
         }
         f.lastReported = f.pos;
-        if (!g_In.multiTouch && !g_In.touches.empty())
+        if (!In().multiTouch && !In().touches.empty())
             continue;
-        g_In.touches.push_back(t);
+        In().touches.push_back(t);
     }
-}
-
-void Input::Reset() {
-    const bool multi = g_In.multiTouch;
-    g_In = InputState{};
-    g_In.multiTouch = multi;
 }
 
 }  // namespace engine

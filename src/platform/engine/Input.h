@@ -1,6 +1,7 @@
 #pragma once
-// Touch input. Backends (and tests, and scripted runs) inject raw finger
-// events; the frame loop turns them into per-frame touches with phases.
+// Touch input of the current world (kept by its scene). Backends (and tests,
+// and scripted runs) inject raw finger events; the frame loop turns them into
+// per-frame touches with phases.
 //
 // A finger put down and lifted within one frame is still seen as Began in one
 // frame and Ended in the next, so no tap is lost.
@@ -51,7 +52,6 @@ class Input {
 
     /// Builds this frame's touches from the raw events (frame loop only).
     static void BeginFrame(float dt);
-    static void Reset();
 };
 
 }  // namespace engine

@@ -9,26 +9,29 @@ namespace {
 struct Message {
     std::string object, method, arg;
 };
-std::vector<Message> g_Queue;
+/// The world's queue, kept by the scene.
+std::vector<Message>& Queue() {
+    return Scene::Current().State<std::vector<Message>>();
+}
 }  // namespace
 
 void SendMessage(const std::string& objectName, const std::string& method, const std::string& arg) {
-    g_Queue.push_back({objectName, method, arg});
+    Queue().push_back({objectName, method, arg});
 }
 
 void DeliverMessages() {
     // Messages sent while delivering wait for the next frame.
-    auto batch = std::move(g_Queue);
-    g_Queue.clear();
+    auto batch = std::move(Queue());
+    Queue().clear();
     for (const auto& m : batch)
         Scene::Current().DeliverMessage(m.object, m.method, m.arg);
 }
 
 void ClearMessages() {
-    g_Queue.clear();
+    Queue().clear();
 }
 std::size_t PendingMessageCount() {
-    return g_Queue.size();
+    return Queue().size();
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "engine/Log.h"
 #include "engine/Object.h"
+#include "engine/Scene.h"
 
 namespace engine {
 namespace {
@@ -20,7 +21,26 @@ struct Running {
     bool running = false;
 };
 
-std::vector<std::unique_ptr<Running>> g_Routines;
+void Kill(Running& r);
+
+/// The world's running routines, kept by the scene; what is left when the
+/// world ends is stopped with it.
+struct RoutineList {
+    std::vector<std::unique_ptr<Running>> list;
+    RoutineList() = default;
+    RoutineList(const RoutineList&) = delete;
+    RoutineList& operator=(const RoutineList&) = delete;
+    ~RoutineList() {
+        for (auto& r : list)
+            if (!r->stopped)
+                Kill(*r);
+    }
+};
+
+std::vector<std::unique_ptr<Running>>& Routines() {
+    return Scene::Current().State<RoutineList>().list;
+}
+// Ids are never reused, so a stale id stops nothing.
 RoutineId g_NextId = 1;
 
 /// Resumes once; false when the routine has finished.
@@ -58,7 +78,7 @@ RoutineId StartRoutine(Component* owner, Routine routine) {
     auto r = std::make_unique<Running>(Running{g_NextId++, handle, owner, Ref<Component>(owner)});
     Running& ref = *r;
     const RoutineId id = ref.id;
-    g_Routines.push_back(std::move(r));
+    Routines().push_back(std::move(r));
     // Runs synchronously up to its first wait.
     if (!Step(ref))
         Kill(ref);
@@ -66,21 +86,22 @@ RoutineId StartRoutine(Component* owner, Routine routine) {
 }
 
 void StopRoutine(RoutineId id) {
-    for (auto& r : g_Routines)
+    for (auto& r : Routines())
         if (r->id == id && !r->stopped)
             Kill(*r);
 }
 
 void StopRoutinesOf(Component* owner) {
-    for (auto& r : g_Routines)
+    for (auto& r : Routines())
         if (r->owner == owner && !r->stopped)
             Kill(*r);
 }
 
 void UpdateRoutines(float dt) {
-    const size_t count = g_Routines.size();  // routines started now wait for the next frame
-    for (size_t i = 0; i < count && i < g_Routines.size(); ++i) {
-        Running& r = *g_Routines[i];
+    auto& routines = Routines();
+    const size_t count = routines.size();  // routines started now wait for the next frame
+    for (size_t i = 0; i < count && i < routines.size(); ++i) {
+        Running& r = *routines[i];
         if (r.stopped)
             continue;
         if (r.owner && (!r.ownerRef || !r.owner->isActiveAndEnabled())) {
@@ -108,19 +129,21 @@ void UpdateRoutines(float dt) {
         if (resume && !Step(r))
             Kill(r);
     }
-    std::erase_if(g_Routines, [](const auto& r) { return r->stopped; });
+    std::erase_if(routines, [](const auto& r) { return r->stopped; });
 }
 
 void ClearRoutines() {
-    for (auto& r : g_Routines)
+    auto& routines = Routines();
+    for (auto& r : routines)
         if (!r->stopped)
             Kill(*r);
-    g_Routines.clear();
+    routines.clear();
 }
 
 std::size_t RoutineCount() {
-    return static_cast<std::size_t>(std::count_if(g_Routines.begin(), g_Routines.end(),
-                                                  [](const auto& r) { return !r->stopped; }));
+    const auto& routines = Routines();
+    return static_cast<std::size_t>(
+        std::count_if(routines.begin(), routines.end(), [](const auto& r) { return !r->stopped; }));
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/Time.h"
 
+#include "engine/Scene.h"
+
 namespace engine {
 namespace {
 
@@ -14,58 +16,57 @@ struct TimeState {
     bool inFixed = false;
 };
 
-TimeState g_Time;
+/// The world's clock, kept by the scene.
+TimeState& T() {
+    return Scene::Current().State<TimeState>();
+}
 
 }  // namespace
 
 float Time::DeltaTime() {
-    return g_Time.inFixed ? g_Time.fixedDelta : g_Time.delta;
+    const TimeState& t = T();
+    return t.inFixed ? t.fixedDelta : t.delta;
 }
 float Time::UnscaledDeltaTime() {
-    return g_Time.unscaledDelta;
+    return T().unscaledDelta;
 }
 float Time::FixedDeltaTime() {
-    return g_Time.fixedDelta;
+    return T().fixedDelta;
 }
 void Time::SetFixedDeltaTime(float step) {
     if (step > 0)
-        g_Time.fixedDelta = step;
+        T().fixedDelta = step;
 }
 float Time::TimeScale() {
-    return g_Time.scale;
+    return T().scale;
 }
 void Time::SetTimeScale(float scale) {
-    g_Time.scale = scale < 0 ? 0 : scale;
+    T().scale = scale < 0 ? 0 : scale;
 }
 int Time::FrameCount() {
-    return g_Time.frame;
+    return T().frame;
 }
 double Time::TimeSinceStart() {
-    return g_Time.time;
+    return T().time;
 }
 double Time::UnscaledTimeSinceStart() {
-    return g_Time.unscaledTime;
+    return T().unscaledTime;
 }
 
 void Time::BeginFrame(float unscaledDt) {
-    g_Time.unscaledDelta = unscaledDt;
-    g_Time.delta = unscaledDt * g_Time.scale;
-    g_Time.time += g_Time.delta;
-    g_Time.unscaledTime += unscaledDt;
-    ++g_Time.frame;
+    TimeState& t = T();
+    t.unscaledDelta = unscaledDt;
+    t.delta = unscaledDt * t.scale;
+    t.time += t.delta;
+    t.unscaledTime += unscaledDt;
+    ++t.frame;
 }
 
 void Time::EnterFixedStep() {
-    g_Time.inFixed = true;
+    T().inFixed = true;
 }
 void Time::LeaveFixedStep() {
-    g_Time.inFixed = false;
-}
-
-void Time::Reset() {
-    const float fixed = g_Time.fixedDelta;
-    g_Time = TimeState{};
-    g_Time.fixedDelta = fixed;
+    T().inFixed = false;
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
-// Game time, as the frame loop sets it. Delta times are single precision, as
-// the engine's are; the running total is double.
+// Game time of the current world (kept by its scene), as the frame loop sets
+// it. Delta times are single precision, as the engine's are; the running total
+// is double.
 
 namespace engine {
 
@@ -23,7 +24,6 @@ class Time {
     static void BeginFrame(float unscaledDt);
     static void EnterFixedStep();
     static void LeaveFixedStep();
-    static void Reset();
 };
 
 }  // namespace engine

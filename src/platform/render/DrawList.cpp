@@ -5,6 +5,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "render/Renderer.h"
 #include "render/SortingLayers.h"
 
@@ -54,8 +55,7 @@ void DrawList::Clear() {
 }
 
 DrawList& DrawList::Current() {
-    static DrawList list;
-    return list;
+    return Scene::Current().State<DrawList>();
 }
 
 void DrawList::Build() {
@@ -114,8 +114,8 @@ void AppendWorldRenderers(DrawList& out) {
             offScreen.push_back(r);
             continue;
         }
-        shown.push_back({r, r->sortingLayerIndex(layers), r->sortingOrder,
-                         r->transform()->WorldZ(), r->creationIndex()});
+        shown.push_back({r, r->sortingLayerIndex(layers), r->sortingOrder, r->transform()->WorldZ(),
+                         r->creationIndex()});
     }
     const auto before = [](const Entry& a, const Entry& b) {
         if (a.layer != b.layer)

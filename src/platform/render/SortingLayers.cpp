@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/Log.h"
+#include "engine/Scene.h"
 
 namespace engine {
 
@@ -13,17 +14,20 @@ std::vector<std::string> DefaultNames() {
     return {"Default"};
 }
 
+// Grows with every change of any world's table, so caches keyed on it never
+// mistake a new world's table for an old one.
+std::uint64_t g_Version = 1;
+
+/// The world's layers, kept by the scene (the engine sets them from its config).
 struct LayerTable {
     std::vector<std::string> names = DefaultNames();
     std::set<std::string> reportedUnknown;
+    LayerTable() { ++g_Version; }
 };
 
 LayerTable& Table() {
-    static LayerTable table;
-    return table;
+    return Scene::Current().State<LayerTable>();
 }
-
-std::uint64_t g_Version = 1;
 
 }  // namespace
 

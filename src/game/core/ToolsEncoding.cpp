@@ -36,7 +36,7 @@ std::string Tools::CommonMD5(const std::string& str) {
 
 std::string Tools::EncodeBase64(const std::string& source) {
     // EVP_EncodeBlock takes an int length.
-    if (source.size() > static_cast<std::size_t>(std::numeric_limits<int>::max() / 4 * 3)) {
+    if (source.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()) / 4 * 3) {
         return source;
     }
     std::string out(4 * ((source.size() + 2) / 3) + 1, '\0');

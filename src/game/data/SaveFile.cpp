@@ -97,7 +97,7 @@ std::string KeepCopy(const std::string& path, const std::string& tag, const std:
 }
 
 std::string MoveAside(const std::string& path, std::string* error) {
-    const std::string aside = FreeName(path + ".broken-" + Timestamp());
+    std::string aside = FreeName(path + ".broken-" + Timestamp());
     std::error_code ec;
     fs::rename(path, aside, ec);
     if (ec) {

@@ -94,6 +94,7 @@ std::string Resources::Resolve(const std::string& path,
     if (!CheckPath(path).empty())
         return {};
     std::vector<std::string> candidates;
+    candidates.reserve(extensions.size() + 1);
     for (const auto& e : extensions)
         candidates.push_back(path + e);
     for (const auto& e : extensions)

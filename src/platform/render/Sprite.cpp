@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -80,8 +81,8 @@ bool ReadSvgSize(std::ifstream& in, int& w, int& h) {
     }
     if (!(fw > 0 && fh > 0 && fw < 65536 && fh < 65536))
         return false;
-    w = static_cast<int>(fw + 0.5);
-    h = static_cast<int>(fh + 0.5);
+    w = static_cast<int>(std::lround(fw));
+    h = static_cast<int>(std::lround(fh));
     return w > 0 && h > 0;
 }
 

@@ -774,6 +774,7 @@ struct SdlPresenter::Impl {
                 std::vector<std::string> paths{ResolveFont(settings, item.font, run.bold)};
                 paths.insert(paths.end(), fallbackPaths.begin(), fallbackPaths.end());
                 std::vector<TTF_Font*> faces;
+                faces.reserve(paths.size());
                 for (const std::string& path : paths)
                     faces.push_back(fonts.Get(path, px));
                 for (const FontPiece& piece : SplitByFont(run.text, faces)) {

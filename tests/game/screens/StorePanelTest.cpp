@@ -167,6 +167,8 @@ class StoreTest : public ScreenFixture {
 
 TEST_F(StoreTest, TheGridsHoldEverySkinInCatalogueOrderInRowsOfThreeAndTwo) {
     ExpectGrids({3, 3, 3, 1}, {2, 2, 2, 1});  // the shipped store list
+    EXPECT_FALSE(LogHas("has no skeleton")) << "every shipped cat skin has its own art";
+    EXPECT_FALSE(LogHas("has no sprite")) << "every shipped food skin has its own art";
 }
 
 TEST_F(StoreTest, SevenCatsMakeRowsOfThreeThreeAndOneAndFiveFoodsTwoTwoAndOne) {
@@ -443,6 +445,38 @@ TEST_F(StoreTest, ACatSkinForThreeAdsCountsEachWatchedAdAndIsPutOnAtTheThird) {
     WatchAd();
     EXPECT_EQ(CatRecord(5005)->ad_count, 4);
     EXPECT_EQ(player()->CurUsingActorSkinId_Rt(), 5002);
+}
+
+TEST_F(StoreTest, AnUnlockButtonTappedWhileItsAdIsOnDoesNothing) {
+    UseStoreList(kTestStoreList);
+    Open();
+    enum Button { kCatAds, kFoodAds };
+    struct Case {
+        Button button;
+        int id;
+        const char* event;  ///< logged once per tap that counts
+        int adsAfter;       ///< ad_count of the skin once its ad has played
+    };
+    const Case cases[] = {{kCatAds, 5005, "Click_unlock_skin", 1},
+                          {kFoodAds, 6004, "Click_unlock_ingredients", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        if (c.button == kFoodAds)
+            Click(Ctrl()->FoodListBtn);
+        DemoLogic::UIButton* button =
+            c.button == kCatAds ? Cat(c.id)->AdBuyBtn : Food(c.id)->AdBuyBtn;
+        DemoLogic::PlayerSkinData* record =
+            c.button == kFoodAds ? FoodRecord(c.id) : CatRecord(c.id);
+        const std::size_t events = Events(c.event).size();
+        Click(button);
+        ASSERT_TRUE(sdk->CurrentAd());
+        Click(button);
+        Click(button);
+        EXPECT_EQ(Events(c.event).size(), events + 1) << "only the first tap counts";
+        WatchAd();
+        EXPECT_FALSE(sdk->CurrentAd()) << "no second ad follows";
+        EXPECT_EQ(record->ad_count, c.adsAfter);
+    }
 }
 
 TEST_F(StoreTest, ASongsPlayedCatShowsItsProgressThenOneAdFinishesIt) {

@@ -2,6 +2,7 @@
 // advertisement unlocks and put-ons against the player record.
 
 #include <cmath>
+#include <string>
 
 #include "MainScreenFixture.h"
 #include "gameplay/Actor.h"
@@ -610,6 +611,37 @@ TEST_F(StoreTest, RedPointsCountUnseenSkinsAndHideWithNone) {
     Open();
     EXPECT_FALSE(Shown(c->Image_ActorRedPoint));
     EXPECT_FALSE(Shown(c->Image_FoodRedPoint));
+}
+
+TEST_F(StoreTest, TheMainScreenCountsTheSkinsBothTabsCount) {
+    Open();
+    auto* c = Ctrl();
+    Click(Cat(5003)->PreviewBtn);
+    WatchAd();  // the preview's native ad
+    Click(c->FoodListBtn);
+    Click(Food(6002)->PreviewBtn);
+    WatchAd();
+    const int unseen =
+        std::stoi(c->Text_ActorRedPointNum->text) + std::stoi(c->Text_FoodRedPointNum->text);
+    Click(c->CloseBtn);
+    Frames(2);
+    auto* home = ui()->GetPanel<DemoLogic::UiMainPanel>();
+    ASSERT_TRUE(IsOpen(home));
+    EXPECT_EQ(home->CtrlView()->StoreRedPointNumText->text, std::to_string(unseen));
+    EXPECT_TRUE(Shown(home->CtrlView()->Image_StoreRedPoint));
+
+    // Every skin looked at: the main screen's red point goes too.
+    home->Close();
+    Frames(1);
+    for (auto& r : player()->playerActorDatas())
+        r.previewed = 1;
+    for (auto& r : player()->playerFoodDatas())
+        r.previewed = 1;
+    Open();
+    Click(Ctrl()->CloseBtn);
+    Frames(2);
+    ASSERT_TRUE(IsOpen(home));
+    EXPECT_FALSE(Shown(home->CtrlView()->Image_StoreRedPoint));
 }
 
 TEST_F(StoreTest, TheArrowsSwingFromTheirPlaceHoweverOftenTheStoreOpens) {

@@ -1,7 +1,8 @@
-// The song list on a catalogue of 1000 songs, headless: a relist of a tab
-// (replace all items, bind the rows in view, one frame) and a scroll by one
-// screen (rows re-bound as they come into view, one frame). The goal is far
-// under a 16.7 ms frame.
+// The song list on a catalogue of 1000 songs, headless: an open of the screen
+// (its first frame, which lists the tab and binds the rows in view), a relist
+// of a tab (replace all items, bind the rows in view, one frame) and a scroll
+// by one screen (rows re-bound as they come into view, one frame). The goal is
+// far under a 16.7 ms frame.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -78,6 +79,28 @@ OpenList& List() {
     static OpenList list;
     return list;
 }
+
+void BM_SongListOpen(benchmark::State& state) {
+    OpenList& l = List();
+    auto* ui = DemoLogic::UIManager::Instance();
+    if (!l.Adapter()) {
+        state.SkipWithError("the song list did not open");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        l.panel->Close();
+        l.game->Step();
+        state.ResumeTiming();
+        DemoLogic::PanelLinks::OpenMusicListPanel();
+        l.game->Step();
+    }
+    if (!ui->IsOpen(l.panel) || l.Adapter()->visibleHolders().empty())
+        state.SkipWithError("the song list did not reopen");
+    else
+        state.counters["rows"] = static_cast<double>(l.Adapter()->visibleHolders().size());
+}
+BENCHMARK(BM_SongListOpen)->Unit(benchmark::kMicrosecond);
 
 void BM_SongListRelistATab(benchmark::State& state) {
     OpenList& l = List();

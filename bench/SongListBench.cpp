@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameApp.h"
+#include "core/EventManager.h"
 #include "engine/Log.h"
 #include "screens/Main/PanelLinks.h"
 #include "screens/MusicList/MusicListAdapter.h"
@@ -26,7 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// One game with the list open on a 1000-song catalogue, shared by the benchmarks.
+/// One game with the list open on a 1000-song catalogue, made afresh for each
+/// benchmark call: one world at a time, and none outlives its benchmark.
 struct OpenList {
     fs::path dir;
     std::unique_ptr<app::GameApp> game;
@@ -35,6 +37,7 @@ struct OpenList {
     OpenList() {
         engine::SetLogToStderr(false);
         engine::SetConsoleToStdout(false);
+        DemoLogic::EventManager::ClearAllForTests();  // no gone world's handlers
         dir = fs::temp_directory_path() / ("catgame-songlist-bench-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "content");
@@ -75,13 +78,8 @@ struct OpenList {
     }
 };
 
-OpenList& List() {
-    static OpenList list;
-    return list;
-}
-
 void BM_SongListOpen(benchmark::State& state) {
-    OpenList& l = List();
+    OpenList l;
     auto* ui = DemoLogic::UIManager::Instance();
     if (!l.Adapter()) {
         state.SkipWithError("the song list did not open");
@@ -103,7 +101,7 @@ void BM_SongListOpen(benchmark::State& state) {
 BENCHMARK(BM_SongListOpen)->Unit(benchmark::kMicrosecond);
 
 void BM_SongListRelistATab(benchmark::State& state) {
-    OpenList& l = List();
+    const OpenList l;
     DemoLogic::MusicListAdapter* adapter = l.Adapter();
     if (!adapter) {
         state.SkipWithError("the song list did not open");
@@ -121,7 +119,7 @@ void BM_SongListRelistATab(benchmark::State& state) {
 BENCHMARK(BM_SongListRelistATab)->Unit(benchmark::kMicrosecond);
 
 void BM_SongListScrollAScreen(benchmark::State& state) {
-    OpenList& l = List();
+    const OpenList l;
     DemoLogic::MusicListAdapter* adapter = l.Adapter();
     engine::ScrollRect* scroll = adapter ? adapter->scrollRect.Get() : nullptr;
     if (!scroll || !scroll->content) {

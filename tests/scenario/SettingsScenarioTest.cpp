@@ -155,8 +155,6 @@ TEST_F(ScriptedRun, TheSettingsTitleMovesBelowTheStatusBar) {
         EXPECT_TRUE(settings && settings->CtrlView());
         const engine::Rect t = settings->CtrlView()->TitleRect->screenRect();
         const engine::Rect c = settings->CtrlView()->ContentRect->screenRect();
-        std::cerr << "DBG " << bar << " " << t.y << " " << t.height << " ap "
-                  << settings->CtrlView()->TitleRect->anchoredPosition().y << "\n";
         return Tops{t.y + t.height, c.y + c.height};
     };
     const Tops plain = tops(0);
@@ -198,6 +196,52 @@ TEST_F(ScriptedRun, TheDebugPanelTunesTheCatsWhileARunGoesOn) {
     ASSERT_EQ(speeds.size(), 2u) << "one change";
     EXPECT_EQ(speeds.back(), 12.5f) << "nan changed nothing";
     EXPECT_TRUE(inRun) << "every change came while the run went on";
+}
+
+TEST_F(ScriptedRun, TheBackKeyClosesTheRatingPopUpsAndNothingUnderThem) {
+    WriteContent({{1, kOneFood}});
+    const struct {
+        const char* popUp;
+        const char* under;  ///< the screen open once the pop-up closed
+        const char* steps;
+        int winCount;
+    } kCases[] = {
+        {"RateUsPanel", "SettingPanel",
+         R"([{"waitPanel": "UiMainPanel"}, {"wait": 0.5},
+             {"tap": "UiMainPanel/SettingBtn"}, {"waitPanel": "SettingPanel"}, {"wait": 0.5},
+             {"tap": "SettingPanel/RateAndReviewlBtn"}, {"waitPanel": "RateUsPanel"},
+             {"wait": 0.4}, {"key": "back"}, {"waitPanel": "RateUsPanel", "closed": true},
+             {"wait": 0.5}, {"quit": true}])",
+         0},
+        // After a third win, leaving the results by "No thanks" asks for a rating.
+        {"RecommendPanel", "UiMainPanel",
+         R"([{"waitPanel": "UiMainPanel"}, {"wait": 0.5}, {"gesture": "start"},
+             {"waitPanel": "SettlementPanel"}, {"wait": 4}, {"tap": "SettlementPanel/NextBtn"},
+             {"wait": 0.5}, {"tap": "SettlementPanel/NoThanksBtn"},
+             {"waitPanel": "RecommendPanel"}, {"wait": 0.6}, {"key": "back"},
+             {"waitPanel": "RecommendPanel", "closed": true}, {"waitPanel": "UiMainPanel"},
+             {"wait": 0.5}, {"quit": true}])",
+         2},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.popUp);
+        ReturningPlayer(1, [&](json& save) {
+            save["winCount"] = c.winCount;
+            save["numberOfSettlements"] = c.winCount;
+            // Every play-to-unlock skin owned: the results go from the score to the next song.
+            for (const char* list : {"playerActorDatas", "playerFoodDatas"})
+                for (auto& skin : save[list])
+                    if (skin["state"] == 5)
+                        skin["state"] = 1;
+        });
+        ASSERT_EQ(Play(json::parse(c.steps), {.autoplay = true}), 0);
+        EXPECT_EQ(PanelOps(c.popUp, "open").size(), 1u);
+        EXPECT_EQ(PanelOps(c.popUp, "close").size(), 1u);
+        const auto under = Lines("panel", "panel", c.under);
+        ASSERT_FALSE(under.empty());
+        EXPECT_EQ(under.back()["op"], "open") << "the pop-up alone closed";
+        EXPECT_EQ(Save()["hasRated"], 0) << "leaving is no rating";
+    }
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-// The window's frames on the software renderer: the main screen at rest (its
-// cats breathing) and an autoplayed run, as the game builds them headless at
-// 1080 x 2160, drawn item by item every frame ("All") and through the frame
-// memory that skips a frame like the last and copies the list's unchanged
-// start ("Frames"). Time per frame; the CPU share at 60 frames a second is
-// the time times 60.
+// The window's frames on the software renderer: a returning player's main
+// screen at rest (its cats breathing) and an autoplayed run, as the game builds
+// them headless at 1080 x 2160, drawn item by item every frame ("All") and
+// through the frame memory that skips a frame like the last and copies the
+// list's unchanged start ("Frames"). Time per frame; the CPU share at 60 frames
+// a second is the time times 60.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -17,9 +17,12 @@
 #include "GameApp.h"
 #include "backend/sdl/SdlPresenter.h"
 #include "core/EventManager.h"
+#include "data/PlayerDataMgr.h"
 #include "engine/Log.h"
 #include "render/DrawList.h"
+#include "screens/Guide/GuidePanel.h"
 #include "screens/Main/UiMainPanel.h"
+#include "screens/Playing/PlayingPanel.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -31,6 +34,13 @@ struct Captured {
     std::vector<engine::DrawList> home, run;
 };
 
+template <class Panel>
+bool IsOpen() {
+    auto* ui = DemoLogic::UIManager::Instance();
+    auto* panel = ui ? ui->GetPanel<Panel>() : nullptr;
+    return panel && ui->IsOpen(panel);
+}
+
 Captured& Frames() {
     static Captured* c = [] {
         engine::SetLogToStderr(false);
@@ -39,30 +49,39 @@ Captured& Frames() {
         const auto dir = std::filesystem::temp_directory_path() /
                          ("catgame-presenter-bench-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
-        app::AppOptions o;
-        o.headless = true;
-        o.autoplay = true;
-        o.seed = 3;
-        o.dataDir = dir.string();
-        out->game = std::make_unique<app::GameApp>(o);
-        out->game->Boot();
-        auto homeOpen = [] {
-            auto* ui = DemoLogic::UIManager::Instance();
-            auto* home = ui ? ui->GetPanel<DemoLogic::UiMainPanel>() : nullptr;
-            return home && ui->IsOpen(home);
+        auto boot = [&dir] {
+            app::AppOptions o;
+            o.headless = true;
+            o.autoplay = true;
+            o.seed = 3;
+            o.dataDir = dir.string();
+            auto game = std::make_unique<app::GameApp>(o);
+            game->Boot();
+            return game;
         };
-        for (int i = 0; i < 60 * 10 && !homeOpen(); ++i)
+        {
+            // A first start ends on the guide; a returning player, who is past it, gets the
+            // main screen.
+            auto first = boot();
+            for (int i = 0; i < 60 * 10 && !IsOpen<DemoLogic::GuidePanel>(); ++i)
+                first->Step();
+            DemoLogic::PlayerDataMgr::Instance()->OnChangeGuideState(0);
+            DemoLogic::PlayerDataMgr::Instance()->SaveData();
+        }
+        DemoLogic::EventManager::ClearAllForTests();
+        out->game = boot();
+        for (int i = 0; i < 60 * 10 && !IsOpen<DemoLogic::UiMainPanel>(); ++i)
             out->game->Step();
         for (int i = 0; i < 120; ++i)  // the opening motions settle
             out->game->Step();
-        for (int i = 0; i < kFrames; ++i) {
+        for (int i = 0; i < kFrames && IsOpen<DemoLogic::UiMainPanel>(); ++i) {
             out->game->Step();
             out->home.push_back(engine::DrawList::Current());
         }
         DemoLogic::EventManager::OnStartGesture.BroadCastEvent();
         for (int i = 0; i < 60 * 6; ++i)  // loading, the first notes on their way
             out->game->Step();
-        for (int i = 0; i < kFrames; ++i) {
+        for (int i = 0; i < kFrames && IsOpen<DemoLogic::PlayingPanel>(); ++i) {
             out->game->Step();
             out->run.push_back(engine::DrawList::Current());
         }
@@ -73,10 +92,11 @@ Captured& Frames() {
 
 void Present(benchmark::State& state, const std::vector<engine::DrawList>& frames, bool memory) {
     if (frames.empty()) {
-        state.SkipWithError("no frames were captured");
+        state.SkipWithError("the screen was not reached: no frames were captured");
         return;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1080, 2160, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, 1080, 2160, 32, SDL_PIXELFORMAT_RGB888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {
         engine::SdlPresenterSettings settings;
@@ -87,6 +107,7 @@ void Present(benchmark::State& state, const std::vector<engine::DrawList>& frame
             presenter.Draw(f);
         std::size_t i = 0;
         int skipped = 0, drawn = 0;
+        double cachedItems = 0, drawnItems = 0;
         for (auto _ : state) {
             const engine::DrawList& f = frames[i++ % frames.size()];
             if (memory) {
@@ -94,6 +115,8 @@ void Present(benchmark::State& state, const std::vector<engine::DrawList>& frame
                     ++drawn;
                 else
                     ++skipped;
+                cachedItems += presenter.LastFrame().cachedItems;
+                drawnItems += presenter.LastFrame().drawnItems;
             } else {
                 presenter.Draw(f);
                 ++drawn;
@@ -102,15 +125,30 @@ void Present(benchmark::State& state, const std::vector<engine::DrawList>& frame
         }
         state.counters["skipped"] = skipped;
         state.counters["drawn"] = drawn;
+        if (memory) {
+            // Items per frame copied from the kept start and drawn one by one.
+            state.counters["copied_items"] =
+                benchmark::Counter(cachedItems, benchmark::Counter::kAvgIterations);
+            state.counters["drawn_items"] =
+                benchmark::Counter(drawnItems, benchmark::Counter::kAvgIterations);
+        }
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
 }
 
-void BM_HomeAll(benchmark::State& s) { Present(s, Frames().home, false); }
-void BM_HomeFrames(benchmark::State& s) { Present(s, Frames().home, true); }
-void BM_RunAll(benchmark::State& s) { Present(s, Frames().run, false); }
-void BM_RunFrames(benchmark::State& s) { Present(s, Frames().run, true); }
+void BM_HomeAll(benchmark::State& s) {
+    Present(s, Frames().home, false);
+}
+void BM_HomeFrames(benchmark::State& s) {
+    Present(s, Frames().home, true);
+}
+void BM_RunAll(benchmark::State& s) {
+    Present(s, Frames().run, false);
+}
+void BM_RunFrames(benchmark::State& s) {
+    Present(s, Frames().run, true);
+}
 BENCHMARK(BM_HomeAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HomeFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunAll)->Unit(benchmark::kMillisecond);

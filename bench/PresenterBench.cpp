@@ -31,44 +31,55 @@ struct Captured {
     std::vector<engine::DrawList> home, run;
 };
 
-Captured& Frames() {
-    static Captured* c = [] {
-        engine::SetLogToStderr(false);
-        engine::SetConsoleToStdout(false);
-        auto* out = new Captured();
-        const auto dir = std::filesystem::temp_directory_path() /
-                         ("catgame-presenter-bench-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        app::AppOptions o;
-        o.headless = true;
-        o.autoplay = true;
-        o.seed = 3;
-        o.dataDir = dir.string();
-        out->game = std::make_unique<app::GameApp>(o);
-        out->game->Boot();
-        auto homeOpen = [] {
-            auto* ui = DemoLogic::UIManager::Instance();
-            auto* home = ui ? ui->GetPanel<DemoLogic::UiMainPanel>() : nullptr;
-            return home && ui->IsOpen(home);
-        };
-        for (int i = 0; i < 60 * 10 && !homeOpen(); ++i)
-            out->game->Step();
-        for (int i = 0; i < 120; ++i)  // the opening motions settle
-            out->game->Step();
-        for (int i = 0; i < kFrames; ++i) {
-            out->game->Step();
-            out->home.push_back(engine::DrawList::Current());
-        }
-        DemoLogic::EventManager::OnStartGesture.BroadCastEvent();
-        for (int i = 0; i < 60 * 6; ++i)  // loading, the first notes on their way
-            out->game->Step();
-        for (int i = 0; i < kFrames; ++i) {
-            out->game->Step();
-            out->run.push_back(engine::DrawList::Current());
-        }
+/// A returning player's main screen and run, captured afresh for each benchmark
+/// call: one world at a time, so no world outlives its benchmark and the next
+/// benchmark's game starts alone.
+std::unique_ptr<Captured> Capture(bool withRun) {
+    engine::SetLogToStderr(false);
+    engine::SetConsoleToStdout(false);
+    // Handlers the last benchmark's world left on the game's event bus go with it.
+    DemoLogic::EventManager::ClearAllForTests();
+    auto out = std::make_unique<Captured>();
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("catgame-presenter-bench-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    // Past the first-play guide, so start-up ends on the main screen.
+    std::filesystem::copy_file(std::filesystem::path(CATGAME_RESOURCE_DIR) / ".." / "tools" /
+                                   "scripts" / "screens" / "main-returning.save.json",
+                               dir / "VantleGame.json");
+    app::AppOptions o;
+    o.headless = true;
+    o.autoplay = true;
+    o.seed = 3;
+    o.dataDir = dir.string();
+    out->game = std::make_unique<app::GameApp>(o);
+    out->game->Boot();
+    auto homeOpen = [] {
+        auto* ui = DemoLogic::UIManager::Instance();
+        auto* home = ui ? ui->GetPanel<DemoLogic::UiMainPanel>() : nullptr;
+        return home && ui->IsOpen(home);
+    };
+    for (int i = 0; i < 60 * 10 && !homeOpen(); ++i)
+        out->game->Step();
+    if (!homeOpen())
+        return out;                // no frames: the benchmark says so
+    for (int i = 0; i < 120; ++i)  // the opening motions settle
+        out->game->Step();
+    for (int i = 0; i < kFrames; ++i) {
+        out->game->Step();
+        out->home.push_back(engine::DrawList::Current());
+    }
+    if (!withRun)
         return out;
-    }();
-    return *c;
+    DemoLogic::EventManager::OnStartGesture.BroadCastEvent();
+    for (int i = 0; i < 60 * 6; ++i)  // loading, the first notes on their way
+        out->game->Step();
+    for (int i = 0; i < kFrames; ++i) {
+        out->game->Step();
+        out->run.push_back(engine::DrawList::Current());
+    }
+    return out;
 }
 
 void Present(benchmark::State& state, const std::vector<engine::DrawList>& frames, bool memory) {
@@ -76,7 +87,8 @@ void Present(benchmark::State& state, const std::vector<engine::DrawList>& frame
         state.SkipWithError("no frames were captured");
         return;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1080, 2160, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, 1080, 2160, 32, SDL_PIXELFORMAT_RGB888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {
         engine::SdlPresenterSettings settings;
@@ -107,10 +119,18 @@ void Present(benchmark::State& state, const std::vector<engine::DrawList>& frame
     SDL_FreeSurface(surface);
 }
 
-void BM_HomeAll(benchmark::State& s) { Present(s, Frames().home, false); }
-void BM_HomeFrames(benchmark::State& s) { Present(s, Frames().home, true); }
-void BM_RunAll(benchmark::State& s) { Present(s, Frames().run, false); }
-void BM_RunFrames(benchmark::State& s) { Present(s, Frames().run, true); }
+void BM_HomeAll(benchmark::State& s) {
+    Present(s, Capture(false)->home, false);
+}
+void BM_HomeFrames(benchmark::State& s) {
+    Present(s, Capture(false)->home, true);
+}
+void BM_RunAll(benchmark::State& s) {
+    Present(s, Capture(true)->run, false);
+}
+void BM_RunFrames(benchmark::State& s) {
+    Present(s, Capture(true)->run, true);
+}
 BENCHMARK(BM_HomeAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HomeFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunAll)->Unit(benchmark::kMillisecond);

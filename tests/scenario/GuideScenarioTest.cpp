@@ -174,6 +174,34 @@ TEST_F(GuideScenario, ANewPlayerIsLedThroughTwoSongsTheSongListAndTheStore) {
     EXPECT_TRUE(PanelOps("GuidePanel", "open").empty());
 }
 
+// Within the first start: the first run's results, left for the main screen,
+// bring the song-list page over it.
+TEST_F(GuideScenario, TheFirstResultsLeadHomeToTheSongListPage) {
+    WriteContent({{1, kGuideSong}, {2, kGuideSong}});
+    WatchGuide();
+    const auto watch = onFrame;
+    onFrame = [&, watch] {
+        watch();
+        guideWasOpen = OpenPanel<GuidePanel>() != nullptr;
+    };
+    StartDay("01-06-2026");
+    ASSERT_EQ(Play(json::parse(R"([
+        {"waitPanel": "GuidePanel"}, {"wait": 0.5}, {"gesture": "start"},
+        {"waitPanel": "SettlementPanel"}, {"wait": 2.5},
+        {"tap": "SettlementPanel/NextBtn"}, {"wait": 1}, {"key": "back"},
+        {"waitPanel": "UiMainPanel"}, {"waitPanel": "GuidePanel"}, {"wait": 1},
+        {"quit": true}])"),
+                   {.autoplay = true}),
+              0);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(pages[0].play);
+    EXPECT_TRUE(pages[1].songs);
+    ASSERT_TRUE(OpenPanel<UiMainPanel>()) << "over the main screen";
+    EXPECT_FALSE(homeStoreShown);
+    EXPECT_FALSE(homeSignShown);
+    EXPECT_EQ(Save()["guideState"], 2);
+}
+
 // Quitting between two steps keeps the step reached: the next start shows its
 // page, whether the quit came during a run, in the song list or on a page.
 TEST_F(GuideScenario, AQuitInTheMiddleResumesAtTheSavedStep) {

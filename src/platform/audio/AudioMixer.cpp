@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "audio/Voice.h"
 #include "engine/Log.h"
@@ -257,8 +258,10 @@ AudioMixer::Block AudioMixer::ReadBlock(const Voice& v, double& startPos, double
     Block b;
     for (int tries = 0; tries < 64; ++tries) {
         const auto before = m_BlockSeq.load(std::memory_order_acquire);
-        if (before % 2 != 0)
+        if (before % 2 != 0) {
+            std::this_thread::yield();
             continue;
+        }
         startPos = v.publishedBlockStart.load(std::memory_order_relaxed);
         endPos = v.publishedPos.load(std::memory_order_relaxed);
         state = static_cast<int>(v.publishedState.load(std::memory_order_relaxed));
@@ -268,7 +271,10 @@ AudioMixer::Block AudioMixer::ReadBlock(const Voice& v, double& startPos, double
         if (m_BlockSeq.load(std::memory_order_relaxed) == before)
             return b;
     }
-    // The device kept publishing: the position after the block is still a fair answer.
+    // The device kept publishing: the position after the last whole block is still
+    // a fair answer (a block ahead at most), where 0 would send the song clock back.
+    endPos = v.publishedPos.load(std::memory_order_relaxed);
+    state = static_cast<int>(v.publishedState.load(std::memory_order_relaxed));
     startPos = endPos;
     b.frames = 0;
     return b;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "audio/AudioMixer.h"
@@ -195,9 +197,9 @@ TEST_F(AudioSourceTest, HeardTimeRunsOnTheDeviceClockBetweenBlocksAndStopsWithTh
         double heard, heardFast;
     };
     const Step steps[] = {
-        {10.0, 10.0, 0.0, 0.0},                         // the first block is only starting
-        {-1, 10.004, 0.004, 0.008},                     // between blocks: the device clock
-        {-1, 10.5, block, 2 * block},                   // a stalled device: at most one block on
+        {10.0, 10.0, 0.0, 0.0},        // the first block is only starting
+        {-1, 10.004, 0.004, 0.008},    // between blocks: the device clock
+        {-1, 10.5, block, 2 * block},  // a stalled device: at most one block on
         {10.5, 10.5 + 0.002, block + 0.002, 2 * block + 0.004},
     };
     for (const Step& st : steps) {
@@ -228,6 +230,47 @@ TEST_F(AudioSourceTest, HeardTimeRunsOnTheDeviceClockBetweenBlocksAndStopsWithTh
     Frames(6);
     EXPECT_FALSE(s.awaitingDevice());
     EXPECT_NEAR(s.heardTime(), static_cast<double>(s.time()), 1e-6);
+}
+
+// In the window the device mixes on its own thread; a read that lands while a
+// block is being written must still tell where the song is, never 0.
+TEST_F(AudioSourceTest, HeardTimeReadWhileTheDeviceMixesStaysWithTheSong) {
+    auto song = engine::AudioClip::LoadStreamed(dir.WriteOgg("song.ogg", 30.0, 8000, 1));
+    ASSERT_TRUE(song);
+    auto& mixer = AudioMixer::Get();
+    mixer.SetOutputLatencyFrames(512);
+    mixer.SetDeviceActive(true);
+    auto& s = NewSource(song);
+    s.Play();
+    std::atomic<int> blocks{0};
+    std::atomic<bool> stop{false};
+    // Block after block with no pause: a read mostly meets a block half written.
+    std::thread device([&] {
+        std::vector<float> out(512 * 2);
+        while (!stop.load() && blocks.load() < 2000) {
+            mixer.Mix(out.data(), 512);
+            blocks.fetch_add(1);
+        }
+    });
+    const double block = 512.0 / AudioMixer::kRate;
+    double last = 0;
+    double worstDrop = 0;
+    int reads = 0;
+    while (blocks.load() < 2000) {
+        if (blocks.load() < 10 || s.awaitingDevice())
+            continue;
+        const double heard = s.heardTime();
+        worstDrop = std::max(worstDrop, last - heard);
+        last = std::max(last, heard);
+        ++reads;
+    }
+    stop = true;
+    device.join();
+    mixer.SetDeviceActive(false);
+    mixer.SetOutputLatencyFrames(0);
+    EXPECT_GT(reads, 0);
+    EXPECT_GT(last, 1000 * block);
+    EXPECT_LE(worstDrop, 2 * block) << "a read never falls back more than the device's buffer";
 }
 
 TEST_F(AudioSourceTest, ChangingOrDroppingTheClipWhilePlayingIsSafe) {

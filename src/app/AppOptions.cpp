@@ -76,6 +76,8 @@ Usage: catgame [options]
                       (default the clock's); a bad date exits with code 2
   --audio-offset MS   draw and judge the notes MS milliseconds later than the audio
                       (-200 to 200) for this start only; the calibration screen saves one
+  --frame-clock       in the window the song clock adds up frame times and does not
+                      follow the audio (to measure the drift in the trace's sync lines)
   --demo              say each step of the run in one line (start-up, the song, the
                       score, the coins paid, the quit) and hide the game's own output
   --verbose           also print the game's own console lines (in colour on a terminal)
@@ -118,6 +120,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             o.verbose = true;
         } else if (a == "--ads-visible") {
             o.adsVisible = true;
+        } else if (a == "--frame-clock") {
+            o.frameClock = true;
         } else if (a == "--frames") {
             auto v = value("a frame count");
             if (!v)
@@ -164,7 +168,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!v)
                 return std::nullopt;
             if (!ParseInt(*v, -200, 200, n)) {
-                error = "--audio-offset: not a whole number of milliseconds from -200 to 200: " + *v;
+                error =
+                    "--audio-offset: not a whole number of milliseconds from -200 to 200: " + *v;
                 return std::nullopt;
             }
             o.audioOffsetMs = static_cast<int>(n);

@@ -40,6 +40,9 @@ struct AppOptions {
     double screenshotAt = -1;  ///< seconds of game time; < 0: the last frame
     /// Audio offset in milliseconds for this start, over the saved one.
     std::optional<int> audioOffsetMs;
+    /// In the window the song clock adds up frame times instead of following the
+    /// audio, as it did before; for measuring the drift the following removes.
+    bool frameClock = false;
     /// One line on standard output per step of the run, the game's chatter hidden.
     bool demo = false;
     /// The local date of this start, "dd-MM-yyyy" (the daily sign-in's day);

@@ -49,10 +49,11 @@ nlohmann::json ConsoleLineToTrace(const std::string& line) {
     const std::string_view text(line);
     const size_t head = kOpen.size() + kHexDigits + 1;
     nlohmann::json j;
-    const bool tagged = text.size() >= head + kClose.size() && text.starts_with(kOpen) &&
-                        text[head - 1] == '>' && text.ends_with(kClose) &&
-                        std::all_of(text.begin() + kOpen.size(), text.begin() + head - 1,
-                                    [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    const bool tagged =
+        text.size() >= head + kClose.size() && text.starts_with(kOpen) && text[head - 1] == '>' &&
+        text.ends_with(kClose) &&
+        std::all_of(text.begin() + kOpen.size(), text.begin() + head - 1,
+                    [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
     if (!tagged) {
         j["text"] = line;
         return j;
@@ -101,7 +102,7 @@ class TerminalPolicy {
         engine::SetLogStderrLevel(verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
         // A caller that silenced the console (a test, the demo) keeps it silent.
         if (m_Console != engine::ConsoleOutput::Off)
-            engine::SetConsoleOutput(!verbose                ? engine::ConsoleOutput::Off
+            engine::SetConsoleOutput(!verbose                  ? engine::ConsoleOutput::Off
                                      : ::isatty(STDOUT_FILENO) ? engine::ConsoleOutput::Colour
                                                                : engine::ConsoleOutput::Plain);
     }
@@ -201,6 +202,7 @@ void GameApp::BuildScene() {
     if (auto* root = engine::FindObjectOfType<DemoLogic::GameRoot>()) {
         root->isDebug = m_Options.autoplay;
         root->isShowFps = m_Options.showFps;
+        root->FollowAudio = !m_Options.frameClock;
         root->TodayText = m_Options.today;
         // The window has keyboard thumbs; the guide names them.
         DemoLogic::GuidePanel::ShowKeyHints = !m_Options.headless;
@@ -251,11 +253,11 @@ int GameApp::Run() {
     }
     const TerminalPolicy terminal(m_Options.verbose);
     // The window first, so the scene wakes with its size.
-    AppBackend backend(m_Options, *m_Sdk, [this] { RequestQuit(); }, [] { PressBack(); });
+    AppBackend backend(
+        m_Options, *m_Sdk, [this] { RequestQuit(); }, [] { PressBack(); });
     if (!m_Options.demo) {
-        std::printf("Whisker Beat %s: %s; data in %s\n",
-                    engine::Application::Version().c_str(), backend.Describe().c_str(),
-                    m_Options.dataDir.c_str());
+        std::printf("Whisker Beat %s: %s; data in %s\n", engine::Application::Version().c_str(),
+                    backend.Describe().c_str(), m_Options.dataDir.c_str());
         std::fflush(stdout);
     }
     Boot();

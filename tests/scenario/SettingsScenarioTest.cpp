@@ -1,6 +1,8 @@
 // The settings screen played as a script: the hidden frame-rate display, the
-// sound switch and a rating, and what of them the save keeps over a restart.
+// sound switch and a rating, and what of them the save keeps over a restart;
+// the recommend pop-up that a third win may bring.
 
+#include <fstream>
 #include <string>
 
 #include "ScriptedFixture.h"
@@ -78,6 +80,59 @@ TEST_F(ScriptedRun, ThePlayerTunesTheSettingsAndTheSaveKeepsThemOverARestart) {
     EXPECT_EQ(save["openEffectSound"], 0);
     EXPECT_EQ(save["hasRated"], 1);
     EXPECT_EQ(save["hasRecommend"], 1);
+}
+
+// The recommend pop-up across starts: asked once, by "No thanks" after the
+// third win; the flag it sets outlives a restart; a player who rated is never asked.
+TEST_F(ScriptedRun, NoThanksAsksForARecommendationOnceAfterTheThirdWin) {
+    WriteContent({{1, kOneFood}});
+    // Past the first two results, which show no "No thanks", and owning the
+    // skins that songs unlock, so that a win's "Next" leads to it.
+    ReturningPlayer(1, [](json& save) {
+        save["winCount"] = 1;
+        save["numberOfSettlements"] = 2;
+        for (const char* list : {"playerActorDatas", "playerFoodDatas"})
+            for (auto& skin : save[list])
+                if (skin["state"] == 5)
+                    skin["state"] = 1;
+    });
+    const json win = json::parse(R"([
+        {"waitPanel": "UiMainPanel"}, {"wait": 0.5}, {"gesture": "start"},
+        {"waitPanel": "SettlementPanel"}, {"wait": 4},
+        {"tap": "SettlementPanel/NextBtn"}, {"wait": 0.5},
+        {"tap": "SettlementPanel/NoThanksBtn"}, {"waitPanel": "UiMainPanel"}, {"wait": 1},
+        {"quit": true}])");
+    struct Start {
+        const char* what;
+        bool rated;
+        int wins;
+        bool asked;
+        int flag;
+    };
+    for (const Start s :
+         {Start{"second win", false, 2, false, 0}, Start{"third win", false, 3, true, 1},
+          Start{"fourth win", false, 4, false, 1},
+          Start{"a player who rated", true, 6, false, 0}}) {
+        SCOPED_TRACE(s.what);
+        if (s.rated) {
+            EndApp();
+            json save = Save();
+            save["winCount"] = s.wins - 1;
+            save["hasRecommend"] = 0;
+            save["hasRated"] = 1;
+            std::ofstream(SavePath()) << save.dump();
+        }
+        ASSERT_EQ(Play(win, {.autoplay = true}), 0);
+        const json save = Save();
+        EXPECT_EQ(save["winCount"], s.wins);
+        EXPECT_EQ(PanelOps("RecommendPanel", "open").size(), s.asked ? 1u : 0u);
+        if (s.asked) {
+            EXPECT_GT(Time(PanelOps("RecommendPanel", "open")[0]),
+                      Time(PanelOps("UiMainPanel", "open").back()))
+                << "over the main screen";
+        }
+        EXPECT_EQ(save["hasRecommend"], s.flag);
+    }
 }
 
 TEST_F(ScriptedRun, TheBackKeyClosesTheRatingPopUpsAndNothingUnderThem) {

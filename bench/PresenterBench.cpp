@@ -3,7 +3,8 @@
 // them headless at 1080 x 2160, drawn item by item every frame ("All") and
 // through the frame memory that skips a frame like the last and copies the
 // list's unchanged start ("Frames"). Time per frame; the CPU share at 60 frames
-// a second is the time times 60.
+// a second is the time times 60. Then, in the same run, the frames from a key
+// to the cat's move.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -15,10 +16,14 @@
 #include <vector>
 
 #include "GameApp.h"
+#include "backend/sdl/KeyboardThumbs.h"
 #include "backend/sdl/SdlPresenter.h"
 #include "core/EventManager.h"
 #include "data/PlayerDataMgr.h"
 #include "engine/Log.h"
+#include "gameplay/Actor.h"
+#include "gameplay/ActorCtrl.h"
+#include "gameplay/GameRoot.h"
 #include "render/DrawList.h"
 #include "screens/Guide/GuidePanel.h"
 #include "screens/Main/UiMainPanel.h"
@@ -153,5 +158,51 @@ BENCHMARK(BM_HomeAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HomeFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunFrames)->Unit(benchmark::kMillisecond);
+
+// A key of the window's keyboard thumbs to the frame that shows its cat moved,
+// in the captured run (autoplay never steers): frames from the one whose start
+// takes the key, as the window's event pump does, to the one whose update moves
+// the cat, both counted. The time is the game's own work of those frames.
+void BM_KeyToCatMove(benchmark::State& state) {
+    app::GameApp* game = Frames().game.get();
+    DemoLogic::GameRoot* root = DemoLogic::GameRoot::Instance();
+    if (!game || !IsOpen<DemoLogic::PlayingPanel>() || !root || !root->ActorCtrl ||
+        !root->ActorCtrl->m_CurActor_Left) {
+        state.SkipWithError("the run was not reached");
+        return;
+    }
+    constexpr float kFrame = 1.0f / 60;  // the headless game's frame
+    const DemoLogic::Actor* cat = root->ActorCtrl->m_CurActor_Left;
+    engine::KeyboardThumbs thumbs;
+    int direction = 1;
+    double frames = 0;
+    int missed = 0;
+    for (auto _ : state) {
+        const float x = cat->transform()->position().x;
+        thumbs.Press(engine::ThumbSide::Left, direction);
+        int n = 0;
+        while (n < 30 && cat->transform()->position().x == x) {
+            thumbs.Update(kFrame);  // the window slides its thumbs as it pumps events
+            game->Step();
+            ++n;
+        }
+        frames += n;
+        missed += n >= 30 ? 1 : 0;
+        state.PauseTiming();
+        for (int i = 0; i < 3; ++i) {
+            thumbs.Update(kFrame);
+            game->Step();
+        }
+        thumbs.Release(engine::ThumbSide::Left, direction);
+        for (int i = 0; i < 3; ++i)
+            game->Step();
+        direction = -direction;  // back and forth, clear of the half's ends
+        state.ResumeTiming();
+    }
+    state.counters["frames_to_move"] =
+        benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+    state.counters["missed"] = missed;
+}
+BENCHMARK(BM_KeyToCatMove)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace

@@ -1,10 +1,9 @@
-// The window's frames on the software renderer: a returning player's main
-// screen at rest (its cats breathing) and an autoplayed run, as the game builds
-// them headless at 1080 x 2160, drawn item by item every frame ("All") and
-// through the frame memory that skips a frame like the last and copies the
-// list's unchanged start ("Frames"). Time per frame; the CPU share at 60 frames
-// a second is the time times 60. Then, in the same run, the frames from a key
-// to the cat's move.
+// The window's frames on the software renderer: the main screen at rest (its
+// cats breathing) and an autoplayed run, as the game builds them headless at
+// 1080 x 2160, drawn item by item every frame ("All") and through the frame
+// memory that skips a frame like the last and copies the list's unchanged
+// start ("Frames"). Time per frame; the CPU share at 60 frames a second is
+// the time times 60. Then, in a run, the frames from a key to the cat's move.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -19,15 +18,12 @@
 #include "backend/sdl/KeyboardThumbs.h"
 #include "backend/sdl/SdlPresenter.h"
 #include "core/EventManager.h"
-#include "data/PlayerDataMgr.h"
 #include "engine/Log.h"
 #include "gameplay/Actor.h"
 #include "gameplay/ActorCtrl.h"
 #include "gameplay/GameRoot.h"
 #include "render/DrawList.h"
-#include "screens/Guide/GuidePanel.h"
 #include "screens/Main/UiMainPanel.h"
-#include "screens/Playing/PlayingPanel.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -39,65 +35,60 @@ struct Captured {
     std::vector<engine::DrawList> home, run;
 };
 
-template <class Panel>
-bool IsOpen() {
-    auto* ui = DemoLogic::UIManager::Instance();
-    auto* panel = ui ? ui->GetPanel<Panel>() : nullptr;
-    return panel && ui->IsOpen(panel);
-}
-
-Captured& Frames() {
-    static Captured* c = [] {
-        engine::SetLogToStderr(false);
-        engine::SetConsoleToStdout(false);
-        auto* out = new Captured();
-        const auto dir = std::filesystem::temp_directory_path() /
-                         ("catgame-presenter-bench-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        auto boot = [&dir] {
-            app::AppOptions o;
-            o.headless = true;
-            o.autoplay = true;
-            o.seed = 3;
-            o.dataDir = dir.string();
-            auto game = std::make_unique<app::GameApp>(o);
-            game->Boot();
-            return game;
-        };
-        {
-            // A first start ends on the guide; a returning player, who is past it, gets the
-            // main screen.
-            auto first = boot();
-            for (int i = 0; i < 60 * 10 && !IsOpen<DemoLogic::GuidePanel>(); ++i)
-                first->Step();
-            DemoLogic::PlayerDataMgr::Instance()->OnChangeGuideState(0);
-            DemoLogic::PlayerDataMgr::Instance()->SaveData();
-        }
-        DemoLogic::EventManager::ClearAllForTests();
-        out->game = boot();
-        for (int i = 0; i < 60 * 10 && !IsOpen<DemoLogic::UiMainPanel>(); ++i)
-            out->game->Step();
-        for (int i = 0; i < 120; ++i)  // the opening motions settle
-            out->game->Step();
-        for (int i = 0; i < kFrames && IsOpen<DemoLogic::UiMainPanel>(); ++i) {
-            out->game->Step();
-            out->home.push_back(engine::DrawList::Current());
-        }
-        DemoLogic::EventManager::OnStartGesture.BroadCastEvent();
-        for (int i = 0; i < 60 * 6; ++i)  // loading, the first notes on their way
-            out->game->Step();
-        for (int i = 0; i < kFrames && IsOpen<DemoLogic::PlayingPanel>(); ++i) {
-            out->game->Step();
-            out->run.push_back(engine::DrawList::Current());
-        }
+/// A returning player's main screen and run, captured afresh for each benchmark
+/// call: one world at a time, so no world outlives its benchmark and the next
+/// benchmark's game starts alone.
+std::unique_ptr<Captured> Capture(bool withRun) {
+    engine::SetLogToStderr(false);
+    engine::SetConsoleToStdout(false);
+    // Handlers the last benchmark's world left on the game's event bus go with it.
+    DemoLogic::EventManager::ClearAllForTests();
+    auto out = std::make_unique<Captured>();
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("catgame-presenter-bench-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    // Past the first-play guide, so start-up ends on the main screen.
+    std::filesystem::copy_file(std::filesystem::path(CATGAME_RESOURCE_DIR) / ".." / "tools" /
+                                   "scripts" / "screens" / "main-returning.save.json",
+                               dir / "VantleGame.json");
+    app::AppOptions o;
+    o.headless = true;
+    o.autoplay = true;
+    o.seed = 3;
+    o.dataDir = dir.string();
+    out->game = std::make_unique<app::GameApp>(o);
+    out->game->Boot();
+    auto homeOpen = [] {
+        auto* ui = DemoLogic::UIManager::Instance();
+        auto* home = ui ? ui->GetPanel<DemoLogic::UiMainPanel>() : nullptr;
+        return home && ui->IsOpen(home);
+    };
+    for (int i = 0; i < 60 * 10 && !homeOpen(); ++i)
+        out->game->Step();
+    if (!homeOpen())
+        return out;                // no frames: the benchmark says so
+    for (int i = 0; i < 120; ++i)  // the opening motions settle
+        out->game->Step();
+    for (int i = 0; i < kFrames; ++i) {
+        out->game->Step();
+        out->home.push_back(engine::DrawList::Current());
+    }
+    if (!withRun)
         return out;
-    }();
-    return *c;
+    DemoLogic::EventManager::OnStartGesture.BroadCastEvent();
+    for (int i = 0; i < 60 * 6; ++i)  // loading, the first notes on their way
+        out->game->Step();
+    for (int i = 0; i < kFrames; ++i) {
+        out->game->Step();
+        out->run.push_back(engine::DrawList::Current());
+    }
+    return out;
 }
 
 void Present(benchmark::State& state, const std::vector<engine::DrawList>& frames, bool memory) {
     if (frames.empty()) {
-        state.SkipWithError("the screen was not reached: no frames were captured");
+        state.SkipWithError("no frames were captured");
         return;
     }
     SDL_Surface* surface =
@@ -143,16 +134,16 @@ void Present(benchmark::State& state, const std::vector<engine::DrawList>& frame
 }
 
 void BM_HomeAll(benchmark::State& s) {
-    Present(s, Frames().home, false);
+    Present(s, Capture(false)->home, false);
 }
 void BM_HomeFrames(benchmark::State& s) {
-    Present(s, Frames().home, true);
+    Present(s, Capture(false)->home, true);
 }
 void BM_RunAll(benchmark::State& s) {
-    Present(s, Frames().run, false);
+    Present(s, Capture(true)->run, false);
 }
 void BM_RunFrames(benchmark::State& s) {
-    Present(s, Frames().run, true);
+    Present(s, Capture(true)->run, true);
 }
 BENCHMARK(BM_HomeAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HomeFrames)->Unit(benchmark::kMillisecond);
@@ -164,14 +155,14 @@ BENCHMARK(BM_RunFrames)->Unit(benchmark::kMillisecond);
 // takes the key, as the window's event pump does, to the one whose update moves
 // the cat, both counted. The time is the game's own work of those frames.
 void BM_KeyToCatMove(benchmark::State& state) {
-    app::GameApp* game = Frames().game.get();
+    const auto captured = Capture(true);
     DemoLogic::GameRoot* root = DemoLogic::GameRoot::Instance();
-    if (!game || !IsOpen<DemoLogic::PlayingPanel>() || !root || !root->ActorCtrl ||
-        !root->ActorCtrl->m_CurActor_Left) {
+    if (captured->run.empty() || !root || !root->ActorCtrl || !root->ActorCtrl->m_CurActor_Left) {
         state.SkipWithError("the run was not reached");
         return;
     }
     constexpr float kFrame = 1.0f / 60;  // the headless game's frame
+    app::GameApp& game = *captured->game;
     const DemoLogic::Actor* cat = root->ActorCtrl->m_CurActor_Left;
     engine::KeyboardThumbs thumbs;
     int direction = 1;
@@ -183,7 +174,7 @@ void BM_KeyToCatMove(benchmark::State& state) {
         int n = 0;
         while (n < 30 && cat->transform()->position().x == x) {
             thumbs.Update(kFrame);  // the window slides its thumbs as it pumps events
-            game->Step();
+            game.Step();
             ++n;
         }
         frames += n;
@@ -191,11 +182,11 @@ void BM_KeyToCatMove(benchmark::State& state) {
         state.PauseTiming();
         for (int i = 0; i < 3; ++i) {
             thumbs.Update(kFrame);
-            game->Step();
+            game.Step();
         }
         thumbs.Release(engine::ThumbSide::Left, direction);
         for (int i = 0; i < 3; ++i)
-            game->Step();
+            game.Step();
         direction = -direction;  // back and forth, clear of the half's ends
         state.ResumeTiming();
     }

@@ -1,7 +1,8 @@
-// The song list on a catalogue of 1000 songs, headless: a relist of a tab
-// (replace all items, bind the rows in view, one frame) and a scroll by one
-// screen (rows re-bound as they come into view, one frame). The goal is far
-// under a 16.7 ms frame.
+// The song list on a catalogue of 1000 songs, headless: an open of the screen
+// (its first frame, which lists the tab and binds the rows in view), a relist
+// of a tab (replace all items, bind the rows in view, one frame) and a scroll
+// by one screen (rows re-bound as they come into view, one frame). The goal is
+// far under a 16.7 ms frame.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameApp.h"
+#include "core/EventManager.h"
 #include "engine/Log.h"
 #include "screens/Main/PanelLinks.h"
 #include "screens/MusicList/MusicListAdapter.h"
@@ -25,7 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// One game with the list open on a 1000-song catalogue, shared by the benchmarks.
+/// One game with the list open on a 1000-song catalogue, made afresh for each
+/// benchmark call: one world at a time, and none outlives its benchmark.
 struct OpenList {
     fs::path dir;
     std::unique_ptr<app::GameApp> game;
@@ -34,6 +37,7 @@ struct OpenList {
     OpenList() {
         engine::SetLogToStderr(false);
         engine::SetConsoleToStdout(false);
+        DemoLogic::EventManager::ClearAllForTests();  // no gone world's handlers
         dir = fs::temp_directory_path() / ("catgame-songlist-bench-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "content");
@@ -74,13 +78,30 @@ struct OpenList {
     }
 };
 
-OpenList& List() {
-    static OpenList list;
-    return list;
+void BM_SongListOpen(benchmark::State& state) {
+    OpenList l;
+    auto* ui = DemoLogic::UIManager::Instance();
+    if (!l.Adapter()) {
+        state.SkipWithError("the song list did not open");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        l.panel->Close();
+        l.game->Step();
+        state.ResumeTiming();
+        DemoLogic::PanelLinks::OpenMusicListPanel();
+        l.game->Step();
+    }
+    if (!ui->IsOpen(l.panel) || l.Adapter()->visibleHolders().empty())
+        state.SkipWithError("the song list did not reopen");
+    else
+        state.counters["rows"] = static_cast<double>(l.Adapter()->visibleHolders().size());
 }
+BENCHMARK(BM_SongListOpen)->Unit(benchmark::kMicrosecond);
 
 void BM_SongListRelistATab(benchmark::State& state) {
-    OpenList& l = List();
+    const OpenList l;
     DemoLogic::MusicListAdapter* adapter = l.Adapter();
     if (!adapter) {
         state.SkipWithError("the song list did not open");
@@ -98,7 +119,7 @@ void BM_SongListRelistATab(benchmark::State& state) {
 BENCHMARK(BM_SongListRelistATab)->Unit(benchmark::kMicrosecond);
 
 void BM_SongListScrollAScreen(benchmark::State& state) {
-    OpenList& l = List();
+    const OpenList l;
     DemoLogic::MusicListAdapter* adapter = l.Adapter();
     engine::ScrollRect* scroll = adapter ? adapter->scrollRect.Get() : nullptr;
     if (!scroll || !scroll->content) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "GameApp.h"
+#include "core/EventManager.h"
 #include "engine/Log.h"
 #include "ui/UIManager.h"
 
@@ -35,6 +36,7 @@ void BM_StartupToFirstScreen(benchmark::State& state) {
         o.dataDir = dir.string();
         closed = false;
         frames = 0;
+        DemoLogic::EventManager::ClearAllForTests();  // no other world's handlers
         state.ResumeTiming();
 
         app::GameApp game(o);

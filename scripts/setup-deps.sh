@@ -13,6 +13,7 @@ PACKAGES=(
   libvorbis-dev libogg-dev
   fonts-dejavu-core fonts-nanum
   xvfb xauth
+  locales
 )
 
 missing=()

@@ -32,16 +32,14 @@ DemoReport::DemoReport() {
         [this](const DemoLogic::UIBasePanel& panel, bool opened) {
             OnPanel(panel.UIName(), opened);
         });
-    m_Subscriptions.push_back(EventManager::OnGameEnd.Subscribe(
-        engine::Action<bool>([this](bool completed) { OnGameEnd(completed); })));
-    m_Subscriptions.push_back(
-        EventManager::OnUpdataCoin.Subscribe(engine::Action<>([this] { OnCoinsChanged(); })));
+    m_Connections += EventManager::OnGameEnd.Connect(
+        engine::Action<bool>([this](bool completed) { OnGameEnd(completed); }));
+    m_Connections +=
+        EventManager::OnUpdataCoin.Connect(engine::Action<>([this] { OnCoinsChanged(); }));
 }
 
 DemoReport::~DemoReport() {
-    for (auto& s : m_Subscriptions)
-        if (s)
-            s->Release();
+    m_Connections.ReleaseAll();
     DemoLogic::UIManager::RemovePanelObserver(m_PanelObserver);
     if (m_Quiet) {
         engine::RemoveLogSink(m_LogSink);
@@ -117,8 +115,7 @@ void DemoReport::Finish(int exitCode) {
     const std::string save = PlayerDataMgr::SaveFilePath();
     const PlayerDataMgr* player = PlayerDataMgr::Instance();
     if (!player->LastSaveError().empty())
-        Say("quit, but the save could not be written to " + save + ": " +
-            player->LastSaveError());
+        Say("quit, but the save could not be written to " + save + ": " + player->LastSaveError());
     else if (player->SaveCount() > 0)
         Say("quit, the save is in " + save);
     else

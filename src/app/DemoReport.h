@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace DemoLogic {
-class IRelease;
-}
+#include "engine/Connection.h"
 
 namespace app {
 
@@ -39,7 +37,7 @@ class DemoReport {
     void OnCoinsChanged();
 
     std::vector<std::string> m_Lines;
-    std::vector<std::shared_ptr<DemoLogic::IRelease>> m_Subscriptions;
+    engine::ConnectionList m_Connections;
     int m_PanelObserver = 0;
     int m_LogSink = 0;
     bool m_Quiet = false;

@@ -174,5 +174,77 @@ TEST_F(GuideScenario, ANewPlayerIsLedThroughTwoSongsTheSongListAndTheStore) {
     EXPECT_TRUE(PanelOps("GuidePanel", "open").empty());
 }
 
+// Within the first start: the first run's results, left for the main screen,
+// bring the song-list page over it.
+TEST_F(GuideScenario, TheFirstResultsLeadHomeToTheSongListPage) {
+    WriteContent({{1, kGuideSong}, {2, kGuideSong}});
+    WatchGuide();
+    const auto watch = onFrame;
+    onFrame = [&, watch] {
+        watch();
+        guideWasOpen = OpenPanel<GuidePanel>() != nullptr;
+    };
+    StartDay("01-06-2026");
+    ASSERT_EQ(Play(json::parse(R"([
+        {"waitPanel": "GuidePanel"}, {"wait": 0.5}, {"gesture": "start"},
+        {"waitPanel": "SettlementPanel"}, {"wait": 2.5},
+        {"tap": "SettlementPanel/NextBtn"}, {"wait": 1}, {"key": "back"},
+        {"waitPanel": "UiMainPanel"}, {"waitPanel": "GuidePanel"}, {"wait": 1},
+        {"quit": true}])"),
+                   {.autoplay = true}),
+              0);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(pages[0].play);
+    EXPECT_TRUE(pages[1].songs);
+    ASSERT_TRUE(OpenPanel<UiMainPanel>()) << "over the main screen";
+    EXPECT_FALSE(homeStoreShown);
+    EXPECT_FALSE(homeSignShown);
+    EXPECT_EQ(Save()["guideState"], 2);
+}
+
+// Quitting between two steps keeps the step reached: the next start shows its
+// page, whether the quit came during a run, in the song list or on a page.
+TEST_F(GuideScenario, AQuitInTheMiddleResumesAtTheSavedStep) {
+    struct Case {
+        const char* where;
+        int seeded;  // 1: a new player
+        const char* steps;
+        int saved;
+        bool playPage, storePage;
+    };
+    const Case cases[] = {
+        {"during the first run", 1, R"([
+            {"waitPanel": "GuidePanel"}, {"wait": 0.5}, {"gesture": "start"},
+            {"waitPanel": "PlayingPanel"}, {"wait": 0.3}, {"quit": true}])",
+         1, true, false},
+        {"in the song list the guide opened", 2, R"([
+            {"waitPanel": "GuidePanel"}, {"wait": 1}, {"tap": "GuidePanel/MusicListBtn"},
+            {"waitPanel": "MusicListPanel"}, {"wait": 0.5}, {"quit": true}])",
+         3, true, false},
+        {"on the store page", 4, R"([{"waitPanel": "GuidePanel"}, {"wait": 0.5}, {"quit": true}])",
+         4, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        WriteContent({{1, kGuideSong}, {2, kGuideSong}});
+        std::filesystem::remove(SavePath());
+        if (c.seeded != 1)
+            ReturningPlayer(1, [&](json& save) { save["guideState"] = c.seeded; });
+        StartDay("01-06-2026");
+        ASSERT_EQ(Play(json::parse(c.steps), {.autoplay = true}), 0);
+        EXPECT_EQ(Save()["guideState"], c.saved);
+
+        ASSERT_EQ(
+            Play(json::parse(R"([{"waitPanel": "GuidePanel"}, {"wait": 1}, {"quit": true}])")), 0);
+        GuidePanel* guide = OpenPanel<GuidePanel>();
+        ASSERT_TRUE(guide && guide->CtrlView());
+        EXPECT_EQ(Shown(guide->CtrlView()->Panel_PlayGuide), c.playPage);
+        EXPECT_EQ(Shown(guide->CtrlView()->Panel_StoreGuide), c.storePage);
+        EXPECT_FALSE(Shown(guide->CtrlView()->Panel_MusicListGuide));
+        EXPECT_EQ(OpenPanel<UiMainPanel>(), nullptr) << "the page stands alone";
+        EXPECT_EQ(Save()["guideState"], c.saved);
+    }
+}
+
 }  // namespace
 }  // namespace scripted

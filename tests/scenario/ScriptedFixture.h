@@ -27,6 +27,7 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/Trace.h"
+#include "sdk/OrvaneToolsManager.h"
 
 namespace scripted {
 
@@ -54,6 +55,8 @@ struct RunOptions {
     bool adsReady = false;
     double adSeconds = 0.5;
     float fps = 60;
+    /// `--status-bar`: the system status bar's height in UI units.
+    float statusBar = 0;
 };
 
 class ScriptedRun : public ::testing::Test {
@@ -147,7 +150,11 @@ class ScriptedRun : public ::testing::Test {
         o.adsReady = ro.adsReady;
         o.adSeconds = ro.adSeconds;
         o.fps = ro.fps;
+        o.statusBarHeight = ro.statusBar;
         o.today = today;
+        // The tools bridge keeps the native object it first fetched: this app's
+        // SDK (its status bar) must answer, not the previous app's.
+        OrvaneSDK::OrvaneToolsManager::ResetForTests();
         app = std::make_unique<app::GameApp>(o);
         const int watch = app->engine().AddSystem(engine::FramePhase::PostLate, [this](float) {
             if (onFrame)

@@ -235,6 +235,7 @@ TEST_F(ScriptedInterrupt, TheRewardOnTheOfferRevivesOneSecondBackAndTheGestureRe
         ASSERT_NE(played, samples.end());
         EXPECT_TRUE(played->playing);
         EXPECT_FALSE(played->isDrop);
+        EXPECT_TRUE(played->pauseBtn) << "the run can be paused again after the reward";
     }
 }
 
@@ -292,8 +293,7 @@ TEST_F(ScriptedInterrupt, AfterADropTheReviveAndTheGestureTheBackKeyPausesTheRun
     ASSERT_NE(resumed, samples.end());
     EXPECT_TRUE(resumed->pauseBtn) << "the pause button is back after the gesture";
     EXPECT_TRUE(resumed->playing);
-    auto paused =
-        std::find_if(resumed, samples.end(), [](const auto& s) { return s.pause; });
+    auto paused = std::find_if(resumed, samples.end(), [](const auto& s) { return s.pause; });
     ASSERT_NE(paused, samples.end());
     EXPECT_FALSE(paused->playing);
     // The back key on the pause panel is its resume button.

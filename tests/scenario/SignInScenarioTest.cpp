@@ -1,10 +1,13 @@
 // The daily sign-in across starts, with --today moving the date: one claim a
-// day, the sign button only while today's reward is open, the next day's offer.
+// day, the sign button only while today's reward is open, the next day's offer
+// and, after four claims, the cat day.
 
 #include <string>
+#include <utility>
 
 #include "ScriptedFixture.h"
 #include "screens/Main/UiMainPanel.h"
+#include "screens/Sign/SignItem.h"
 #include "screens/Sign/SignPanel.h"
 #include "ui/UIManager.h"
 #include "ui/UIWidgets.h"
@@ -52,6 +55,29 @@ TEST_F(ScriptedRun, TheDailyRewardIsClaimedOnceADayAndTheNextDayOffersTheNext) {
     EXPECT_EQ(save["Coin"], 500 + 1000) << "day 2";
     EXPECT_EQ(save["signDay"], 2);
     EXPECT_EQ(save["lastLoginDay"], "02-06-2026");
+
+    // Days 3 and 4, then the fifth date offers the cat.
+    int coins = 500 + 1000;
+    for (const auto& [date, pay] : {std::pair{"03-06-2026", 1500}, std::pair{"04-06-2026", 2000}}) {
+        SCOPED_TRACE(date);
+        today = date;
+        ASSERT_EQ(Play(claim), 0);
+        coins += pay;
+        EXPECT_EQ(Save()["Coin"], coins);
+    }
+    today = "05-06-2026";
+    ASSERT_EQ(Play(json::parse(R"([
+        {"waitPanel": "UiMainPanel"}, {"wait": 0.5},
+        {"tap": "UiMainPanel/SignBtn"}, {"waitPanel": "SignPanel"}, {"wait": 0.5},
+        {"quit": true}])")),
+              0);
+    auto* sign = UIManager::Instance()->GetPanel<SignPanel>();
+    ASSERT_TRUE(sign && sign->CtrlView());
+    EXPECT_EQ(sign->CurrentIndex(), 4);
+    EXPECT_TRUE(sign->CtrlView()->Btn_GetActor->gameObject()->activeSelf());
+    EXPECT_FALSE(sign->CtrlView()->Btn_Claim->gameObject()->activeSelf());
+    EXPECT_EQ(sign->CtrlView()->signItemList.back()->Text_ActorName->text, "Siamese");
+    EXPECT_EQ(Save()["signDay"], 4);
 }
 
 TEST_F(ScriptedRun, TheFifthDayWinsTheCatEscClosesAndTheAdClaimWithoutAdsSaysSo) {

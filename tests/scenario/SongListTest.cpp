@@ -266,12 +266,26 @@ TEST_F(SongList, ALockedSongUnlocksOnlyByACompletedAdvertisement) {
     }
 }
 
+TEST_F(SongList, ACategoryWithNoSongShowsAnEmptyListAndNoCounter) {
+    WriteContent({{1, kOneFood, 0, "Purrfect Morning", 0}, {3, kOneFood, 0, kLongA, 0}});
+    ReturningPlayer(1);
+    WatchList();
+    ASSERT_EQ(Play(Script({kOpen, R"({"waitPanel": "MusicListPanel"})",
+                           R"({"tap": "MusicListPanel/KPopMusicListBtn"})", R"({"wait": 0.3})",
+                           R"({"tap": "MusicListPanel/MeowerMusicListBtn"})", R"({"wait": 0.3})"})),
+              0);
+    EXPECT_TRUE(std::any_of(views.begin(), views.end(), [](const ListView& v) {
+        return v.ids.empty() && v.kpopRed.empty() && v.meowerRed == "2";
+    })) << "an empty KPop tab, its counter empty";
+    EXPECT_EQ(views.back().ids, (std::vector<int>{1, 3})) << "the other tab still lists";
+}
+
 TEST_F(SongList, RowsSurviveMissingAudioStalePreviewsAndRebinds) {
     WriteContent(Catalogue());
     ReturningPlayer(1);
     int frame = 0;
     int slideCount = -1;
-    bool staleLooped = false, latestLooped = false;
+    bool staleLooped = false, latestLooped = false, choiceSilenced = true;
     onFrame = [&] {
         if (!OpenList())
             return;
@@ -300,10 +314,20 @@ TEST_F(SongList, RowsSurviveMissingAudioStalePreviewsAndRebinds) {
             auto* label = engine::RectTransform::Of(a->Text_SongName_Unlock->gameObject());
             slideCount = engine::Tween::CountOf(engine::TweenTarget(label));
         }
-        if (frame == 70 && b)
+        if (frame == 70 && b) {
+            // A preview asked for just before a choice stays silent once it arrives.
+            if (MusicItem* c = Row(7))
+                c->OnListenBtn();
             b->OnPlayBtn();
-        if (frame == 80 && b)
-            b->OnPlayBtn();  // the song-loading pop-up is open: nothing happens
+        }
+        if (frame > 70)
+            choiceSilenced = choiceSilenced && !Loops(7);
+        if (frame == 80 && b) {
+            // The song-loading pop-up is open: neither button does anything.
+            b->OnPlayBtn();
+            if (MusicItem* locked = Row(5))
+                locked->OnAdPlayBtn();
+        }
     };
     ASSERT_EQ(Play(Script({kOpen, R"({"waitPanel": "MusicListPanel"})",
                            R"({"tap": "MusicListPanel/MusicItem_6/ListenBtn"})", R"({"wait": 2})",
@@ -313,7 +337,9 @@ TEST_F(SongList, RowsSurviveMissingAudioStalePreviewsAndRebinds) {
     EXPECT_TRUE(latestLooped);
     EXPECT_FALSE(staleLooped) << "a preview that arrives after a newer one stays silent";
     EXPECT_EQ(slideCount, 1);
+    EXPECT_TRUE(choiceSilenced) << "a preview that arrives after a choice stays silent";
     EXPECT_EQ(Analytics("Click_List_Play").size(), 1u);
+    EXPECT_TRUE(PanelOps("NetworkErrorPanel", "open").empty());
     EXPECT_EQ(Save()["curMusicData"]["id"], 1);
 }
 

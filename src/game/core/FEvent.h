@@ -27,6 +27,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/Action.h"
+#include "engine/Connection.h"
 
 namespace DemoLogic {
 
@@ -162,6 +163,11 @@ class FEventRegister : public FEventRegisterBase {
     /// Appends `cb` like AddEventHandler. Release() on the result removes it;
     /// releasing twice, or after the event is gone, is harmless.
     std::shared_ptr<IRelease> Subscribe(const Callback& cb) { return _Subscribe(std::any(cb)); }
+    /// Subscribe held as a connection, for owners outside the screens' auto-release
+    /// list: releasing it, or its end, removes `cb`.
+    [[nodiscard]] engine::Connection Connect(const Callback& cb) {
+        return engine::Connection([remover = Subscribe(cb)] { remover->Release(); });
+    }
 
     void ClearHandlers() override { _delegate.reset(); }
     std::size_t HandlerCount() const override { return _delegate ? _delegate->Count() : 0; }

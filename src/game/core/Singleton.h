@@ -1,12 +1,14 @@
 #pragma once
 // Scene-component singleton: found in the scene, else created on an object
 // named after T; null for good once an instance of T has been destroyed.
+// Its slot belongs to the world (the scene), so a new world starts it over.
 
 #include <mutex>
 #include <string>
 #include <string_view>
 
 #include "engine/Object.h"
+#include "engine/Scene.h"
 
 namespace DemoLogic {
 
@@ -34,54 +36,45 @@ class Singleton : public engine::Component {
     static T* Instance() {
         // Hot: notes ask for the root several times each per frame, so this
         // part stays small enough to be inlined.
-        if (s_World == engine::Scene::WorldId() && !Destory) [[likely]] {
-            if (T* live = instance.Get())
+        Slot& slot = engine::Scene::Current().State<Slot>();
+        if (!slot.destroyed) [[likely]] {
+            if (T* live = slot.instance.Get())
                 return live;
         }
-        return FindOrCreate();
+        return FindOrCreate(slot);
     }
 
     /// Whether an instance exists now, without creating one.
     static bool Exists() {
-        SyncWorld();
-        return !Destory && (instance || engine::FindObjectOfType<T>() != nullptr);
+        const Slot& slot = engine::Scene::Current().State<Slot>();
+        return !slot.destroyed && (slot.instance || engine::FindObjectOfType<T>() != nullptr);
     }
 
-    static inline bool Destory = false;
+    /// Set once an instance of T was destroyed in this world.
+    static bool Destory() { return engine::Scene::Current().State<Slot>().destroyed; }
 
   protected:
-    void OnDestroy() override {
-        SyncWorld();
-        Destory = true;
-    }
+    void OnDestroy() override { engine::Scene::Current().State<Slot>().destroyed = true; }
 
   private:
-    [[gnu::noinline]] static T* FindOrCreate() {
-        std::lock_guard<std::recursive_mutex> guard(_lock);
-        SyncWorld();
-        if (Destory)
-            return nullptr;
-        if (!instance) {
-            instance = engine::Ref<T>(engine::FindObjectOfType<T>());
-        }
-        if (!instance) {
-            engine::GameObject* go = engine::GameObject::Create(detail::SimpleTypeName<T>());
-            instance = engine::Ref<T>(go->AddComponent<T>());
-        }
-        return instance.Get();
-    }
+    struct Slot {
+        engine::Ref<T> instance;
+        bool destroyed = false;
+    };
 
-    // A new world (a test, a fresh run) starts the type over.
-    static void SyncWorld() {
-        if (s_World != engine::Scene::WorldId()) {
-            s_World = engine::Scene::WorldId();
-            Destory = false;
-            instance = nullptr;
+    [[gnu::noinline]] static T* FindOrCreate(Slot& slot) {
+        std::lock_guard<std::recursive_mutex> guard(_lock);
+        if (slot.destroyed)
+            return nullptr;
+        if (!slot.instance)
+            slot.instance = engine::Ref<T>(engine::FindObjectOfType<T>());
+        if (!slot.instance) {
+            engine::GameObject* go = engine::GameObject::Create(detail::SimpleTypeName<T>());
+            slot.instance = engine::Ref<T>(go->AddComponent<T>());
         }
+        return slot.instance.Get();
     }
     static inline std::recursive_mutex _lock;
-    static inline engine::Ref<T> instance;
-    static inline std::uint64_t s_World = 0;
 };
 
 }  // namespace DemoLogic

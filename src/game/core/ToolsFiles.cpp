@@ -1,17 +1,17 @@
 // Tools: local files and paths.
 #include "core/Tools.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <system_error>
-#include <unistd.h>
 
 #include "engine/Application.h"
 #include "engine/Log.h"
@@ -56,14 +56,12 @@ std::string WideToUtf8(std::string_view bytes, std::size_t unit, bool bigEndian)
 }
 
 std::string DecodeText(std::string bytes) {
-    const auto startsWith = [&](std::initializer_list<unsigned char> bom) {
-        if (bytes.size() < bom.size())
-            return false;
-        return std::equal(bom.begin(), bom.end(), bytes.begin(), [](unsigned char a, char b) {
-            return a == static_cast<unsigned char>(b);
-        });
-    };
     const std::string_view all(bytes);
+    // Compared as views: GCC's -O3 misreads std::equal over a moved-in string.
+    const auto startsWith = [&](std::initializer_list<unsigned char> bom) {
+        const std::string_view mark(reinterpret_cast<const char*>(bom.begin()), bom.size());
+        return all.substr(0, mark.size()) == mark;
+    };
     if (startsWith({0xEF, 0xBB, 0xBF}))
         return engine::Utf8Sanitize(bytes.substr(3));
     if (startsWith({0xFF, 0xFE, 0x00, 0x00}))

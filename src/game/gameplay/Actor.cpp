@@ -19,7 +19,7 @@ namespace DemoLogic {
 namespace {
 
 /// World units the art sits inward of the cat's place.
-constexpr float kArtInset = 0.5f;
+constexpr float kArtInset = 0.65f;
 
 using Anim = GlobalEnum::SpineAnimType;
 constexpr int kBase = static_cast<int>(GlobalEnum::SpineAnimTrack::Zero);

@@ -190,6 +190,7 @@ void UIBasePanel::Close(engine::Action<> callBack) {
     }
     if (mCtrlBase->m_AlwaysShow)
         return;
+    m_Listeners.ReleaseAll();
     RemoveListeners();
     mgr->PopPanel(this);
     OnPreClose();

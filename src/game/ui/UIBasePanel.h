@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "engine/Action.h"
+#include "engine/Connection.h"
 #include "engine/Object.h"
 #include "tween/Tween.h"
 #include "ui/Graphic.h"
@@ -92,6 +93,8 @@ class UIBasePanel {
     /// Removes the panel's widget listeners; Close runs it before the close
     /// callback, which may open this panel again and add them anew.
     virtual void RemoveListeners() {}
+    /// Widget listeners connected on open; Close releases them with RemoveListeners.
+    engine::ConnectionList m_Listeners;
 
     /// One button and the method of panel P its clicks call.
     template <class P>

@@ -132,8 +132,7 @@ class TemplateFields {
                 return Fail("field '" + std::string(key) + "' must be an array of object paths");
             Defer(
                 key, arr[i].GetString(),
-                [&out, i](GameObject* go) { return (out[i] = Pick<T>(go)) != nullptr; },
-                typeid(T));
+                [&out, i](GameObject* go) { return (out[i] = Pick<T>(go)) != nullptr; }, typeid(T));
         }
     }
 
@@ -325,7 +324,7 @@ struct TemplateValue<std::vector<V>> {
         std::vector<V> values(j.Size());
         for (size_t i = 0; i < j.Size(); ++i)
             if (std::string why = TemplateValue<V>::Read(j[i], values[i]); !why.empty())
-                return "[" + std::to_string(i) + "] " + why;
+                return std::string("[").append(std::to_string(i)).append("] ").append(why);
         out = std::move(values);
         return {};
     }

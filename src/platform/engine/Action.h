@@ -101,9 +101,12 @@ class Action {
     friend bool operator==(const Action& a, const Action& b) { return a.m_List == b.m_List; }
 
     /// Calls every entry in order. An exception ends the call and propagates.
+    /// An entry removed while the call runs (a handler removing itself) is
+    /// kept alive until it returns.
     void operator()(Args... args) const {
         if (m_List.size() == 1) {
-            (*m_List.front().fn)(args...);
+            const std::shared_ptr<const Function> fn = m_List.front().fn;
+            (*fn)(args...);
             return;
         }
         const auto snapshot = m_List;

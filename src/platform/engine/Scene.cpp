@@ -33,12 +33,12 @@ void GuardedHook(const char* hook, const Component* c, F&& fn) {
 }  // namespace
 
 Scene::Scene() {
-    ++s_WorldId;
     g_Current = this;
 }
 
 Scene::~Scene() {
     Clear();
+    ReleaseStates();
     for (Component* c : m_Components)
         if (c->m_Scene == this)
             c->m_Scene = nullptr;
@@ -55,6 +55,22 @@ Scene& Scene::Current() {
 
 bool Scene::HasCurrent() {
     return g_Current != nullptr;
+}
+
+std::size_t Scene::NextStateIndex() {
+    static std::size_t next = 0;
+    return next++;
+}
+
+void Scene::ReleaseStates() {
+    // A state's destructor may reach for a state again; that one is made
+    // afresh and goes with the scene's members.
+    auto states = std::move(m_States);
+    auto order = std::move(m_StateOrder);
+    m_States.clear();
+    m_StateOrder.clear();
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        states[*it].reset();
 }
 
 GameObject* Scene::CreateObject(

@@ -7,7 +7,7 @@
 // destroys. Components added during a phase get Start before their first
 // Update, which is the next Update phase that runs.
 
-#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,8 +32,17 @@ class Scene {
     /// The running scene. A default one is made on first use if none exists.
     static Scene& Current();
     static bool HasCurrent();
-    /// Grows each time a scene is made, so per-process statics can tell a new world.
-    static std::uint64_t WorldId() { return s_WorldId; }
+
+    /// State that belongs to this world (a registry, a singleton's slot): made
+    /// on first use and destroyed with the scene, after its objects, newest
+    /// first. A new world starts with none. T needs a default constructor.
+    template <class T>
+    T& State() {
+        const std::size_t index = StateIndex<T>();
+        if (index < m_States.size() && m_States[index]) [[likely]]
+            return static_cast<StateHolder<T>&>(*m_States[index]).value;
+        return MakeState<T>(index);
+    }
 
     GameObject* CreateObject(
         std::string name, Transform* parent,
@@ -80,8 +89,32 @@ class Scene {
     void UpdateComponentState(Component* c);
 
   private:
-    // Read by every singleton lookup, many times a frame.
-    static inline std::atomic<std::uint64_t> s_WorldId{0};
+    struct StateBase {
+        virtual ~StateBase() = default;
+    };
+    template <class T>
+    struct StateHolder final : StateBase {
+        T value{};
+    };
+    static std::size_t NextStateIndex();
+    template <class T>
+    static std::size_t StateIndex() {
+        static const std::size_t index = NextStateIndex();
+        return index;
+    }
+    template <class T>
+    T& MakeState(std::size_t index) {
+        // The value is made before it is stored: its constructor may make other states.
+        auto holder = std::make_unique<StateHolder<T>>();
+        T& value = holder->value;
+        if (index >= m_States.size())
+            m_States.resize(index + 1);
+        m_States[index] = std::move(holder);
+        m_StateOrder.push_back(index);
+        return value;
+    }
+    void ReleaseStates();
+
     static bool IsFindable(const Component* c);
     struct LiveEntry {
         std::uint64_t seq;  ///< the component's registration order
@@ -118,6 +151,8 @@ class Scene {
     std::vector<GameObject*> m_PendingObjects;
     std::vector<Component*> m_PendingComponents;
     bool m_Clearing = false;
+    std::vector<std::unique_ptr<StateBase>> m_States;  ///< by the type's index
+    std::vector<std::size_t> m_StateOrder;             ///< creation order
 };
 
 }  // namespace engine

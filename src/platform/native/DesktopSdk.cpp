@@ -302,7 +302,10 @@ class AnalyticsObject : public NativeObject {
                 if (params.is_discarded())
                     params = ArgText(args, 1);
             }
-            Log("analytics: " + event + (params.is_null() ? "" : " " + params.dump()));
+            std::string line = "analytics: " + event;
+            if (!params.is_null())
+                line.append(" ").append(params.dump());
+            Log(line);
             Trace::Write("analytics", {{"event", event}, {"params", params}});
             return {};
         }

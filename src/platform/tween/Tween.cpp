@@ -41,24 +41,23 @@ bool TweenTarget::Matches(const TweenTarget& query) const {
     return queryIsGameObject && m_Owner == query.m_Id;
 }
 
-// The world's tween set. Work that runs callbacks holds a BusyScope; killed
+// The world's tween set, kept by the scene: a tween of a world that is gone
+// was killed with it. Work that runs callbacks holds a BusyScope; killed
 // tweens keep their callbacks until the outermost scope ends, because one of
 // those callbacks may be the one running.
 struct TweenRegistry {
-    std::uint64_t world = 0;
     std::vector<TweenPtr> roots;  ///< creation order
     std::vector<TweenPtr> dead;
     int busy = 0;
 
-    static TweenRegistry& Get() {
-        static TweenRegistry r;
-        if (r.world != Scene::WorldId())
-            r.Reset();
-        return r;
-    }
+    TweenRegistry() = default;
+    TweenRegistry(const TweenRegistry&) = delete;
+    TweenRegistry& operator=(const TweenRegistry&) = delete;
+    ~TweenRegistry() { Reset(); }
+
+    static TweenRegistry& Get() { return Scene::Current().State<TweenRegistry>(); }
 
     void Reset() {
-        world = Scene::WorldId();
         auto old = std::move(roots);
         roots.clear();
         dead.clear();
@@ -116,12 +115,12 @@ LoopPosition LocateLoop(double elapsed, double duration, int loops, double total
 
 // ---------------------------------------------------------------- Tween
 
-Tween::Tween(TweenTarget target) : m_Target(target), m_World(Scene::WorldId()) {}
+Tween::Tween(TweenTarget target) : m_Target(target) {}
 
 Tween::~Tween() = default;
 
 bool Tween::IsActive() const {
-    return !m_Killed && m_Target.IsAlive() && m_World == Scene::WorldId();
+    return !m_Killed && m_Target.IsAlive();
 }
 
 bool Tween::IsPlaying() const {

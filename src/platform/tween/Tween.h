@@ -288,7 +288,6 @@ class Tween : public std::enable_shared_from_this<Tween> {
     /// callback moved or killed its tween and stops.
     std::uint32_t m_Generation = 0;
     Sequence* m_Parent = nullptr;  ///< owner while inside a sequence
-    std::uint64_t m_World = 0;
     Action<> m_OnComplete;
     Action<> m_OnUpdate;
     Action<> m_OnKill;

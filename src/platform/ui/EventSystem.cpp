@@ -35,24 +35,19 @@ struct Pointer {
     std::vector<Ref<GameObject>> hovered;
 };
 
-struct State {
-    std::uint64_t world = 0;
+/// The world's pointers and focus, kept by the scene.
+struct UiState {
     std::vector<Pointer> pointers;
     std::vector<std::pair<int, bool>> over;  ///< this frame's fingers and whether they hit UI
     Ref<InputField> focused;
-    float threshold = 10;
 };
 
-State& S() {
-    static State s;
-    if (s.world != Scene::WorldId()) {
-        const float threshold = s.threshold;
-        s = State{};
-        s.world = Scene::WorldId();
-        s.threshold = threshold;
-    }
-    return s;
+UiState& S() {
+    return Scene::Current().State<UiState>();
 }
+
+/// A setting of the process, kept across worlds.
+float g_DragThreshold = 10;
 
 /// Points the event data's object fields at the pointer's live objects.
 PointerEventData& Refresh(Pointer& p) {
@@ -102,7 +97,7 @@ void UpdateHover(Pointer& p, GameObject* target) {
 }
 
 void Press(Pointer& p, GameObject* hit) {
-    State& s = S();
+    UiState& s = S();
     PointerEventData& d = Refresh(p);
     d.pressPosition = d.position;
     d.pointerPressRaycast = d.pointerCurrentRaycast;
@@ -128,7 +123,7 @@ void Press(Pointer& p, GameObject* hit) {
 void Drag(Pointer& p) {
     PointerEventData& d = Refresh(p);
     const bool moving = d.delta.x != 0 || d.delta.y != 0;
-    const bool pastThreshold = (d.position - d.pressPosition).Magnitude() >= S().threshold;
+    const bool pastThreshold = (d.position - d.pressPosition).Magnitude() >= g_DragThreshold;
     // A finger that wandered off is no tap, even where nothing takes the drag.
     if (pastThreshold)
         d.eligibleForClick = false;
@@ -202,10 +197,10 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) {
 }
 
 float EventSystem::pixelDragThreshold() {
-    return S().threshold;
+    return g_DragThreshold;
 }
 void EventSystem::SetPixelDragThreshold(float pixels) {
-    S().threshold = std::max(0.f, pixels);
+    g_DragThreshold = std::max(0.f, pixels);
 }
 
 InputField* EventSystem::focusedInputField() {
@@ -213,7 +208,7 @@ InputField* EventSystem::focusedInputField() {
 }
 
 void EventSystem::SetFocusedInputField(InputField* field) {
-    State& s = S();
+    UiState& s = S();
     InputField* old = s.focused.Get();
     if (old == field)
         return;
@@ -232,7 +227,7 @@ void EventSystem::SetFocusedInputField(InputField* field) {
 }
 
 void EventSystem::Process() {
-    State& s = S();
+    UiState& s = S();
     Canvas::ForceUpdateCanvases();
     s.over.clear();
     for (const Touch& t : Input::Touches()) {
@@ -289,10 +284,7 @@ void EventSystem::Process() {
 }
 
 void EventSystem::Reset() {
-    const float threshold = S().threshold;
-    S() = State{};
-    S().world = Scene::WorldId();
-    S().threshold = threshold;
+    S() = UiState{};
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Action.h"
+#include "engine/Connection.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "ui/EventSystem.h"
@@ -36,7 +37,7 @@ class ScrollRect : public Cloneable<ScrollRect>,
     /// View units one wheel notch moves the content; the wheel never pulls it past an end.
     float scrollSensitivity = 150;
     /// Runs with the normalised position whenever the content moved.
-    Action<Vector2> onValueChanged;
+    Event<Vector2> onValueChanged;
 
     Vector2 normalizedPosition() const;
     void SetNormalizedPosition(Vector2 p);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Action.h"
+#include "engine/Connection.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Utf8.h"
@@ -69,7 +70,7 @@ class Selectable : public Component,
 class Button : public Cloneable<Button, Selectable>, public IPointerClickHandler {
   public:
     /// Runs on a click while interactable.
-    Action<> onClick;
+    Event<> onClick;
     void OnPointerClick(PointerEventData& e) override;
 };
 
@@ -77,7 +78,7 @@ class Toggle : public Cloneable<Toggle, Selectable>, public IPointerClickHandler
   public:
     /// Shown while on (the check mark).
     Ref<Graphic> graphic;
-    Action<bool> onValueChanged;
+    Event<bool> onValueChanged;
 
     bool isOn() const { return m_IsOn; }
     /// Calls onValueChanged when the value changes.
@@ -108,7 +109,7 @@ class Slider : public Cloneable<Slider, Selectable>,
     float minValue = 0;
     float maxValue = 1;
     bool wholeNumbers = false;
-    Action<float> onValueChanged;
+    Event<float> onValueChanged;
 
     float value() const { return m_Value; }
     /// Clamped (and rounded with wholeNumbers); calls onValueChanged on a change.
@@ -150,9 +151,9 @@ class InputField : public Cloneable<InputField, Selectable> {
     float caretBlinkSeconds = 0.5f;
     /// Most characters kept (0: no limit).
     int characterLimit = 0;
-    Action<std::string> onValueChanged;
+    Event<std::string> onValueChanged;
     /// The text when an edit ends.
-    Action<std::string> onEndEdit;
+    Event<std::string> onEndEdit;
 
     const std::string& text() const { return m_Text; }
     /// Cut to the limit; calls onValueChanged when the text changes.

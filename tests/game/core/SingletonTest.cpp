@@ -51,9 +51,23 @@ TEST_F(SingletonTest, NullForGoodOnceAnInstanceIsDestroyed) {
     engine.RunFrame(1.0f / 60);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(SceneMgr::Instance(), nullptr);
-    EXPECT_TRUE(SceneMgr::Destory);
+    EXPECT_TRUE(SceneMgr::Destory());
     EXPECT_EQ(RootCount(), 1u);
     EXPECT_EQ(OtherMgr::Instance(), other);  // per type
+}
+
+TEST(SingletonWorldTest, ANewWorldStartsTheTypeOver) {
+    {
+        engine::Engine first;
+        engine::Destroy(SceneMgr::Instance()->gameObject());
+        first.RunFrame(1.0f / 60);
+        EXPECT_EQ(SceneMgr::Instance(), nullptr);
+    }
+    engine::Engine second;
+    EXPECT_FALSE(SceneMgr::Destory());
+    SceneMgr* fresh = SceneMgr::Instance();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->gameObject()->name(), "SceneMgr");
 }
 
 struct Registry : DemoLogic::SingletonData<Registry> {

@@ -1,6 +1,11 @@
 // The debug overlay: the frame-rate text, the four tuning inputs and closing.
 
+#include <unistd.h>
+
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "MainScreenFixture.h"
 #include "screens/Debug/DebugPanel.h"
@@ -9,6 +14,29 @@
 namespace screentest {
 
 using DemoLogic::DebugPanel;
+
+namespace {
+
+/// Sets LC_NUMERIC to a locale that writes "12,5": an installed one, else one
+/// compiled into `built` from the system's locale sources.
+bool CommaLocale(const std::filesystem::path& built) {
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8"})
+        if (std::setlocale(LC_NUMERIC, name))
+            return true;
+    if (!std::filesystem::exists(built / "de_DE.UTF-8")) {
+        std::filesystem::create_directories(built);
+        const std::string command = "localedef -i de_DE -f UTF-8 '" +
+                                    (built / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0)
+            return false;
+    }
+    ::setenv("LOCPATH", built.c_str(), 1);
+    const bool set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    ::unsetenv("LOCPATH");
+    return set && std::string(std::localeconv()->decimal_point) == ",";
+}
+
+}  // namespace
 
 TEST(DebugPanelParseTest, OnlyFiniteNumbersWithAPointAreTaken) {
     struct Case {
@@ -24,21 +52,24 @@ TEST(DebugPanelParseTest, OnlyFiniteNumbersWithAPointAreTaken) {
         {"-inf", std::nullopt}, {"infinity", std::nullopt},
         {"1e99", std::nullopt}, {".", std::nullopt},
     };
-    // The same in a locale that writes decimals with a comma, where one is installed.
+    // The same in a locale that writes decimals with a comma.
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-    const bool comma =
-        std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
+    const auto built =
+        std::filesystem::temp_directory_path() / ("catgame-locale-" + std::to_string(::getpid()));
+    const bool comma = CommaLocale(built);
+    EXPECT_TRUE(comma) << "no locale with a decimal comma could be set: that pass is skipped";
     for (int pass = 0; pass < (comma ? 2 : 1); ++pass) {
         if (pass == 0)
             std::setlocale(LC_NUMERIC, "C");
         else
-            std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
+            CommaLocale(built);
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.text) + (pass ? " (comma locale)" : ""));
             EXPECT_EQ(DebugPanel::ParseNumber(c.text), c.value);
         }
     }
     std::setlocale(LC_NUMERIC, before.c_str());
+    std::filesystem::remove_all(built);
 }
 
 class DebugPanelTest : public ScreenFixture {

@@ -2,6 +2,7 @@
 // advertisement unlocks and put-ons against the player record.
 
 #include <cmath>
+#include <string>
 
 #include "MainScreenFixture.h"
 #include "gameplay/Actor.h"
@@ -167,6 +168,8 @@ class StoreTest : public ScreenFixture {
 
 TEST_F(StoreTest, TheGridsHoldEverySkinInCatalogueOrderInRowsOfThreeAndTwo) {
     ExpectGrids({3, 3, 3, 1}, {2, 2, 2, 1});  // the shipped store list
+    EXPECT_FALSE(LogHas("has no skeleton")) << "every shipped cat skin has its own art";
+    EXPECT_FALSE(LogHas("has no sprite")) << "every shipped food skin has its own art";
 }
 
 TEST_F(StoreTest, SevenCatsMakeRowsOfThreeThreeAndOneAndFiveFoodsTwoTwoAndOne) {
@@ -445,6 +448,38 @@ TEST_F(StoreTest, ACatSkinForThreeAdsCountsEachWatchedAdAndIsPutOnAtTheThird) {
     EXPECT_EQ(player()->CurUsingActorSkinId_Rt(), 5002);
 }
 
+TEST_F(StoreTest, AnUnlockButtonTappedWhileItsAdIsOnDoesNothing) {
+    UseStoreList(kTestStoreList);
+    Open();
+    enum Button { kCatAds, kFoodAds };
+    struct Case {
+        Button button;
+        int id;
+        const char* event;  ///< logged once per tap that counts
+        int adsAfter;       ///< ad_count of the skin once its ad has played
+    };
+    const Case cases[] = {{kCatAds, 5005, "Click_unlock_skin", 1},
+                          {kFoodAds, 6004, "Click_unlock_ingredients", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        if (c.button == kFoodAds)
+            Click(Ctrl()->FoodListBtn);
+        DemoLogic::UIButton* button =
+            c.button == kCatAds ? Cat(c.id)->AdBuyBtn : Food(c.id)->AdBuyBtn;
+        DemoLogic::PlayerSkinData* record =
+            c.button == kFoodAds ? FoodRecord(c.id) : CatRecord(c.id);
+        const std::size_t events = Events(c.event).size();
+        Click(button);
+        ASSERT_TRUE(sdk->CurrentAd());
+        Click(button);
+        Click(button);
+        EXPECT_EQ(Events(c.event).size(), events + 1) << "only the first tap counts";
+        WatchAd();
+        EXPECT_FALSE(sdk->CurrentAd()) << "no second ad follows";
+        EXPECT_EQ(record->ad_count, c.adsAfter);
+    }
+}
+
 TEST_F(StoreTest, ASongsPlayedCatShowsItsProgressThenOneAdFinishesIt) {
     UseStoreList(kTestStoreList);
     CatRecord(5009)->play_progress = 4;
@@ -576,6 +611,37 @@ TEST_F(StoreTest, RedPointsCountUnseenSkinsAndHideWithNone) {
     Open();
     EXPECT_FALSE(Shown(c->Image_ActorRedPoint));
     EXPECT_FALSE(Shown(c->Image_FoodRedPoint));
+}
+
+TEST_F(StoreTest, TheMainScreenCountsTheSkinsBothTabsCount) {
+    Open();
+    auto* c = Ctrl();
+    Click(Cat(5003)->PreviewBtn);
+    WatchAd();  // the preview's native ad
+    Click(c->FoodListBtn);
+    Click(Food(6002)->PreviewBtn);
+    WatchAd();
+    const int unseen =
+        std::stoi(c->Text_ActorRedPointNum->text) + std::stoi(c->Text_FoodRedPointNum->text);
+    Click(c->CloseBtn);
+    Frames(2);
+    auto* home = ui()->GetPanel<DemoLogic::UiMainPanel>();
+    ASSERT_TRUE(IsOpen(home));
+    EXPECT_EQ(home->CtrlView()->StoreRedPointNumText->text, std::to_string(unseen));
+    EXPECT_TRUE(Shown(home->CtrlView()->Image_StoreRedPoint));
+
+    // Every skin looked at: the main screen's red point goes too.
+    home->Close();
+    Frames(1);
+    for (auto& r : player()->playerActorDatas())
+        r.previewed = 1;
+    for (auto& r : player()->playerFoodDatas())
+        r.previewed = 1;
+    Open();
+    Click(Ctrl()->CloseBtn);
+    Frames(2);
+    ASSERT_TRUE(IsOpen(home));
+    EXPECT_FALSE(Shown(home->CtrlView()->Image_StoreRedPoint));
 }
 
 TEST_F(StoreTest, TheArrowsSwingFromTheirPlaceHoweverOftenTheStoreOpens) {

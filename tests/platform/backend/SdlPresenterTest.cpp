@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "render/DrawList.h"
 #include "render/Sprite.h"
@@ -214,6 +215,94 @@ TEST_F(SdlPresenterTest, PicturesDrawWithStraightAlphaFromSvgAndPng) {
     EXPECT_GT(m_Presenter->PictureBytes(), 0u);
 }
 
+// A sliced picture as large as a card of a screen: red corners, green edges and a
+// blue middle, 64 of its 240 pixels each side, drawn over 1000 x 1000 pixels with
+// corners of 67 as the screens draw them.
+TEST(SdlPresenterSliced, EachPartOfALargeSlicedPictureDrawsFromItsOwnPixels) {
+    constexpr int kSize = 1000, kSrc = 240, kSrcBorder = 64, kBorder = 67;
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("catgame-presenter-sliced-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string svg = (dir / "sliced.svg").string();
+    {
+        const auto rect = [](int x, int y, int w, int h, const char* fill) {
+            return "<rect x='" + std::to_string(x) + "' y='" + std::to_string(y) + "' width='" +
+                   std::to_string(w) + "' height='" + std::to_string(h) + "' fill='" + fill + "'/>";
+        };
+        const int b = kSrcBorder, far = kSrc - kSrcBorder;
+        std::ofstream(svg) << "<svg xmlns='http://www.w3.org/2000/svg' width='240' height='240'>"
+                           << rect(0, 0, kSrc, kSrc, "#00ff00")
+                           << rect(b, b, far - b, far - b, "#0000ff") << rect(0, 0, b, b, "#ff0000")
+                           << rect(far, 0, b, b, "#ff0000") << rect(0, far, b, b, "#ff0000")
+                           << rect(far, far, b, b, "#ff0000") << "</svg>";
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    {
+        engine::SdlPresenter presenter(renderer);
+        auto sprite = engine::Sprite::FromFile(svg, "sliced");
+        ASSERT_TRUE(sprite);
+        DrawItem mesh;
+        mesh.kind = DrawItemKind::Mesh;
+        mesh.space = DrawSpace::Screen;
+        mesh.rect = {0, 0, kSize, kSize};
+        mesh.sprite = sprite.get();
+        const float e[4] = {0, kBorder, kSize - kBorder, kSize};
+        const float uv[4] = {0, static_cast<float>(kSrcBorder) / kSrc,
+                             1 - static_cast<float>(kSrcBorder) / kSrc, 1};
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                const auto base = static_cast<std::uint16_t>(mesh.vertices.size());
+                mesh.vertices.push_back({{e[i], e[j]}, {uv[i], uv[j]}});
+                mesh.vertices.push_back({{e[i], e[j + 1]}, {uv[i], uv[j + 1]}});
+                mesh.vertices.push_back({{e[i + 1], e[j + 1]}, {uv[i + 1], uv[j + 1]}});
+                mesh.vertices.push_back({{e[i + 1], e[j]}, {uv[i + 1], uv[j]}});
+                for (int k : {0, 1, 2, 0, 2, 3})
+                    mesh.indices.push_back(static_cast<std::uint16_t>(base + k));
+            }
+        DrawList list;
+        list.clearColor = Color::Black();
+        list.items = {mesh};
+        presenter.Draw(list);
+    }
+    std::vector<Uint32> pixels(static_cast<std::size_t>(kSize) * kSize);
+    ASSERT_EQ(
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), kSize * 4),
+        0);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    std::filesystem::remove_all(dir);
+
+    // Away from the seams (where the stretch blends neighbouring pixels) each
+    // part shows only its own colour, and nothing is left black between them.
+    int wrong = 0, black = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const Uint32 p = pixels[static_cast<std::size_t>(y) * kSize + x];
+            const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            black += r + g + b < 64;
+            const auto band = [&](int v) {
+                if (v < kBorder - 8 || v >= kSize - kBorder + 8)
+                    return 0;  // in a border
+                if (v >= kBorder + 30 && v < kSize - kBorder - 30)
+                    return 1;  // in the middle
+                return 2;      // by a seam
+            };
+            const int bx = band(x), by = band(y);
+            if (bx == 2 || by == 2)
+                continue;
+            const int want = bx + by;  // 0 corner, 1 edge, 2 middle
+            wrong += want == 0   ? !(r > 200 && g < 60 && b < 60)
+                     : want == 1 ? !(g > 200 && r < 60 && b < 60)
+                                 : !(b > 200 && r < 60 && g < 60);
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(black, 0) << "the parts meet with no gap";
+}
+
 TEST_F(SdlPresenterTest, AMissingPictureDrawsNothingAndTheRestStill) {
     auto sprite =
         std::make_shared<engine::Sprite>("gone", (m_Dir / "gone.svg").string(), Rect{0, 0, 10, 10});
@@ -284,8 +373,8 @@ TEST(SdlPresenterFrames, KeptItemsAndSkippedFramesGiveTheSamePixelsAsDrawingAll)
     framed.presenter = std::make_unique<engine::SdlPresenter>(framed.renderer, settings);
     whole.presenter = std::make_unique<engine::SdlPresenter>(whole.renderer, settings);
 
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("catgame-frames-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("catgame-frames-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto svg = (dir / "glow.svg").string();
     std::ofstream(svg) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30">)"
@@ -320,7 +409,7 @@ TEST(SdlPresenterFrames, KeptItemsAndSkippedFramesGiveTheSamePixelsAsDrawingAll)
     auto frame = [&](float x, bool cardShown) {
         DrawList l;
         l.clearColor = {0.9f, 0.85f, 0.7f, 1};
-        l.items = {quad({0, 0, 160, 120}, Color::White(), true),    // the kitchen
+        l.items = {quad({0, 0, 160, 120}, Color::White(), true),   // the kitchen
                    quad({20, 20, 60, 40}, {1, 1, 1, 0.8f}, true),  // a still picture
                    push,
                    quad({0, 0, 150, 30}, {0, 0.6f, 0.2f, 0.7f}, false),
@@ -343,8 +432,8 @@ TEST(SdlPresenterFrames, KeptItemsAndSkippedFramesGiveTheSamePixelsAsDrawingAll)
         bool card;
         bool drawn;
     };
-    const Step steps[] = {{40, false, true}, {41, false, true}, {42.5f, false, true},
-                          {42.5f, false, false}, {43, true, true}, {43, true, false},
+    const Step steps[] = {{40, false, true},     {41, false, true}, {42.5f, false, true},
+                          {42.5f, false, false}, {43, true, true},  {43, true, false},
                           {44, false, true}};
     int kept = 0;
     for (const Step& st : steps) {

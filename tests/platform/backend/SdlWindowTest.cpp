@@ -405,6 +405,24 @@ TEST(DesktopOverlayTest, OnlyAskedForAdsGetACardUnlessAllAreToBeSeen) {
     }
 }
 
+TEST(DesktopOverlayTest, ABannerIsDrawnOnlyWhenAllAdsAreToBeSeen) {
+    engine::Engine world;
+    engine::native::DesktopSdk sdk(world, {});
+    engine::DesktopOverlay overlay;
+    overlay.SetSdk(&sdk);
+    auto ads =
+        engine::native::CallStatic("com.quenta.orvane.OrvaneMediationManager", "getInstance");
+    ASSERT_TRUE(ads);
+    ads->Call("OrvaneShowBannerView", {});
+    ASSERT_TRUE(sdk.BannerShown());
+    EXPECT_FALSE(Has(OverlayTexts(overlay), "Banner ad"));
+    overlay.SetShowUnaskedAds(true);
+    EXPECT_TRUE(Has(OverlayTexts(overlay), "Banner ad"));
+    EXPECT_FALSE(overlay.AdShown()) << "a strip, not a card over the game";
+    ads->Call("OrvaneHideBannerView", {});
+    EXPECT_FALSE(Has(OverlayTexts(overlay), "Banner ad"));
+}
+
 TEST(DesktopOverlayTest, ARewardedAdSaysWhatItIsFor) {
     engine::Engine world;
     engine::native::DesktopSdk sdk(world, {});

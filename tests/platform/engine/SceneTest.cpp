@@ -258,4 +258,46 @@ TEST_F(SceneTest, CameraMapsScreenCornersToTheVisibleRect) {
     EXPECT_FLOAT_EQ(back.x, 540);
 }
 
+// A world's registries live in its scene: made on first use, the same for the
+// world's life, gone with it after its objects (newest first); the next world
+// starts without them.
+struct WorldLog {
+    static inline std::vector<std::string>* log = nullptr;
+    std::string name;
+    int uses = 0;
+    ~WorldLog() {
+        if (log)
+            log->push_back("~" + name);
+    }
+};
+struct OtherWorldLog : WorldLog {};
+
+class WorldReader : public engine::Component {
+  protected:
+    void OnDestroy() override {
+        g_Calls.push_back("OnDestroy sees " +
+                          std::to_string(engine::Scene::Current().State<WorldLog>().uses));
+    }
+};
+
+TEST(SceneStateTest, StateLivesAndDiesWithItsWorld) {
+    std::vector<std::string> log;
+    WorldLog::log = &log;
+    g_Calls.clear();
+    {
+        engine::Engine world;
+        WorldLog& first = world.scene().State<WorldLog>();
+        first.name = "first";
+        ++first.uses;
+        world.scene().State<OtherWorldLog>().name = "other";
+        EXPECT_EQ(&world.scene().State<WorldLog>(), &first);
+        engine::GameObject::Create("reader")->AddComponent<WorldReader>();
+    }
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"OnDestroy sees 1"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"~other", "~first"}));
+    WorldLog::log = nullptr;
+    engine::Engine next;
+    EXPECT_EQ(next.scene().State<WorldLog>().uses, 0);
+}
+
 }  // namespace

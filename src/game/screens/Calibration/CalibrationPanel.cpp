@@ -22,7 +22,11 @@ namespace DemoLogic {
 namespace {
 
 std::string SignedMs(int ms) {
-    return (ms > 0 ? "+" : "") + std::to_string(ms) + " ms";
+    // Appended, not "+" + string: GCC's -O3 misreads that insert as overlapping.
+    std::string text = ms > 0 ? "+" : "";
+    text += std::to_string(ms);
+    text += " ms";
+    return text;
 }
 
 }  // namespace
@@ -178,10 +182,9 @@ void CalibrationPanel::ShowState() {
         m_Ctrl->Image_Progress->fillAmount =
             static_cast<float>(count) / static_cast<float>(CalibrationTaps::kTaps);
     if (m_Ctrl->Text_Progress)
-        m_Ctrl->Text_Progress->text =
-            m_Taps.Done() ? "All 16 taps in"
-                          : "Tap " + std::to_string(count) + " of " +
-                                std::to_string(CalibrationTaps::kTaps);
+        m_Ctrl->Text_Progress->text = m_Taps.Done() ? "All 16 taps in"
+                                                    : "Tap " + std::to_string(count) + " of " +
+                                                          std::to_string(CalibrationTaps::kTaps);
     if (m_Ctrl->Text_Offset)
         m_Ctrl->Text_Offset->text = SignedMs(ms);
     if (m_Ctrl->Text_Result) {

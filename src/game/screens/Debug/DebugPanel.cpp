@@ -65,14 +65,13 @@ void DebugPanel::ListenInputs(bool listen) {
         {m_Ctrl->ActorMinDirectionLimitInputField, &DebugPanel::OnActorMinDirectionLimitInputField},
         {m_Ctrl->OffsetSpeedInputField, &DebugPanel::OnOffsetSpeedInputField},
     };
-    for (const auto& [field, handler] : inputs) {
-        if (!field)
-            continue;
-        const engine::Action<std::string> cb(this, handler);
-        field->onValueChanged.RemoveAll(cb);
-        if (listen)
-            field->onValueChanged += cb;
-    }
+    m_Listeners.ReleaseAll();
+    if (!listen)
+        return;
+    for (const auto& [field, handler] : inputs)
+        if (field)
+            m_Listeners +=
+                field->onValueChanged.Connect(engine::Action<std::string>(this, handler));
 }
 
 void DebugPanel::OnOpen(const ParamPtr& param) {

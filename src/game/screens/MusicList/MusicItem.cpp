@@ -137,13 +137,13 @@ void MusicItem::Awake() {
     m_Woken = BindWidgets();
     if (!m_Woken)
         return;
-    PlayBtn->onClick += engine::Action<>(this, &MusicItem::OnPlayClick);
-    AdPlayBtn->onClick += engine::Action<>(this, &MusicItem::OnAdPlayClick);
-    ListenBtn->onClick += engine::Action<>(this, &MusicItem::OnListenClick);
-    m_Subscriptions.push_back(EventManager::OnUpdataMusicItem.Subscribe(
-        engine::Action<int32_t>(this, &MusicItem::OnUpdataMusicItemSelected)));
-    m_Subscriptions.push_back(EventManager::OnListenMusicItem.Subscribe(
-        engine::Action<int32_t>(this, &MusicItem::LoadingAuditionMusicData)));
+    m_Connections += PlayBtn->onClick.Connect(engine::Action<>(this, &MusicItem::OnPlayClick));
+    m_Connections += AdPlayBtn->onClick.Connect(engine::Action<>(this, &MusicItem::OnAdPlayClick));
+    m_Connections += ListenBtn->onClick.Connect(engine::Action<>(this, &MusicItem::OnListenClick));
+    m_Connections += EventManager::OnUpdataMusicItem.Connect(
+        engine::Action<int32_t>(this, &MusicItem::OnUpdataMusicItemSelected));
+    m_Connections += EventManager::OnListenMusicItem.Connect(
+        engine::Action<int32_t>(this, &MusicItem::LoadingAuditionMusicData));
 }
 
 void MusicItem::OnDisable() {
@@ -156,11 +156,7 @@ void MusicItem::OnDisable() {
 }
 
 void MusicItem::OnDestroy() {
-    // The buttons are this row's own children and go with it; the bus is global.
-    for (auto& s : m_Subscriptions)
-        if (s)
-            s->Release();
-    m_Subscriptions.clear();
+    m_Connections.ReleaseAll();
 }
 
 void MusicItem::OnInit(const MusicData* musicData) {

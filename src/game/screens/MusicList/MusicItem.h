@@ -11,6 +11,7 @@
 #include "audio/AudioClip.h"
 #include "core/FEvent.h"
 #include "data/MusicData.h"
+#include "engine/Connection.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "tween/Tween.h"
@@ -88,7 +89,8 @@ class MusicItem : public engine::Cloneable<MusicItem> {
 
     bool m_Bound = false;
     bool m_Woken = false;
-    std::vector<std::shared_ptr<IRelease>> m_Subscriptions;
+    /// The row's three clicks and two events, released when it is destroyed.
+    engine::ConnectionList m_Connections;
     /// Bumped by every preview request, so an answer to an older one is kept but not played.
     int m_PreviewTicket = 0;
 };

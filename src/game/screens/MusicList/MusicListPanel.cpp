@@ -107,11 +107,11 @@ void MusicListPanel::ListenWidgets(bool listen) {
             {m_Ctrl->SearchClearBtn, &MusicListPanel::OnSearchClearBtn},
         },
         listen);
-    const engine::Action<std::string> onSearch(this, &MusicListPanel::OnSearch);
     if (listen)
-        m_Ctrl->SearchInputFiled->onValueChanged += onSearch;
+        m_Listeners += m_Ctrl->SearchInputFiled->onValueChanged.Connect(
+            engine::Action<std::string>(this, &MusicListPanel::OnSearch));
     else
-        m_Ctrl->SearchInputFiled->onValueChanged.RemoveAll(onSearch);
+        m_Listeners.ReleaseAll();
 }
 
 void MusicListPanel::OnOpen(const ParamPtr& param) {
@@ -193,9 +193,9 @@ void MusicListPanel::PlayCurrentSong(int32_t id) {
                 MusicAudioMgr::Instance()->Play(ac, true, nullptr);
         }),
         engine::Action<int>([](int songId) {
-            Tools::Debug(GlobalEnum::DebugColor::Yellow,
-                         "MusicListPanel: the audio of song " + std::to_string(songId) +
-                             " could not be loaded; nothing plays");
+            Tools::Debug(GlobalEnum::DebugColor::Yellow, "MusicListPanel: the audio of song " +
+                                                             std::to_string(songId) +
+                                                             " could not be loaded; nothing plays");
         }));
 }
 

@@ -30,12 +30,12 @@ void NetworkErrorPanel::OnOpen(const ParamPtr& param) {
     PopIn(m_Ctrl->Rect_Panel, vec, m_Closing, kPopSeconds);
     // An open of the open pop-up must not add a second listener.
     RemoveListeners();
-    m_Ctrl->SureBtn->onClick += engine::Action<>(this, &NetworkErrorPanel::OnSureBtn);
+    m_Listeners +=
+        m_Ctrl->SureBtn->onClick.Connect(engine::Action<>(this, &NetworkErrorPanel::OnSureBtn));
 }
 
 void NetworkErrorPanel::RemoveListeners() {
-    if (m_Ctrl)
-        m_Ctrl->SureBtn->onClick.RemoveAll(engine::Action<>(this, &NetworkErrorPanel::OnSureBtn));
+    m_Listeners.ReleaseAll();
 }
 
 void NetworkErrorPanel::OnSureBtn() {

@@ -174,11 +174,14 @@ void PlayingPanel::OnOpen(const ParamPtr& param) {
         engine::Action<>(this, &PlayingPanel::OnApplicationPauseNotity)));
     c->AutoRelease(EventManager::OnTouchNoteLongResetCombe.Subscribe(
         engine::Action<>(this, &PlayingPanel::OnTouchNoteLongResetCombe)));
-    c->PauseBtn->onClick += engine::Action<>(this, &PlayingPanel::OnPauseBtn);
-    c->NoThanksBtn->onClick += engine::Action<>(this, &PlayingPanel::OnNoThanksBtn);
-    c->ResumeBtn->onClick += engine::Action<>(this, &PlayingPanel::OnResumeBtn);
-    c->HomeBtn->onClick += engine::Action<>(this, &PlayingPanel::OnHomeBtn);
-    c->StartBtnTest->onClick += engine::Action<>(this, &PlayingPanel::OnStartBtnTest);
+    m_Listeners += c->PauseBtn->onClick.Connect(engine::Action<>(this, &PlayingPanel::OnPauseBtn));
+    m_Listeners +=
+        c->NoThanksBtn->onClick.Connect(engine::Action<>(this, &PlayingPanel::OnNoThanksBtn));
+    m_Listeners +=
+        c->ResumeBtn->onClick.Connect(engine::Action<>(this, &PlayingPanel::OnResumeBtn));
+    m_Listeners += c->HomeBtn->onClick.Connect(engine::Action<>(this, &PlayingPanel::OnHomeBtn));
+    m_Listeners +=
+        c->StartBtnTest->onClick.Connect(engine::Action<>(this, &PlayingPanel::OnStartBtnTest));
 
     SetActive(c->NoneImageRect, false);
     // Nothing to pause before the run has begun.
@@ -286,7 +289,8 @@ void PlayingPanel::Init() {
     for (size_t i = 0; i < m_Ctrl->HeartBgList.size(); ++i) {
         SetActive(m_Ctrl->HeartBgList[i], static_cast<int>(i) < hearts);
         // The row of shown slots is centred, however many the run has.
-        if (auto* rect = engine::RectTransform::Of(m_Ctrl->HeartBgList[i]); rect && static_cast<int>(i) < slots)
+        if (auto* rect = engine::RectTransform::Of(m_Ctrl->HeartBgList[i]);
+            rect && static_cast<int>(i) < slots)
             rect->SetAnchoredPosition(
                 {(static_cast<float>(i) - static_cast<float>(slots - 1) / 2) * kHeartSpacing,
                  rect->anchoredPosition().y});
@@ -488,11 +492,7 @@ void PlayingPanel::RemoveListeners() {
     auto* c = Ctrl<PlayingPanelCtrl>();
     if (!c)
         return;
-    c->PauseBtn->onClick.RemoveAll(engine::Action<>(this, &PlayingPanel::OnPauseBtn));
-    c->NoThanksBtn->onClick.RemoveAll(engine::Action<>(this, &PlayingPanel::OnNoThanksBtn));
-    c->ResumeBtn->onClick.RemoveAll(engine::Action<>(this, &PlayingPanel::OnResumeBtn));
-    c->HomeBtn->onClick.RemoveAll(engine::Action<>(this, &PlayingPanel::OnHomeBtn));
-    c->StartBtnTest->onClick.RemoveAll(engine::Action<>(this, &PlayingPanel::OnStartBtnTest));
+    m_Listeners.ReleaseAll();
     for (CheckStartInput* input : {c->AdContinueInput, c->AdCheckStartInput}) {
         input->RewardVideoStartAction = nullptr;
         input->RewardFinishAction = nullptr;

@@ -91,14 +91,10 @@ void BindOrLog(engine::GameObject* root, const char* item, const char* name, T*&
 }
 
 template <class Item>
-void ListenButton(UIButton* button, Item* item, void (Item::*handler)(), bool listen) {
-    if (!button)
-        return;
-    const engine::Action<> a(item, handler);
-    if (listen)
-        button->onClick += a;
-    else
-        button->onClick -= a;
+void ListenButton(engine::ConnectionList& list, UIButton* button, Item* item,
+                  void (Item::*handler)()) {
+    if (button)
+        list += button->onClick.Connect(engine::Action<>(item, handler));
 }
 
 /// Shows a rewarded "UnlockSkin" advertisement whose completion runs `grant`,
@@ -154,21 +150,20 @@ void ActorCommodityItem::Bind() {
     BindOrLog(b, me, "PlayUnlockState", PlayUnlockState);
     BindOrLog(b, me, "PlayUnlockNumText", PlayUnlockNumText);
     BindOrLog(b, me, "AdAdoptBtn", AdAdoptBtn);
-    Listen(true);
+    Listen();
 }
 
 void ActorCommodityItem::OnDestroy() {
-    if (m_Bound)
-        Listen(false);
+    m_Connections.ReleaseAll();
 }
 
-void ActorCommodityItem::Listen(bool listen) {
-    ListenButton(PreviewBtn, this, &ActorCommodityItem::OnPreviewBtn, listen);
-    ListenButton(UseBtn, this, &ActorCommodityItem::OnUseBtn, listen);
-    ListenButton(CoinBuyBtn, this, &ActorCommodityItem::OnCoinBuyBtn, listen);
-    ListenButton(AdBuyBtn, this, &ActorCommodityItem::OnAdBuyBtn, listen);
-    ListenButton(CheckInBuyBtn, this, &ActorCommodityItem::OnCheckInBtn, listen);
-    ListenButton(AdAdoptBtn, this, &ActorCommodityItem::OnAdAdopyBtn, listen);
+void ActorCommodityItem::Listen() {
+    ListenButton(m_Connections, PreviewBtn, this, &ActorCommodityItem::OnPreviewBtn);
+    ListenButton(m_Connections, UseBtn, this, &ActorCommodityItem::OnUseBtn);
+    ListenButton(m_Connections, CoinBuyBtn, this, &ActorCommodityItem::OnCoinBuyBtn);
+    ListenButton(m_Connections, AdBuyBtn, this, &ActorCommodityItem::OnAdBuyBtn);
+    ListenButton(m_Connections, CheckInBuyBtn, this, &ActorCommodityItem::OnCheckInBtn);
+    ListenButton(m_Connections, AdAdoptBtn, this, &ActorCommodityItem::OnAdAdopyBtn);
 }
 
 void ActorCommodityItem::Init(const ActorData& actorData) {
@@ -355,19 +350,18 @@ void FoodCommodityItem::Bind() {
     BindOrLog(b, me, "UseBtn", UseBtn);
     BindOrLog(b, me, "CoinBuyBtn", CoinBuyBtn);
     BindOrLog(b, me, "AdBuyBtn", AdBuyBtn);
-    Listen(true);
+    Listen();
 }
 
 void FoodCommodityItem::OnDestroy() {
-    if (m_Bound)
-        Listen(false);
+    m_Connections.ReleaseAll();
 }
 
-void FoodCommodityItem::Listen(bool listen) {
-    ListenButton(PreviewBtn, this, &FoodCommodityItem::OnPreviewBtn, listen);
-    ListenButton(UseBtn, this, &FoodCommodityItem::OnUseBtn, listen);
-    ListenButton(CoinBuyBtn, this, &FoodCommodityItem::OnCoinBuyBtn, listen);
-    ListenButton(AdBuyBtn, this, &FoodCommodityItem::OnAdBuyBtn, listen);
+void FoodCommodityItem::Listen() {
+    ListenButton(m_Connections, PreviewBtn, this, &FoodCommodityItem::OnPreviewBtn);
+    ListenButton(m_Connections, UseBtn, this, &FoodCommodityItem::OnUseBtn);
+    ListenButton(m_Connections, CoinBuyBtn, this, &FoodCommodityItem::OnCoinBuyBtn);
+    ListenButton(m_Connections, AdBuyBtn, this, &FoodCommodityItem::OnAdBuyBtn);
 }
 
 PlayerSkinData* FoodCommodityItem::Record() const {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/StoreData.h"
+#include "engine/Connection.h"
 #include "engine/Object.h"
 #include "render/Sprite.h"
 #include "ui/Graphic.h"
@@ -78,7 +79,7 @@ class ActorCommodityItem : public engine::Cloneable<ActorCommodityItem> {
   private:
     /// Finds the widgets and hooks the buttons, once (on waking or the first Init).
     void Bind();
-    void Listen(bool listen);
+    void Listen();
     void Refresh() { Init(ItemActorData); }
     /// Shows the rewarded "UnlockSkin" advertisement; `grant` runs when it is
     /// watched to the end. False when none could be shown.
@@ -88,6 +89,8 @@ class ActorCommodityItem : public engine::Cloneable<ActorCommodityItem> {
 
     engine::Ref<engine::SkeletonGraphic> m_ActorSpine;
     bool m_Bound = false;
+    /// The item's button clicks, released when it is destroyed.
+    engine::ConnectionList m_Connections;
 };
 
 /// A food skin of the food grid ("tempFood" in the store's template).
@@ -133,10 +136,12 @@ class FoodCommodityItem : public engine::Cloneable<FoodCommodityItem> {
 
   private:
     void Bind();
-    void Listen(bool listen);
+    void Listen();
     PlayerSkinData* Record() const;
 
     bool m_Bound = false;
+    /// The item's button clicks, released when it is destroyed.
+    engine::ConnectionList m_Connections;
 };
 
 /// Makes the grid and item types usable in templates. Idempotent.

@@ -97,6 +97,14 @@ bool DesktopOverlay::Press(Vector2 screen, int w, int h) {
 void DesktopOverlay::Build(DrawList& out, int w, int h) const {
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
     const float em = std::max(10.0f, fw / 27);
+    // A banner is a strip along the bottom, under any card; like the other ads
+    // the player did not ask for, it is drawn only when all ads are to be seen.
+    if (m_Sdk && m_ShowUnasked && m_Sdk->BannerShown()) {
+        const Rect strip{0, 0, fw, em * 2.4f};
+        AddRect(out, strip, {0.96f, 0.94f, 0.88f, 0.95f});
+        AddRect(out, {0, strip.yMax() - em * 0.2f, fw, em * 0.2f}, {0.95f, 0.55f, 0.2f, 1});
+        AddText(out, strip, AdTitle(native::AdKind::Banner), em, {0.15f, 0.12f, 0.1f, 1});
+    }
     {
         if (const auto ad = VisibleAd()) {
             AddRect(out, {0, 0, fw, fh}, {0, 0, 0, 0.8f});

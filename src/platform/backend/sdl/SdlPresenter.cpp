@@ -563,6 +563,32 @@ struct SdlPresenter::Impl {
         indices.clear();
     }
 
+    /// Whether the mesh is upright white rectangles, four vertices each (lower
+    /// left, upper left, upper right, lower right) with their uvs running the same way.
+    static bool UprightQuads(const std::vector<DrawVertex>& vs, const std::vector<int>& idx) {
+        if (vs.empty() || vs.size() % 4 != 0 || idx.size() != vs.size() / 4 * 6)
+            return false;
+        static const int kOrder[6] = {0, 1, 2, 0, 2, 3};
+        for (std::size_t q = 0; q < vs.size(); q += 4) {
+            for (int k = 0; k < 6; ++k)
+                if (idx[q / 4 * 6 + static_cast<std::size_t>(k)] != static_cast<int>(q) + kOrder[k])
+                    return false;
+            const DrawVertex* v = &vs[q];
+            for (int k = 0; k < 4; ++k)
+                if (!Same(v[k].color, Color::White()))
+                    return false;
+            const bool rect =
+                v[0].position.x == v[1].position.x && v[2].position.x == v[3].position.x &&
+                v[0].position.y == v[3].position.y && v[1].position.y == v[2].position.y &&
+                v[0].uv.x == v[1].uv.x && v[2].uv.x == v[3].uv.x && v[0].uv.y == v[3].uv.y &&
+                v[1].uv.y == v[2].uv.y;
+            if (!rect || v[0].position.x > v[2].position.x || v[0].position.y > v[2].position.y ||
+                v[0].uv.x > v[2].uv.x || v[0].uv.y > v[2].uv.y)
+                return false;
+        }
+        return true;
+    }
+
     /// Draws local vertices (positions and sprite uvs) with the item's sprite or flat.
     void DrawTextured(const DrawItem& item, const Affine& m, const std::vector<DrawVertex>& vs,
                       const std::vector<int>& idx, Rect localBounds, Rect uvBounds,
@@ -594,8 +620,24 @@ struct SdlPresenter::Impl {
                 return;
             texture = e->texture;
         }
-        if (wholeQuad && texture && std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f) {
+        const bool upright = std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f;
+        if (wholeQuad && texture && upright) {
             CopyUpright(item, m, vs, *e, spr, picW, picH);
+            return;
+        }
+        // A sliced or filled image is a mesh of upright rectangles: copied one by
+        // one, as the software renderer's large stretched triangles sample
+        // outside their part of the picture and draw streaks of its corners.
+        if (!wholeQuad && texture && upright && UprightQuads(vs, idx)) {
+            for (std::size_t q = 0; q < vs.size(); q += 4) {
+                const Vector2 a = vs[q].uv, c = vs[q + 2].uv;
+                const Rect part{spr.x + a.x * spr.width, spr.y + a.y * spr.height,
+                                (c.x - a.x) * spr.width, (c.y - a.y) * spr.height};
+                const std::vector<DrawVertex> quad(vs.begin() + static_cast<std::ptrdiff_t>(q),
+                                                   vs.begin() + static_cast<std::ptrdiff_t>(q + 4));
+                if (part.width > 0 && part.height > 0)
+                    CopyUpright(item, m, quad, *e, part, picW, picH, true);
+            }
             return;
         }
         verts.clear();
@@ -614,9 +656,17 @@ struct SdlPresenter::Impl {
     // An upright sprite is a plain scaled copy: the software renderer maps the
     // two triangles of a quad slightly apart, which shows as a diagonal seam.
     void CopyUpright(const DrawItem& item, const Affine& m, const std::vector<DrawVertex>& vs,
-                     const TextureLru::Entry& e, Rect spr, float picW, float picH) {
-        const SDL_FPoint p0 = ToScreen(m, vs[0].position);
-        const SDL_FPoint p2 = ToScreen(m, vs[2].position);
+                     const TextureLru::Entry& e, Rect spr, float picW, float picH,
+                     bool wholePixels = false) {
+        SDL_FPoint p0 = ToScreen(m, vs[0].position);
+        SDL_FPoint p2 = ToScreen(m, vs[2].position);
+        if (wholePixels) {
+            // Neighbouring parts then meet on one pixel edge, with no gap between them.
+            p0 = {std::round(p0.x), std::round(p0.y)};
+            p2 = {std::round(p2.x), std::round(p2.y)};
+            if (p0.x == p2.x || p0.y == p2.y)
+                return;
+        }
         const SDL_FRect dst{std::min(p0.x, p2.x), std::min(p0.y, p2.y), std::fabs(p2.x - p0.x),
                             std::fabs(p2.y - p0.y)};
         int flip = SDL_FLIP_NONE;
@@ -943,7 +993,8 @@ struct SdlPresenter::Impl {
     bool Keep(const DrawList& list) {
         if (!kept || keptW != cur.w || keptH != cur.h) {
             DropKept();
-            kept = SDL_CreateTexture(renderer, KeptFormat(), SDL_TEXTUREACCESS_TARGET, cur.w, cur.h);
+            kept =
+                SDL_CreateTexture(renderer, KeptFormat(), SDL_TEXTUREACCESS_TARGET, cur.w, cur.h);
             if (!kept)
                 return false;
             keptW = cur.w;

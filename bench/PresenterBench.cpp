@@ -3,7 +3,7 @@
 // 1080 x 2160, drawn item by item every frame ("All") and through the frame
 // memory that skips a frame like the last and copies the list's unchanged
 // start ("Frames"). Time per frame; the CPU share at 60 frames a second is
-// the time times 60.
+// the time times 60. Then, in a run, the frames from a key to the cat's move.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -15,9 +15,13 @@
 #include <vector>
 
 #include "GameApp.h"
+#include "backend/sdl/KeyboardThumbs.h"
 #include "backend/sdl/SdlPresenter.h"
 #include "core/EventManager.h"
 #include "engine/Log.h"
+#include "gameplay/Actor.h"
+#include "gameplay/ActorCtrl.h"
+#include "gameplay/GameRoot.h"
 #include "render/DrawList.h"
 #include "screens/Main/UiMainPanel.h"
 #include "ui/UIManager.h"
@@ -99,6 +103,7 @@ void Present(benchmark::State& state, const std::vector<engine::DrawList>& frame
             presenter.Draw(f);
         std::size_t i = 0;
         int skipped = 0, drawn = 0;
+        double cachedItems = 0, drawnItems = 0;
         for (auto _ : state) {
             const engine::DrawList& f = frames[i++ % frames.size()];
             if (memory) {
@@ -106,6 +111,8 @@ void Present(benchmark::State& state, const std::vector<engine::DrawList>& frame
                     ++drawn;
                 else
                     ++skipped;
+                cachedItems += presenter.LastFrame().cachedItems;
+                drawnItems += presenter.LastFrame().drawnItems;
             } else {
                 presenter.Draw(f);
                 ++drawn;
@@ -114,6 +121,13 @@ void Present(benchmark::State& state, const std::vector<engine::DrawList>& frame
         }
         state.counters["skipped"] = skipped;
         state.counters["drawn"] = drawn;
+        if (memory) {
+            // Items per frame copied from the kept start and drawn one by one.
+            state.counters["copied_items"] =
+                benchmark::Counter(cachedItems, benchmark::Counter::kAvgIterations);
+            state.counters["drawn_items"] =
+                benchmark::Counter(drawnItems, benchmark::Counter::kAvgIterations);
+        }
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
@@ -135,5 +149,51 @@ BENCHMARK(BM_HomeAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HomeFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunFrames)->Unit(benchmark::kMillisecond);
+
+// A key of the window's keyboard thumbs to the frame that shows its cat moved,
+// in the captured run (autoplay never steers): frames from the one whose start
+// takes the key, as the window's event pump does, to the one whose update moves
+// the cat, both counted. The time is the game's own work of those frames.
+void BM_KeyToCatMove(benchmark::State& state) {
+    const auto captured = Capture(true);
+    DemoLogic::GameRoot* root = DemoLogic::GameRoot::Instance();
+    if (captured->run.empty() || !root || !root->ActorCtrl || !root->ActorCtrl->m_CurActor_Left) {
+        state.SkipWithError("the run was not reached");
+        return;
+    }
+    constexpr float kFrame = 1.0f / 60;  // the headless game's frame
+    app::GameApp& game = *captured->game;
+    const DemoLogic::Actor* cat = root->ActorCtrl->m_CurActor_Left;
+    engine::KeyboardThumbs thumbs;
+    int direction = 1;
+    double frames = 0;
+    int missed = 0;
+    for (auto _ : state) {
+        const float x = cat->transform()->position().x;
+        thumbs.Press(engine::ThumbSide::Left, direction);
+        int n = 0;
+        while (n < 30 && cat->transform()->position().x == x) {
+            thumbs.Update(kFrame);  // the window slides its thumbs as it pumps events
+            game.Step();
+            ++n;
+        }
+        frames += n;
+        missed += n >= 30 ? 1 : 0;
+        state.PauseTiming();
+        for (int i = 0; i < 3; ++i) {
+            thumbs.Update(kFrame);
+            game.Step();
+        }
+        thumbs.Release(engine::ThumbSide::Left, direction);
+        for (int i = 0; i < 3; ++i)
+            game.Step();
+        direction = -direction;  // back and forth, clear of the half's ends
+        state.ResumeTiming();
+    }
+    state.counters["frames_to_move"] =
+        benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+    state.counters["missed"] = missed;
+}
+BENCHMARK(BM_KeyToCatMove)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The window's frames on the software renderer: the main screen at rest (its
 // cats breathing) and an autoplayed run, as the game builds them headless at
 // 1080 x 2160, drawn item by item every frame ("All") and through the frame
-// memory that skips a frame like the last and copies the list's unchanged
-// start ("Frames"). Time per frame; the CPU share at 60 frames a second is
-// the time times 60. Then, in a run, the frames from a key to the cat's move.
+// memory that skips a frame like the last, copies the kept still items and
+// draws only the rects that changed ("Frames"). Time per frame; the CPU share at 60 frames a second
+// is the time times 60. Then, in a run, the frames from a key to the cat's move.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -103,7 +103,7 @@ void Present(benchmark::State& state, const std::vector<engine::DrawList>& frame
             presenter.Draw(f);
         std::size_t i = 0;
         int skipped = 0, drawn = 0;
-        double cachedItems = 0, drawnItems = 0;
+        double cachedItems = 0, drawnItems = 0, drawnShare = 0;
         for (auto _ : state) {
             const engine::DrawList& f = frames[i++ % frames.size()];
             if (memory) {
@@ -113,6 +113,7 @@ void Present(benchmark::State& state, const std::vector<engine::DrawList>& frame
                     ++skipped;
                 cachedItems += presenter.LastFrame().cachedItems;
                 drawnItems += presenter.LastFrame().drawnItems;
+                drawnShare += presenter.LastFrame().damagedPixels / (1080.0 * 2160.0);
             } else {
                 presenter.Draw(f);
                 ++drawn;
@@ -127,6 +128,9 @@ void Present(benchmark::State& state, const std::vector<engine::DrawList>& frame
                 benchmark::Counter(cachedItems, benchmark::Counter::kAvgIterations);
             state.counters["drawn_items"] =
                 benchmark::Counter(drawnItems, benchmark::Counter::kAvgIterations);
+            // The share of the frame's pixels drawn again (only the changed rects).
+            state.counters["drawn_share"] =
+                benchmark::Counter(drawnShare, benchmark::Counter::kAvgIterations);
         }
     }
     SDL_DestroyRenderer(renderer);

@@ -455,3 +455,88 @@ TEST(SdlPresenterFrames, KeptItemsAndSkippedFramesGiveTheSamePixelsAsDrawingAll)
     EXPECT_TRUE(framed.presenter->DrawFrame(l, overlay)) << "after Invalidate the frame is drawn";
     std::filesystem::remove_all(dir);
 }
+
+// Only the rects that changed are drawn again, over the kept pictures, with the
+// pixels of drawing every item: a piece falls from past the top under a
+// picture drawn after it, a clip's width changes and an item comes and goes.
+TEST(SdlPresenterFrames, ChangedRectsAloneAreDrawnAndGiveTheSamePixelsAsDrawingAll) {
+    constexpr int w = 160, h = 120;
+    constexpr Uint32 format = SDL_PIXELFORMAT_RGB888;
+    struct Target {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+        std::unique_ptr<engine::SdlPresenter> presenter;
+        ~Target() {
+            presenter.reset();
+            SDL_DestroyRenderer(renderer);
+            SDL_FreeSurface(surface);
+        }
+        std::vector<unsigned char> Pixels() const {
+            SDL_RenderFlush(renderer);
+            const auto* p = static_cast<const unsigned char*>(surface->pixels);
+            return {p, p + static_cast<std::size_t>(surface->pitch) * surface->h};
+        }
+    };
+    engine::SdlPresenterSettings settings;
+    settings.keptStartFormat = format;
+    Target framed, whole;
+    ASSERT_TRUE(framed.renderer && whole.renderer);
+    framed.presenter = std::make_unique<engine::SdlPresenter>(framed.renderer, settings);
+    whole.presenter = std::make_unique<engine::SdlPresenter>(whole.renderer, settings);
+
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("catgame-damage-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto svg = (dir / "glow.svg").string();
+    std::ofstream(svg) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30">)"
+                          R"(<circle cx="20" cy="15" r="14" fill="#ff8800" fill-opacity="0.6"/>)"
+                          R"(<rect x="2" y="2" width="36" height="8" fill="#2255ff"/></svg>)";
+    auto sprite = engine::Sprite::FromFile(svg, "glow");
+    ASSERT_TRUE(sprite);
+    auto quad = [&](Rect r, Color c, bool pictured) {
+        DrawItem item;
+        item.space = DrawSpace::Screen;
+        item.rect = r;
+        item.color = c;
+        item.sprite = pictured ? sprite.get() : nullptr;
+        return item;
+    };
+    auto clip = [](DrawItemKind kind, Rect r) {
+        DrawItem item;
+        item.kind = kind;
+        item.space = DrawSpace::Screen;
+        item.rect = r;
+        return item;
+    };
+    // Pictures are drawn at sizes other than their own: scaled copies, which a
+    // clip cutting them would sample differently.
+    auto frame = [&](float y, float fill, bool badge) {
+        DrawList l;
+        l.clearColor = {0.9f, 0.85f, 0.7f, 1};
+        l.items = {quad({0, 0, 160, 120}, Color::White(), true),       // the kitchen
+                   quad({95, 5, 57, 37}, {1, 1, 1, 0.9f}, true),       // still, kept
+                   quad({20, y, 33, 29}, Color::White(), true),        // falls
+                   quad({12, 50, 61, 43}, {1, 1, 1, 0.7f}, true),      // over the fall
+                   clip(DrawItemKind::PushClip, {10, 100, fill, 12}),  // a filling bar
+                   quad({10, 100, 140, 12}, {0.1f, 0.6f, 0.2f, 1}, false),
+                   clip(DrawItemKind::PopClip, {}),
+                   quad({100, 70, 45, 23}, {1, 1, 1, 0.8f}, true)};  // still, clear of the rest
+        if (badge)
+            l.items.push_back(quad({120, 45, 25, 19}, {1, 0.2f, 0.2f, 0.8f}, true));
+        return l;
+    };
+    const DrawList none;
+    int partial = 0;
+    for (int i = 0; i < 24; ++i) {
+        SCOPED_TRACE(i);
+        const float y = -20 + 6.5f * static_cast<float>(i);
+        const DrawList l = frame(y, 20 + 3 * static_cast<float>(i / 3), i % 7 < 3);
+        framed.presenter->DrawFrame(l, none);
+        whole.presenter->Draw(l);
+        ASSERT_TRUE(framed.Pixels() == whole.Pixels());
+        if (framed.presenter->LastFrame().damagedPixels < w * h)
+            ++partial;
+    }
+    EXPECT_GE(partial, 18) << "after the first frames, only what changed is drawn";
+    std::filesystem::remove_all(dir);
+}

@@ -415,6 +415,7 @@ struct SdlPresenter::Impl {
     std::unordered_map<std::string, std::pair<int, int>> pictureSizes;
     std::unordered_set<std::string> failed;
     std::vector<SDL_Rect> clips;
+    std::size_t clipBase = 0;  ///< clips under the list's own (a damaged rect)
     std::vector<SDL_Vertex> verts;
     std::vector<int> indices;
 
@@ -426,10 +427,23 @@ struct SdlPresenter::Impl {
     Color keptClear;
     std::size_t keptCount = 0;
     std::vector<ItemKey> keptItems;
+    // The kept items that begin the list (the kitchen), in a texture of their
+    // own: it still stands when a piece moves into the other kept items, and
+    // the kept texture is built anew from it.
+    SDL_Texture* base = nullptr;
+    int baseW = 0, baseH = 0;
+    Color baseClear;
+    std::vector<ItemKey> baseItems;
     std::vector<std::size_t> keepIdx, lastKeepIdx, keptIdx;
     std::vector<char> keepMask, eligible, lastEligible;
     std::vector<SDL_FRect> live, boxes, candidates;
     std::vector<int> depthAt;
+    enum class Under { Nothing, Kept, Base };  ///< what a frame is drawn over
+    // The screen boxes of the last frame's items, when it was drawn over a kept
+    // texture with no overlay: what changes since lies in a few rects.
+    std::vector<SDL_FRect> lastBoxes;
+    std::vector<SDL_Rect> damage, onScreen;
+    std::vector<char> skipMask;
     SdlPresenter::FrameStats stats;
 
     Impl(SDL_Renderer* r, SdlPresenterSettings s)
@@ -441,6 +455,7 @@ struct SdlPresenter::Impl {
 
     ~Impl() {
         DropKept();
+        DropBase();
         pictures.Clear();
         texts.Clear();
         fonts.Clear();
@@ -889,7 +904,7 @@ struct SdlPresenter::Impl {
     }
 
     void PopClip() {
-        if (!clips.empty())
+        if (clips.size() > clipBase)
             clips.pop_back();
         ApplyClip();
     }
@@ -990,8 +1005,61 @@ struct SdlPresenter::Impl {
 
     bool Clear(const SDL_FRect& box) const { return ClearOf(box, live); }
 
-    /// Draws the items `keepIdx` names into the kept texture, from the clear colour.
+    void DropBase() {
+        if (base)
+            SDL_DestroyTexture(base);
+        base = nullptr;
+        baseItems.clear();
+    }
+
+    bool BaseHolds() const {
+        if (!base || baseW != cur.w || baseH != cur.h || !Same(baseClear, cur.clear) ||
+            baseItems.size() > cur.listItems)
+            return false;
+        for (std::size_t j = 0; j < baseItems.size(); ++j)
+            if (!Same(baseItems[j], cur.items[j]))
+                return false;
+        return true;
+    }
+
+    /// Draws items [0, count) into the base texture, from the clear colour.
+    bool KeepBase(const DrawList& list, std::size_t count) {
+        if (!base || baseW != cur.w || baseH != cur.h) {
+            DropBase();
+            base =
+                SDL_CreateTexture(renderer, KeptFormat(), SDL_TEXTUREACCESS_TARGET, cur.w, cur.h);
+            if (!base)
+                return false;
+            baseW = cur.w;
+            baseH = cur.h;
+        }
+        if (SDL_SetRenderTarget(renderer, base) != 0) {
+            DropBase();
+            return false;
+        }
+        const SDL_Color c = ToSdl(list.clearColor);
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
+        SDL_RenderClear(renderer);
+        SDL_GetRendererOutputSize(renderer, &outW, &outH);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        clips.clear();
+        ApplyClip();
+        DrawRange(list, 0, count);
+        SDL_SetRenderTarget(renderer, nullptr);
+        baseClear = list.clearColor;
+        baseItems.assign(cur.items.begin(), cur.items.begin() + static_cast<std::ptrdiff_t>(count));
+        return true;
+    }
+
+    /// Draws the items `keepIdx` names into the kept texture, from the clear
+    /// colour or from the base texture when they begin with its items.
     bool Keep(const DrawList& list) {
+        std::size_t lead = 0;
+        while (lead < keepIdx.size() && keepIdx[lead] == lead)
+            ++lead;
+        const bool fromBase =
+            lead > 0 && ((BaseHolds() && baseItems.size() == lead) || KeepBase(list, lead));
         if (!kept || keptW != cur.w || keptH != cur.h) {
             DropKept();
             kept =
@@ -1007,16 +1075,23 @@ struct SdlPresenter::Impl {
         }
         const SDL_Color c = ToSdl(list.clearColor);
         SDL_RenderSetClipRect(renderer, nullptr);
-        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
-        SDL_RenderClear(renderer);
+        if (fromBase) {
+            SDL_SetTextureBlendMode(base, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer, base, nullptr, nullptr);
+        } else {
+            SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
+            SDL_RenderClear(renderer);
+        }
         SDL_GetRendererOutputSize(renderer, &outW, &outH);
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         clips.clear();
         ApplyClip();
         keptItems.clear();
         keptIdx = keepIdx;
-        for (std::size_t i : keepIdx) {
-            DrawRange(list, i, i + 1);
+        for (std::size_t j = 0; j < keepIdx.size(); ++j) {
+            const std::size_t i = keepIdx[j];
+            if (!fromBase || j >= lead)
+                DrawRange(list, i, i + 1);
             keptItems.push_back(cur.items[i]);
         }
         SDL_SetRenderTarget(renderer, nullptr);
@@ -1083,6 +1158,123 @@ struct SdlPresenter::Impl {
         }
     }
 
+    static bool IsClip(DrawItemKind k) {
+        return k == DrawItemKind::PushClip || k == DrawItemKind::PopClip;
+    }
+
+    /// The pixels of a box on the screen (w 0: none).
+    SDL_Rect OnScreen(const SDL_FRect& b) const {
+        if (b.w < 0)
+            return {0, 0, 0, 0};
+        const int x0 = std::max(0, static_cast<int>(std::floor(b.x)));
+        const int y0 = std::max(0, static_cast<int>(std::floor(b.y)));
+        const int x1 = std::min(cur.w, static_cast<int>(std::ceil(b.x + b.w)));
+        const int y1 = std::min(cur.h, static_cast<int>(std::ceil(b.y + b.h)));
+        if (x1 <= x0 || y1 <= y0)
+            return {0, 0, 0, 0};
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+
+    static bool Holds(const SDL_Rect& r, const SDL_Rect& b) {
+        return b.x >= r.x && b.y >= r.y && b.x + b.w <= r.x + r.w && b.y + b.h <= r.y + r.h;
+    }
+
+    /// The last item a clip opened at `i` cuts (`i` itself for other items).
+    static std::size_t ScopeEnd(const FrameKey& f, std::size_t i) {
+        if (f.items[i].kind != DrawItemKind::PushClip)
+            return i;
+        int depth = 0;
+        for (std::size_t j = i; j < f.listItems; ++j) {
+            if (f.items[j].kind == DrawItemKind::PushClip)
+                ++depth;
+            else if (f.items[j].kind == DrawItemKind::PopClip && --depth == 0)
+                return j;
+        }
+        return f.listItems - 1;
+    }
+
+    /// The rects where this frame differs from the last, grown until every item
+    /// drawn afresh that touches one lies wholly inside it (so no clip cuts a
+    /// scaled picture, which would sample it differently) and none overlap (so
+    /// no item is drawn twice).
+    void FindDamage() {
+        damage.clear();
+        const std::size_t n = cur.listItems, m = last.listItems;
+        auto add = [this](const SDL_FRect& b) {
+            const SDL_Rect r = OnScreen(b);
+            if (r.w > 0)
+                damage.push_back(r);
+        };
+        for (std::size_t i = 0; i < std::max(n, m); ++i) {
+            if (i < n && i < m && Same(cur.items[i], last.items[i]))
+                continue;
+            // A clip that changed may change all it cuts, up to its end.
+            if (i < m)
+                for (std::size_t j = i, e = ScopeEnd(last, i); j <= e; ++j)
+                    add(lastBoxes[j]);
+            if (i < n)
+                for (std::size_t j = i, e = ScopeEnd(cur, i); j <= e; ++j)
+                    add(boxes[j]);
+        }
+        onScreen.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            onScreen[i] = keepMask[i] ? SDL_Rect{0, 0, 0, 0} : OnScreen(boxes[i]);
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (std::size_t i = 0; i < n; ++i) {
+                const SDL_Rect& b = onScreen[i];
+                if (b.w <= 0)
+                    continue;
+                for (SDL_Rect& r : damage)
+                    if (SDL_HasIntersection(&r, &b) && !Holds(r, b)) {
+                        SDL_UnionRect(&r, &b, &r);
+                        grew = true;
+                    }
+            }
+            for (std::size_t a = 0; a < damage.size(); ++a)
+                for (std::size_t b = a + 1; b < damage.size();)
+                    if (SDL_HasIntersection(&damage[a], &damage[b])) {
+                        SDL_UnionRect(&damage[a], &damage[b], &damage[a]);
+                        damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(b));
+                        grew = true;
+                    } else {
+                        ++b;
+                    }
+        }
+    }
+
+    /// Redraws the damaged rects only: the kept texture copied back, then the
+    /// other items that lie in each rect, in order. Outside them the renderer
+    /// still holds the last frame, which was the same there.
+    void DrawDamage(const DrawList& list, SDL_Texture* under) {
+        SDL_SetTextureBlendMode(under, SDL_BLENDMODE_NONE);
+        SDL_GetRendererOutputSize(renderer, &outW, &outH);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        std::size_t area = 0;
+        for (const SDL_Rect& r : damage) {
+            area += static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h);
+            SDL_RenderSetClipRect(renderer, &r);
+            SDL_RenderCopy(renderer, under, &r, &r);
+            skipMask.assign(list.items.size(), 1);
+            for (std::size_t i = 0; i < list.items.size(); ++i) {
+                if (IsClip(list.items[i].kind)) {
+                    skipMask[i] = 0;
+                } else if (onScreen[i].w > 0 && SDL_HasIntersection(&r, &onScreen[i])) {
+                    skipMask[i] = 0;
+                    ++stats.drawnItems;
+                }
+            }
+            clips.assign(1, r);
+            clipBase = 1;
+            ApplyClip();
+            DrawRange(list, 0, list.items.size(), &skipMask);
+            clipBase = 0;
+            clips.clear();
+            ApplyClip();
+        }
+        stats.damagedPixels = static_cast<int>(area);
+    }
+
     static bool ClearOf(const SDL_FRect& box, const std::vector<SDL_FRect>& others) {
         for (const SDL_FRect& l : others)
             if (!(box.x >= l.x + l.w || l.x >= box.x + box.w || box.y >= l.y + l.h ||
@@ -1120,7 +1312,38 @@ struct SdlPresenter::Impl {
         if (!useKept)
             DropKept();
         SDL_RenderSetClipRect(renderer, nullptr);
-        if (useKept) {
+        const bool overBase = !useKept && KeepsStart() && comparable && BaseHolds();
+        // Only the changed rects are drawn when the frame is drawn over a kept
+        // texture and no overlay lies over it or the last. Which items that
+        // texture holds doesn't matter: outside the rects the last frame's
+        // pixels are this frame's, and inside them it is drawn as a whole.
+        const Under under = useKept ? Under::Kept : overBase ? Under::Base : Under::Nothing;
+        const std::size_t underCount = useKept ? keptCount : overBase ? baseItems.size() : 0;
+        const bool damaged = under != Under::Nothing && overlay.items.empty() &&
+                             last.count == last.listItems && lastBoxes.size() == last.listItems;
+        if (damaged && under == Under::Base) {
+            keepMask.assign(list.items.size(), 0);
+            std::fill_n(keepMask.begin(), underCount, 1);
+        }
+        stats.damagedPixels = cur.w * cur.h;
+        if (damaged) {
+            FindDamage();
+            stats.cachedItems = static_cast<int>(underCount);
+            DrawDamage(list, under == Under::Kept ? kept : base);
+        } else if (overBase) {
+            // The kept texture no longer stands, but the list's start does.
+            SDL_SetTextureBlendMode(base, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer, base, nullptr, nullptr);
+            SDL_GetRendererOutputSize(renderer, &outW, &outH);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            clips.clear();
+            ApplyClip();
+            DrawRange(list, baseItems.size(), list.items.size());
+            clips.clear();
+            ApplyClip();
+            stats.cachedItems = static_cast<int>(baseItems.size());
+            stats.drawnItems = static_cast<int>(list.items.size() - baseItems.size());
+        } else if (useKept) {
             SDL_SetTextureBlendMode(kept, SDL_BLENDMODE_NONE);
             SDL_RenderCopy(renderer, kept, nullptr, nullptr);
             SDL_GetRendererOutputSize(renderer, &outW, &outH);
@@ -1144,6 +1367,10 @@ struct SdlPresenter::Impl {
             stats.drawnItems += static_cast<int>(overlay.items.size());
         }
         std::swap(last, cur);
+        if (under != Under::Nothing && overlay.items.empty())
+            std::swap(lastBoxes, boxes);
+        else
+            lastBoxes.clear();
         if (!eligible.empty()) {
             std::swap(lastEligible, eligible);
             std::swap(lastKeepIdx, keepIdx);
@@ -1185,7 +1412,9 @@ bool SdlPresenter::DrawFrame(const DrawList& list, const DrawList& overlay) {
 
 void SdlPresenter::Invalidate() {
     m_Impl->lastValid = false;
+    m_Impl->lastBoxes.clear();
     m_Impl->DropKept();
+    m_Impl->DropBase();
 }
 
 const SdlPresenter::FrameStats& SdlPresenter::LastFrame() const {

@@ -85,6 +85,7 @@ class SdlPresenter {
         int cachedItems = 0;  ///< items copied from the kept start
         int drawnItems = 0;   ///< items drawn one by one
         bool cacheRebuilt = false;
+        int damagedPixels = 0;  ///< pixels drawn (all of them unless only changed rects were)
     };
     const FrameStats& LastFrame() const;
     /// Draws the items over what is there (overlays).

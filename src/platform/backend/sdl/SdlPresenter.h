@@ -72,7 +72,8 @@ class SdlPresenter {
     /// same as in the frame drawn last, when nothing is drawn and false comes
     /// back (the renderer still holds that frame; the caller need not present).
     /// The unchanged start of the list (the kitchen, a still panel) is kept in a
-    /// texture of the window's own format and copied, so the pixels are the
+    /// texture of the window's own format and copied, and only the rects that
+    /// changed since the last frame are drawn again, so the pixels are the
     /// same as drawing every item.
     bool DrawFrame(const DrawList& list, const DrawList& overlay);
     /// Forgets the last frame and the kept start: the next DrawFrame draws all

@@ -916,11 +916,31 @@ struct SdlPresenter::Impl {
             SDL_RenderSetClipRect(renderer, &clips.back());
     }
 
-    void DrawItems(const DrawList& list) {
+    /// The output's size, blending and no clip: where every pass of items starts.
+    void BeginDrawing() {
         SDL_GetRendererOutputSize(renderer, &outW, &outH);
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         clips.clear();
         ApplyClip();
+    }
+
+    /// Makes `tex` a render target of the screen's size (made anew when the
+    /// size changed) and draws into it; false when it can't.
+    bool TargetScreenTexture(SDL_Texture*& tex, int& w, int& h) {
+        if (!tex || w != cur.w || h != cur.h) {
+            if (tex)
+                SDL_DestroyTexture(tex);
+            tex = SDL_CreateTexture(renderer, KeptFormat(), SDL_TEXTUREACCESS_TARGET, cur.w, cur.h);
+            if (!tex)
+                return false;
+            w = cur.w;
+            h = cur.h;
+        }
+        return SDL_SetRenderTarget(renderer, tex) == 0;
+    }
+
+    void DrawItems(const DrawList& list) {
+        BeginDrawing();
         DrawRange(list, 0, list.items.size());
         clips.clear();
         ApplyClip();
@@ -1024,16 +1044,7 @@ struct SdlPresenter::Impl {
 
     /// Draws items [0, count) into the base texture, from the clear colour.
     bool KeepBase(const DrawList& list, std::size_t count) {
-        if (!base || baseW != cur.w || baseH != cur.h) {
-            DropBase();
-            base =
-                SDL_CreateTexture(renderer, KeptFormat(), SDL_TEXTUREACCESS_TARGET, cur.w, cur.h);
-            if (!base)
-                return false;
-            baseW = cur.w;
-            baseH = cur.h;
-        }
-        if (SDL_SetRenderTarget(renderer, base) != 0) {
+        if (!TargetScreenTexture(base, baseW, baseH)) {
             DropBase();
             return false;
         }
@@ -1041,10 +1052,7 @@ struct SdlPresenter::Impl {
         SDL_RenderSetClipRect(renderer, nullptr);
         SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
         SDL_RenderClear(renderer);
-        SDL_GetRendererOutputSize(renderer, &outW, &outH);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        clips.clear();
-        ApplyClip();
+        BeginDrawing();
         DrawRange(list, 0, count);
         SDL_SetRenderTarget(renderer, nullptr);
         baseClear = list.clearColor;
@@ -1060,16 +1068,7 @@ struct SdlPresenter::Impl {
             ++lead;
         const bool fromBase =
             lead > 0 && ((BaseHolds() && baseItems.size() == lead) || KeepBase(list, lead));
-        if (!kept || keptW != cur.w || keptH != cur.h) {
-            DropKept();
-            kept =
-                SDL_CreateTexture(renderer, KeptFormat(), SDL_TEXTUREACCESS_TARGET, cur.w, cur.h);
-            if (!kept)
-                return false;
-            keptW = cur.w;
-            keptH = cur.h;
-        }
-        if (SDL_SetRenderTarget(renderer, kept) != 0) {
+        if (!TargetScreenTexture(kept, keptW, keptH)) {
             DropKept();
             return false;
         }
@@ -1082,10 +1081,7 @@ struct SdlPresenter::Impl {
             SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
             SDL_RenderClear(renderer);
         }
-        SDL_GetRendererOutputSize(renderer, &outW, &outH);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        clips.clear();
-        ApplyClip();
+        BeginDrawing();
         keptItems.clear();
         keptIdx = keepIdx;
         for (std::size_t j = 0; j < keepIdx.size(); ++j) {
@@ -1334,10 +1330,7 @@ struct SdlPresenter::Impl {
             // The kept texture no longer stands, but the list's start does.
             SDL_SetTextureBlendMode(base, SDL_BLENDMODE_NONE);
             SDL_RenderCopy(renderer, base, nullptr, nullptr);
-            SDL_GetRendererOutputSize(renderer, &outW, &outH);
-            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-            clips.clear();
-            ApplyClip();
+            BeginDrawing();
             DrawRange(list, baseItems.size(), list.items.size());
             clips.clear();
             ApplyClip();
@@ -1346,10 +1339,7 @@ struct SdlPresenter::Impl {
         } else if (useKept) {
             SDL_SetTextureBlendMode(kept, SDL_BLENDMODE_NONE);
             SDL_RenderCopy(renderer, kept, nullptr, nullptr);
-            SDL_GetRendererOutputSize(renderer, &outW, &outH);
-            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-            clips.clear();
-            ApplyClip();
+            BeginDrawing();
             DrawRange(list, 0, list.items.size(), &keepMask);
             clips.clear();
             ApplyClip();

@@ -98,44 +98,66 @@ std::string AnsiColour(std::string_view hex) {
 std::string FormatConsoleLine(std::string_view line, bool colour) {
     std::string out;
     out.reserve(line.size());
-    // What each open tag turned on, so a closing tag can restore the rest.
-    std::vector<std::string> open;
+    // The open tags, innermost last, and what they add up to, so a closing tag
+    // restores the rest in a few codes however deep the nesting.
+    std::vector<char> open;  // 'c', 'b' or 'i'
+    std::vector<std::string> colours;
+    int bold = 0, italic = 0;
     const auto restore = [&] {
         out += "\x1b[0m";
-        for (const auto& code : open)
-            out += code;
+        if (!colours.empty())
+            out += colours.back();
+        if (bold > 0)
+            out += "\x1b[1m";
+        if (italic > 0)
+            out += "\x1b[3m";
     };
+    // One scan: the next '>' is looked for again only once `i` has passed it.
+    size_t close = line.find('>');
     size_t i = 0;
     while (i < line.size()) {
         if (line[i] == '<') {
-            const size_t close = line.find('>', i);
-            const std::string_view tag =
-                close == std::string_view::npos ? std::string_view() : line.substr(i + 1, close - i - 1);
+            if (close != std::string_view::npos && close < i)
+                close = line.find('>', i);
+            if (close == std::string_view::npos) {
+                out.append(line.substr(i));
+                break;
+            }
+            const std::string_view tag = line.substr(i + 1, close - i - 1);
+            char kind = 0;
             std::string code;
-            bool known = true;
             bool closing = false;
             if (tag.rfind("color=#", 0) == 0) {
                 code = AnsiColour(tag.substr(7));
-                known = !code.empty();
+                kind = code.empty() ? 0 : 'c';
             } else if (tag == "b") {
-                code = "\x1b[1m";
+                kind = 'b';
             } else if (tag == "i") {
-                code = "\x1b[3m";
+                kind = 'i';
             } else if (tag == "/color" || tag == "/b" || tag == "/i") {
+                kind = '/';
                 closing = true;
-            } else {
-                known = false;
             }
-            if (known) {
+            if (kind != 0) {
                 if (closing) {
-                    if (!open.empty())
+                    if (!open.empty()) {
+                        const char last = open.back();
                         open.pop_back();
+                        if (last == 'c')
+                            colours.pop_back();
+                        bold -= last == 'b';
+                        italic -= last == 'i';
+                    }
                     if (colour)
                         restore();
                 } else {
-                    open.push_back(code);
+                    open.push_back(kind);
+                    if (kind == 'c')
+                        colours.push_back(code);
+                    bold += kind == 'b';
+                    italic += kind == 'i';
                     if (colour)
-                        out += code;
+                        out += kind == 'c' ? code : kind == 'b' ? "\x1b[1m" : "\x1b[3m";
                 }
                 i = close + 1;
                 continue;

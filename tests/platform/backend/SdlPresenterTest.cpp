@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -213,6 +214,89 @@ TEST_F(SdlPresenterTest, PicturesDrawWithStraightAlphaFromSvgAndPng) {
     EXPECT_EQ(At(125, 25).g, 255);
     EXPECT_EQ(At(75, 25).g, 0);
     EXPECT_GT(m_Presenter->PictureBytes(), 0u);
+}
+
+// The software renderer draws a stretched or mirrored picture from a copy made
+// at its drawn size: it must land on the pixels, and sample the picture's
+// pixels, that the renderer's own stretched copy does, also hanging off the
+// screen's edge, and again when the copy is reused.
+TEST_F(SdlPresenterTest, StretchedAndMirroredPicturesLandWhereTheRenderersOwnCopyPutsThem) {
+    constexpr int kPw = 7, kPh = 5;
+    const std::string png = (m_Dir / "grid.png").string();
+    SDL_Surface* picture =
+        SDL_CreateRGBSurfaceWithFormat(0, kPw, kPh, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(picture, nullptr);
+    for (int y = 0; y < kPh; ++y)
+        for (int x = 0; x < kPw; ++x) {
+            SDL_Rect px{x, y, 1, 1};
+            const auto alpha = static_cast<Uint8>((x + y) % 3 == 0 ? 128 : 255);
+            SDL_FillRect(picture, &px,
+                         SDL_MapRGBA(picture->format, static_cast<Uint8>(x * 36),
+                                     static_cast<Uint8>(y * 60), 200, alpha));
+        }
+    ASSERT_EQ(IMG_SavePNG(picture, png.c_str()), 0);
+    auto sprite = engine::Sprite::FromFile(png, "grid");
+    ASSERT_TRUE(sprite);
+
+    struct Case {
+        Rect rect;    // screen pixels, y up
+        bool mirror;  // drawn mirrored about the rect's own middle
+    };
+    const Case kCases[] = {
+        // Fractions a float holds exactly, so both sides cut the same pixels.
+        {{10.5f, 20.25f, 33.25f, 22.75f}, false},  // stretched
+        {{60.25f, 8.75f, 19.5f, 41.25f}, true},    // stretched and mirrored
+        {{-9.5f, 55.25f, 25.25f, 30.5f}, false},   // off the left edge
+        {{181.25f, -6.25f, 28.5f, 17.75f}, true},  // off the bottom right corner
+        {{120, 40, 7, 5}, false},                  // at its own size
+    };
+    list.items.clear();
+    for (const Case& c : kCases) {
+        DrawItem item = Flat(c.rect, Color::White());
+        if (c.mirror) {
+            // x -> 2 * middle - x
+            const float mid = c.rect.x + c.rect.width / 2;
+            item.transform = engine::Affine::TRS({2 * mid, 0}, 0, {-1, 1});
+        }
+        item.sprite = sprite.get();
+        list.items.push_back(item);
+    }
+
+    // What the renderer's own copy gives, from the same picture.
+    SDL_Surface* refSurface =
+        SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* ref = SDL_CreateSoftwareRenderer(refSurface);
+    ASSERT_NE(ref, nullptr);
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(ref, picture);
+    ASSERT_NE(tex, nullptr);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(ref, 0, 0, 0, 255);
+    SDL_RenderClear(ref);
+    for (const Case& c : kCases) {
+        const SDL_FRect dst{c.rect.x, kH - c.rect.y - c.rect.height, c.rect.width, c.rect.height};
+        SDL_RenderCopyExF(ref, tex, nullptr, &dst, 0, nullptr,
+                          c.mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    }
+    std::vector<Uint32> want(static_cast<std::size_t>(kW) * kH), got(want.size());
+    ASSERT_EQ(SDL_RenderReadPixels(ref, nullptr, SDL_PIXELFORMAT_ARGB8888, want.data(), kW * 4), 0);
+    SDL_DestroyTexture(tex);
+    SDL_DestroyRenderer(ref);
+    SDL_FreeSurface(refSurface);
+    SDL_FreeSurface(picture);
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass ? "drawn again" : "drawn first");
+        m_Presenter->Draw(list);
+        ASSERT_EQ(
+            SDL_RenderReadPixels(m_Renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, got.data(), kW * 4),
+            0);
+        int off = 0;  // a channel more than the blends' rounding apart
+        for (std::size_t i = 0; i < got.size(); ++i)
+            for (int shift = 0; shift < 32; shift += 8)
+                off += std::abs(static_cast<int>((got[i] >> shift) & 0xff) -
+                                static_cast<int>((want[i] >> shift) & 0xff)) > 2;
+        EXPECT_EQ(off, 0);
+    }
 }
 
 // A sliced picture as large as a card of a screen: red corners, green edges and a

@@ -407,6 +407,7 @@ struct SdlPresenter::Impl {
     bool ttfStarted = false;
     int outW = 0, outH = 0;
     TextureLru pictures;
+    TextureLru stretched;  ///< parts of pictures at the size they are drawn
     TextureLru texts;
     FontCache fonts;
     /// Fallback font files that exist here.
@@ -450,6 +451,7 @@ struct SdlPresenter::Impl {
         : renderer(r),
           settings(std::move(s)),
           pictures(settings.pictureBudget),
+          stretched(settings.stretchedBudget),
           texts(settings.textBudget),
           fallbackPaths(PresentFallbacks(settings)) {}
 
@@ -457,6 +459,7 @@ struct SdlPresenter::Impl {
         DropKept();
         DropBase();
         pictures.Clear();
+        stretched.Clear();
         texts.Clear();
         fonts.Clear();
         for (auto& [path, handle] : svgs)
@@ -698,12 +701,66 @@ struct SdlPresenter::Impl {
         if (clips.size() && clips.back().w <= 0)
             return;
         const SDL_Color c = ToSdl(item.color);
-        SDL_SetTextureColorMod(e.texture, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(e.texture, c.a);
-        SDL_RenderCopyExF(renderer, e.texture, &src, &dst, 0, nullptr,
+        SDL_Texture* texture = e.texture;
+        const SDL_Rect* from = &src;
+        if (KeepsStart()) {
+            // The software renderer truncates the rect it draws into; a copy of
+            // the part already at that size and facing is drawn by its fast
+            // blend, where a stretched or flipped one blends pixel by pixel in
+            // plain C (through scratch surfaces when flipped or off the edge).
+            const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y),
+                              static_cast<int>(dst.w), static_cast<int>(dst.h)};
+            if (at.w > 0 && at.h > 0 && (at.w != src.w || at.h != src.h || flip != SDL_FLIP_NONE)) {
+                if (const TextureLru::Entry* s = Stretched(e, src, at.w, at.h, flip)) {
+                    texture = s->texture;
+                    from = nullptr;
+                    flip = SDL_FLIP_NONE;
+                }
+            }
+        }
+        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(texture, c.a);
+        SDL_RenderCopyExF(renderer, texture, from, &dst, 0, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
-        SDL_SetTextureColorMod(e.texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(e.texture, 255);
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
+
+    /// Part `src` of a picture's texture stretched to w x h and turned by
+    /// `flip`, made once per size and kept.
+    const TextureLru::Entry* Stretched(const TextureLru::Entry& e, const SDL_Rect& src, int w,
+                                       int h, int flip) {
+        if (static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 >
+            settings.stretchedBudget / 4)
+            return nullptr;
+        std::string key = e.key;
+        for (const int v : {src.x, src.y, src.w, src.h, w, h, flip})
+            (key += ',') += std::to_string(v);
+        if (const TextureLru::Entry* s = stretched.Find(key))
+            return s;
+        SDL_Texture* t =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!t)
+            return nullptr;
+        SDL_Texture* target = SDL_GetRenderTarget(renderer);
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        SDL_GetTextureBlendMode(e.texture, &mode);
+        bool made = SDL_SetRenderTarget(renderer, t) == 0;
+        if (made) {
+            SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_NONE);
+            made = SDL_RenderCopyEx(renderer, e.texture, &src, nullptr, 0, nullptr,
+                                    static_cast<SDL_RendererFlip>(flip)) == 0;
+            SDL_SetTextureBlendMode(e.texture, mode);
+        }
+        // Another target loses its clip, so the stack's is set again.
+        SDL_SetRenderTarget(renderer, target);
+        ApplyClip();
+        if (!made) {
+            SDL_DestroyTexture(t);
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        return stretched.Put(key, t, w, h);
     }
 
     void DrawQuad(const DrawItem& item, const Affine& m) {

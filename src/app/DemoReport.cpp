@@ -111,7 +111,10 @@ void DemoReport::Finish(int exitCode) {
     if (exitCode != 0)
         Say("the demo stopped early (exit code " + std::to_string(exitCode) +
             "); the lines above on standard error say why");
-    // Only the game's own word counts: a file there may be an older save.
+    Say("to play in a window, run ./run.sh where there is a display, or try the window here "
+        "with xvfb-run -a ./run.sh --seconds 20 --screenshot shot.png");
+    // The last line says what became of the save. Only the game's own word
+    // counts: a file there may be an older save.
     const std::string save = PlayerDataMgr::SaveFilePath();
     const PlayerDataMgr* player = PlayerDataMgr::Instance();
     if (!player->LastSaveError().empty())
@@ -120,8 +123,6 @@ void DemoReport::Finish(int exitCode) {
         Say("quit, the save is in " + save);
     else
         Say("quit, but no save was written to " + save);
-    Say("to play in a window, run ./run.sh where there is a display, or try the window here "
-        "with xvfb-run -a ./run.sh --seconds 20 --screenshot shot.png");
 }
 
 }  // namespace app

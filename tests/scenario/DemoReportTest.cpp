@@ -16,8 +16,8 @@
 #include <nlohmann/json.hpp>
 
 #include "GameApp.h"
-#include "data/PlayerDataMgr.h"
 #include "core/EventManager.h"
+#include "data/PlayerDataMgr.h"
 #include "engine/Log.h"
 
 namespace {
@@ -119,12 +119,13 @@ TEST_F(DemoReportTest, TheDemoSaysEachStepInOrderAndNothingElse) {
     EXPECT_EQ(std::stoi(paid[1]), score) << "the results screen pays the score as coins";
 
     const fs::path save = m_Dir / "data" / "VantleGame.json";
-    EXPECT_EQ(lines[4], "catgame demo: quit, the save is in " + save.string());
+    EXPECT_NE(lines[4].find("./run.sh where there is a display"), std::string::npos) << lines[4];
+    EXPECT_EQ(lines[5], "catgame demo: quit, the save is in " + save.string())
+        << "the last line says where the save went";
     const auto record = ReadJson(save);
     ASSERT_TRUE(record.is_object()) << "the quit wrote the save";
     EXPECT_EQ(record["Coin"], std::stoi(paid[2])) << "the coins said are the coins saved";
     EXPECT_EQ(record["playerMusicDatas"][0]["musicMaxScoreNum"], score);
-    EXPECT_NE(lines[5].find("./run.sh where there is a display"), std::string::npos) << lines[5];
 }
 
 TEST_F(DemoReportTest, ASaveThatCouldNotBeWrittenIsNotReportedAsWritten) {
@@ -144,11 +145,11 @@ TEST_F(DemoReportTest, ASaveThatCouldNotBeWrittenIsNotReportedAsWritten) {
     std::signal(SIGXFSZ, oldHandler);
 
     ASSERT_GE(lines.size(), 2u);
-    const std::string said = lines[lines.size() - 2];
-    EXPECT_EQ(said.rfind("catgame demo: quit, but the save could not be written to " +
-                             save.string() + ": ",
-                         0),
-              0u)
+    const std::string said = lines.back();
+    EXPECT_EQ(
+        said.rfind(
+            "catgame demo: quit, but the save could not be written to " + save.string() + ": ", 0),
+        0u)
         << said;
     EXPECT_NE(said.find("File too large"), std::string::npos) << said;
     EXPECT_EQ(ReadJson(save)["Coin"], 5) << "the older save is untouched";
@@ -164,7 +165,7 @@ TEST_F(DemoReportTest, ADemoThatStopsEarlySaysSoAndStillEndsWithTheQuit) {
     EXPECT_EQ(lines[0].rfind("catgame demo: start-up done, ", 0), 0u) << lines[0];
     EXPECT_EQ(lines[1].rfind("catgame demo: the demo stopped early (exit code 3)", 0), 0u)
         << lines[1];
-    EXPECT_EQ(lines[2].rfind("catgame demo: quit", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3].rfind("catgame demo: quit", 0), 0u) << lines[3];
 }
 
 }  // namespace

@@ -731,7 +731,7 @@ struct SdlPresenter::Impl {
     const TextureLru::Entry* Stretched(const TextureLru::Entry& e, const SDL_Rect& src, int w,
                                        int h, int flip) {
         if (static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 >
-            settings.stretchedBudget / 4)
+            settings.stretchedBudget / 8)
             return nullptr;
         std::string key = e.key;
         for (const int v : {src.x, src.y, src.w, src.h, w, h, flip})

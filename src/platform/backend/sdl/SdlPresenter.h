@@ -29,8 +29,8 @@ struct SdlPresenterSettings {
     /// Bytes of picture textures kept (least recently drawn go first).
     std::size_t pictureBudget = 48u << 20;
     /// Bytes of pictures kept stretched to the size they are drawn at (the
-    /// software renderer's); no one copy takes more than a quarter.
-    std::size_t stretchedBudget = 16u << 20;
+    /// software renderer's); no one copy takes more than an eighth.
+    std::size_t stretchedBudget = 4u << 20;
     /// Bytes of text textures kept.
     std::size_t textBudget = 6u << 20;
     /// Largest side of a rasterised picture, in pixels.

@@ -44,6 +44,7 @@ struct AppBackend::Impl {
 #endif
     engine::Engine* engine = nullptr;
     int shotSystem = 0;
+    int browserSystem = 0;
     bool shotTaken = false;
 
     explicit Impl(const AppOptions& o) : options(o), headless(o.fps) {}
@@ -101,6 +102,8 @@ AppBackend::AppBackend(const AppOptions& options, engine::native::DesktopSdk& sd
 AppBackend::~AppBackend() {
     if (m_Impl->engine && m_Impl->shotSystem)
         m_Impl->engine->RemoveSystem(m_Impl->shotSystem);
+    if (m_Impl->engine && m_Impl->browserSystem)
+        m_Impl->engine->RemoveSystem(m_Impl->browserSystem);
 #ifdef CATGAME_HAVE_SDL
     if (m_Impl->window)
         engine::Application::SetOpenURLHandler(nullptr);
@@ -137,7 +140,13 @@ std::string AppBackend::Describe() const {
 
 void AppBackend::Attach(engine::Engine& engine) {
     m_Impl->engine = &engine;
-    if (windowed() || m_Impl->options.screenshotPath.empty() || m_Impl->options.screenshotAt < 0)
+    if (windowed()) {
+        // A link's opener that found no browser says so in the log.
+        m_Impl->browserSystem = engine.AddSystem(engine::FramePhase::PreUpdate,
+                                                 [](float) { engine::PollDesktopBrowsers(); });
+        return;
+    }
+    if (m_Impl->options.screenshotPath.empty() || m_Impl->options.screenshotAt < 0)
         return;
     // After the draw list of the frame is built (that system came first).
     m_Impl->shotSystem = engine.AddSystem(engine::FramePhase::Render, [impl = m_Impl.get()](float) {

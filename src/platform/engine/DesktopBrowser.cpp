@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/Log.h"
@@ -13,20 +14,36 @@ extern char** environ;
 namespace engine {
 namespace {
 
-std::vector<pid_t>& Started() {
-    static std::vector<pid_t> pids;
-    return pids;
-}
+struct Opener {
+    pid_t pid;
+    std::string url, program;
+};
 
-void ReapEnded() {
-    auto& pids = Started();
-    std::erase_if(pids, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+std::vector<Opener>& Started() {
+    static std::vector<Opener> openers;
+    return openers;
 }
 
 }  // namespace
 
+void PollDesktopBrowsers() {
+    std::erase_if(Started(), [](const Opener& o) {
+        int status = 0;
+        const pid_t done = waitpid(o.pid, &status, WNOHANG);
+        if (done == 0)
+            return false;
+        if (done == o.pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+            const std::string how =
+                WIFEXITED(status) ? "exited with code " + std::to_string(WEXITSTATUS(status))
+                                  : "was stopped by signal " + std::to_string(WTERMSIG(status));
+            LogWarning("browser: cannot open '" + o.url + "': " + o.program + " " + how);
+        }
+        return true;
+    });
+}
+
 bool OpenInDesktopBrowser(const std::string& url, const std::string& opener) {
-    ReapEnded();
+    PollDesktopBrowsers();
     std::string program = opener;
     std::string address = url;
     char* argv[] = {program.data(), address.data(), nullptr};
@@ -36,7 +53,7 @@ bool OpenInDesktopBrowser(const std::string& url, const std::string& opener) {
         LogWarning("browser: cannot open '" + url + "': " + opener + ": " + std::strerror(err));
         return false;
     }
-    Started().push_back(pid);
+    Started().push_back({pid, url, opener});
     return true;
 }
 

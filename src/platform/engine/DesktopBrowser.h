@@ -8,8 +8,12 @@
 namespace engine {
 
 /// Starts `opener` (looked up on PATH) with `url` as its only argument.
-/// Returns false, with one warning logged, when it cannot be started. Openers
-/// started earlier that have ended are reaped here.
+/// Returns false, with one warning logged, when it cannot be started.
 bool OpenInDesktopBrowser(const std::string& url, const std::string& opener = "xdg-open");
+
+/// Reaps the openers that have ended, with one warning for each that failed
+/// (it found no browser, or the browser refused the address). Cheap: the
+/// window calls it every frame.
+void PollDesktopBrowsers();
 
 }  // namespace engine

@@ -108,4 +108,44 @@ TEST(ApplicationTest, TheDesktopBrowserGetsTheAddressAsOneArgument) {
     fs::remove_all(dir);
 }
 
+// An opener that starts but finds no browser (xdg-open ends with code 3) is
+// reported once it has ended; one that opened the page says nothing.
+TEST(ApplicationTest, AnOpenerThatFailsIsReportedWhenItEnds) {
+    const fs::path dir = fs::temp_directory_path() / "app-browser-exit-test";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::vector<std::string> warnings;
+    engine::SetLogToStderr(false);
+    const int sink = engine::AddLogSink([&](engine::LogLevel level, const std::string& line) {
+        if (level == engine::LogLevel::Warning)
+            warnings.push_back(line);
+    });
+    for (const int code : {0, 3}) {
+        SCOPED_TRACE(code);
+        const fs::path opener = dir / ("exit-" + std::to_string(code));
+        const fs::path ran = dir / ("ran-" + std::to_string(code));
+        std::ofstream(opener) << "#!/bin/sh\ntouch " << ran.string() << "\nexit " << code << "\n";
+        fs::permissions(opener, fs::perms::owner_all);
+        warnings.clear();
+        ASSERT_TRUE(engine::OpenInDesktopBrowser("https://example.com/", opener.string()));
+        // Poll as the window's frames do until the opener has ended and been reaped.
+        for (int i = 0; i < 500 && warnings.empty(); ++i) {
+            engine::PollDesktopBrowsers();
+            if (fs::exists(ran) && code == 0 && i > 50)
+                break;
+            ::usleep(10000);
+        }
+        ASSERT_TRUE(fs::exists(ran));
+        if (code == 0) {
+            EXPECT_TRUE(warnings.empty());
+        } else {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_NE(warnings[0].find("exited with code 3"), std::string::npos) << warnings[0];
+        }
+    }
+    engine::RemoveLogSink(sink);
+    engine::SetLogToStderr(true);
+    fs::remove_all(dir);
+}
+
 }  // namespace

@@ -91,8 +91,6 @@ class MusicItem : public engine::Cloneable<MusicItem> {
     bool m_Woken = false;
     /// The row's three clicks and two events, released when it is destroyed.
     engine::ConnectionList m_Connections;
-    /// Bumped by every preview request, so an answer to an older one is kept but not played.
-    int m_PreviewTicket = 0;
 };
 
 /// Previews still loading stay silent when their audio arrives (a song was

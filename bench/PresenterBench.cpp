@@ -9,11 +9,15 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "AppBackend.h"
 #include "GameApp.h"
 #include "backend/sdl/KeyboardThumbs.h"
 #include "backend/sdl/SdlPresenter.h"
@@ -31,14 +35,20 @@ namespace {
 constexpr int kFrames = 180;
 
 struct Captured {
-    std::unique_ptr<app::GameApp> game;  ///< kept alive: the lists point at its sprites
+    std::unique_ptr<app::GameApp> game;       ///< kept alive: the lists point at its sprites
+    std::unique_ptr<app::AppBackend> window;  ///< the game's frames poll and present here
     std::vector<engine::DrawList> home, run;
+    ~Captured() {
+        if (window)
+            game->engine().SetBackend(nullptr);
+        window.reset();
+    }
 };
 
 /// A returning player's main screen and run, captured afresh for each benchmark
 /// call: one world at a time, so no world outlives its benchmark and the next
 /// benchmark's game starts alone.
-std::unique_ptr<Captured> Capture(bool withRun) {
+std::unique_ptr<Captured> Capture(bool withRun, bool window = false) {
     engine::SetLogToStderr(false);
     engine::SetConsoleToStdout(false);
     // Handlers the last benchmark's world left on the game's event bus go with it.
@@ -52,13 +62,20 @@ std::unique_ptr<Captured> Capture(bool withRun) {
     std::filesystem::copy_file(std::filesystem::path(CATGAME_RESOURCE_DIR) / ".." / "tools" /
                                    "scripts" / "screens" / "main-returning.save.json",
                                dir / "VantleGame.json");
+    std::ofstream(dir / "desktop_keys_shown") << 1;  // the window's key card seen before
     app::AppOptions o;
-    o.headless = true;
+    o.headless = !window;
     o.autoplay = true;
     o.seed = 3;
     o.dataDir = dir.string();
     out->game = std::make_unique<app::GameApp>(o);
+    if (window)  // before the scene, so it wakes with the window's size
+        out->window = std::make_unique<app::AppBackend>(o, out->game->sdk(), [] {});
     out->game->Boot();
+    if (out->window) {
+        out->window->Attach(out->game->engine());
+        out->game->engine().SetBackend(&out->window->backend());
+    }
     auto homeOpen = [] {
         auto* ui = DemoLogic::UIManager::Instance();
         auto* home = ui ? ui->GetPanel<DemoLogic::UiMainPanel>() : nullptr;
@@ -199,5 +216,68 @@ void BM_KeyToCatMove(benchmark::State& state) {
     state.counters["missed"] = missed;
 }
 BENCHMARK(BM_KeyToCatMove)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// The same in the window (SDL's video driver, dummy where there is no display),
+// frames paced by the window as its loop paces them: a real key event, pushed
+// at a random moment of a frame, to the end of the frame whose present shows
+// the cat moved, in wall milliseconds from the event's own timestamp.
+void BM_KeyEventToShownMove(benchmark::State& state) {
+    const auto captured = Capture(true, true);
+    DemoLogic::GameRoot* root = DemoLogic::GameRoot::Instance();
+    engine::Engine& engine = captured->game->engine();
+    engine::Backend* window = engine.backend();
+    if (captured->run.empty() || !root || !root->ActorCtrl || !root->ActorCtrl->m_CurActor_Left ||
+        !window || window->IsHeadless()) {
+        state.SkipWithError("no window, or the run was not reached");
+        return;
+    }
+    const DemoLogic::Actor* cat = root->ActorCtrl->m_CurActor_Left;
+    const auto frame = [&] { engine.RunFrame(window->NextFrameDelta()); };
+    const auto key = [](Uint32 type, SDL_Scancode code) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = code;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+        SDL_PushEvent(&e);  // stamps it with SDL_GetTicks()
+        return e.key.timestamp;
+    };
+    std::uint32_t seed = 7;
+    double total = 0, frames = 0, worst = 0;
+    int missed = 0;
+    bool right = true;
+    for (auto _ : state) {
+        const SDL_Scancode code = right ? SDL_SCANCODE_D : SDL_SCANCODE_A;
+        frame();
+        seed = seed * 1664525u + 1013904223u;
+        SDL_Delay((seed >> 16) % 16);  // somewhere in the next frame's wait
+        const float x = cat->transform()->position().x;
+        const Uint32 stamp = key(SDL_KEYDOWN, code);
+        int n = 0;
+        while (n < 30 && cat->transform()->position().x == x) {
+            frame();
+            ++n;
+        }
+        const double ms = static_cast<double>(SDL_GetTicks() - stamp);
+        total += ms;
+        worst = std::max(worst, ms);
+        frames += n;
+        missed += n >= 30 ? 1 : 0;
+        state.PauseTiming();
+        for (int i = 0; i < 3; ++i)
+            frame();
+        key(SDL_KEYUP, code);
+        for (int i = 0; i < 3; ++i)
+            frame();
+        right = !right;  // back and forth, clear of the half's ends
+        state.ResumeTiming();
+    }
+    state.counters["ms_to_shown"] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
+    state.counters["ms_worst"] = worst;
+    state.counters["frames_to_move"] =
+        benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+    state.counters["missed"] = missed;
+}
+BENCHMARK(BM_KeyEventToShownMove)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace

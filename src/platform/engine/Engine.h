@@ -73,6 +73,9 @@ class Engine {
     void RemoveSystem(int id);
 
     Backend* backend() const { return m_Backend; }
+    /// The backend that frames run by hand (RunFrame) poll and present
+    /// through, as Run's do; null: none.
+    void SetBackend(Backend* backend) { m_Backend = backend; }
 
   private:
     void RunSystems(FramePhase phase, float dt);

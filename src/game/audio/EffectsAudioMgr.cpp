@@ -14,8 +14,6 @@ namespace DemoLogic {
 
 namespace {
 
-using audio_detail::ExistingTimers;
-
 EffectsAudioMgr* ExistingManager() {
     return EffectsAudioMgr::Exists() ? EffectsAudioMgr::Instance() : nullptr;
 }
@@ -46,74 +44,36 @@ float AudioData::Length() const {
 }
 
 void AudioData::Play() {
-    if (auto* src = audioSource.Get()) {
-        src->SetClip(clip);
-        src->SetLoop(loop);
-        src->SetVolume(Volume());
-        src->SetTime(0);
-        src->Play();
-    }
-    if (loop)
-        return;
-    if (!stop) {
-        // A restart of a running record: its end moves with the restart.
-        if (auto* timers = ExistingTimers())
-            timers->ResumeTask(TimerCallBack(), Length());
-        pauce = false;
-        return;
-    }
-    TimeMgr::Instance()->AddTask(Length(), false, TimerCallBack(), false);
-    stop = false;
+    audio_detail::StartSource(audioSource.Get(), clip, loop, Volume());
+    if (!loop)
+        audio_detail::ArmEnd(TimerCallBack(), Length(), stop, pauce);
 }
 
 void AudioData::Pauce() {
     if (auto* src = audioSource.Get())
         src->Pause();
-    if (loop || pauce || stop)
-        return;
-    if (auto* timers = ExistingTimers())
-        timers->PauseTask(TimerCallBack());
-    pauce = true;
+    audio_detail::PauseEnd(TimerCallBack(), loop, pauce, stop);
 }
 
 void AudioData::Resume() {
     if (auto* src = audioSource.Get())
         src->UnPause();
-    if (loop || !pauce || stop)
-        return;
-    if (auto* timers = ExistingTimers())
-        timers->ResumeTask(TimerCallBack());
-    pauce = false;
+    audio_detail::ResumeEnd(TimerCallBack(), loop, pauce, stop);
 }
 
 void AudioData::Resume(float timer) {
-    const float at = std::isfinite(timer) ? std::max(0.0f, timer) : 0.0f;
+    const float at = audio_detail::ResumePosition(timer);
     if (auto* src = audioSource.Get()) {
         src->SetTime(at);
         src->UnPause();
     }
-    if (loop || stop)
-        return;
-    if (!audio_detail::MoveEnd(TimerCallBack(), at, Length())) {
-        // The source rests at the clip's end, so the record ends here rather than "play" on.
-        if (callBack) {
-            FinishCallBack();
-        } else {
-            PlayEnd();
-        }
-        return;
-    }
-    pauce = false;
+    audio_detail::ContinueAt(TimerCallBack(), at, Length(), loop, stop, pauce);
 }
 
 void AudioData::Stop() {
     if (auto* src = audioSource.Get())
         src->Stop();
-    if (loop || stop)
-        return;
-    if (auto* timers = ExistingTimers())
-        timers->RemoveTask(TimerCallBack());
-    stop = true;
+    audio_detail::RemoveEnd(TimerCallBack(), loop, stop);
 }
 
 void AudioData::FinishCallBack() {
@@ -138,7 +98,7 @@ void EffectsAudioMgr::Start() {
 
 void EffectsAudioMgr::OnDestroy() {
     // A record's timer task calls into the record, so the tasks go before the records do.
-    if (auto* timers = ExistingTimers()) {
+    if (auto* timers = audio_detail::ExistingTimers()) {
         auto drop = [timers](const RecordPtr& r) {
             if (!r->loop && !r->stop)
                 timers->RemoveTask(r->TimerCallBack());

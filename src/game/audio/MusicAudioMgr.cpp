@@ -11,8 +11,6 @@ namespace DemoLogic {
 
 namespace {
 
-using audio_detail::ExistingTimers;
-
 MusicAudioMgr* ExistingManager() {
     return MusicAudioMgr::Exists() ? MusicAudioMgr::Instance() : nullptr;
 }
@@ -47,79 +45,37 @@ void MusicAudioData::Play() {
         if (auto* mgr = ExistingManager())
             mgr->ReclaimSource(*this);
     }
-    if (auto* src = audioSource.Get()) {
-        src->SetClip(clip);
-        src->SetLoop(loop);
-        src->SetVolume(volume);
-        src->SetTime(0);
-        src->Play();
-    }
-    if (loop)
-        return;
-    if (!stop) {
-        // A restart of a running record: its end moves with the restart, and a paused one runs
-        // again.
-        if (auto* timers = ExistingTimers())
-            timers->ResumeTask(TimerCallBack(), Length());
-        pause = false;
-        return;
-    }
-    TimeMgr::Instance()->AddTask(Length(), false, TimerCallBack(), false);
-    pause = false;
-    stop = false;
+    audio_detail::StartSource(audioSource.Get(), clip, loop, volume);
+    // A restart of a running record moves its end, and a paused one runs again.
+    if (!loop)
+        audio_detail::ArmEnd(TimerCallBack(), Length(), stop, pause);
 }
 
 void MusicAudioData::Pause() {
     if (auto* src = HeldSource())
         src->Pause();
-    if (loop || pause || stop)
-        return;
-    if (auto* timers = ExistingTimers())
-        timers->PauseTask(TimerCallBack());
-    pause = true;
+    audio_detail::PauseEnd(TimerCallBack(), loop, pause, stop);
 }
 
 void MusicAudioData::Resume() {
     if (auto* src = HeldSource())
         src->UnPause();
-    if (loop || !pause || stop)
-        return;
-    if (auto* timers = ExistingTimers())
-        timers->ResumeTask(TimerCallBack());
-    pause = false;
+    audio_detail::ResumeEnd(TimerCallBack(), loop, pause, stop);
 }
 
 void MusicAudioData::Resume(float timer) {
-    const float at = std::isfinite(timer) ? std::max(0.0f, timer) : 0.0f;
+    const float at = audio_detail::ResumePosition(timer);
     if (auto* src = HeldSource()) {
         src->SetTime(at);
         src->UnPause();
     }
-    if (loop || stop) {
-        pause = false;
-        return;
-    }
-    // The end follows the position, with or without a callback.
-    if (!audio_detail::MoveEnd(TimerCallBack(), at, Length())) {
-        // The source rests at the clip's end, so the record ends here rather than "play" on.
-        if (callBack) {
-            FinishCallBack();
-        } else {
-            PlayEnd();
-        }
-        return;
-    }
-    pause = false;
+    audio_detail::ContinueAt(TimerCallBack(), at, Length(), loop, stop, pause);
 }
 
 void MusicAudioData::Stop() {
     if (auto* src = HeldSource())
         src->Stop();
-    if (loop || stop)
-        return;
-    if (auto* timers = ExistingTimers())
-        timers->RemoveTask(TimerCallBack());
-    stop = true;
+    audio_detail::RemoveEnd(TimerCallBack(), loop, stop);
 }
 
 void MusicAudioData::PlayEnd() {
@@ -289,7 +245,7 @@ void MusicAudioMgr::DisposeAudioSource(MusicAudioData* audioData) {
 
 void MusicAudioMgr::DropRecords(Table& table) {
     // A record's timer task calls into the record, so the task goes before the record does.
-    auto* timers = ExistingTimers();
+    auto* timers = audio_detail::ExistingTimers();
     for (auto& [name, record] : table) {
         if (timers && !record->loop && !record->stop)
             timers->RemoveTask(record->TimerCallBack());

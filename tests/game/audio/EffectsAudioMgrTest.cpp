@@ -174,6 +174,27 @@ TEST_F(EffectsAudioMgrTest, PauceAndResumeAtATimeMoveTheEnd) {
     EXPECT_TRUE(mgr->GetAudioDatas("Audio/1001").empty());
 }
 
+// A record paused, stopped and played again is playing, not paused: a pause
+// after that holds its end (it used to be taken for paused still and let the
+// end fire during the pause).
+TEST_F(EffectsAudioMgrTest, ARecordPlayedAgainAfterAPausedStopPausesItsEnd) {
+    int ends = 0;
+    mgr->Play("Audio/1001", false, 1, engine::Action<>([&] { ++ends; }));
+    auto record = mgr->GetAudioDatas("Audio/1001").front();
+    Run(0.2);
+    record->Pauce();
+    record->Stop();
+    record->Play();
+    EXPECT_FALSE(record->IsPaused());
+    Run(0.5);
+    record->Pauce();
+    Run(1.5);
+    EXPECT_EQ(ends, 0) << "paused: the end waits";
+    record->Resume();
+    Run(0.6);
+    EXPECT_EQ(ends, 1);
+}
+
 TEST_F(EffectsAudioMgrTest, PitchReachesEveryLiveSource) {
     mgr->Play("Audio/1001", true, 1, nullptr);
     mgr->Play("Audio/1008", false, 1, nullptr);

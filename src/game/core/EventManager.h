@@ -14,6 +14,27 @@
 
 namespace DemoLogic {
 
+// The events' handler lists are compiled once, in EventManager.cpp, not in
+// every file that subscribes or broadcasts.
+extern template class FEventRegister<>;
+extern template class FEvent<>;
+extern template class FEventRegister<float>;
+extern template class FEvent<float>;
+extern template class FEventRegister<bool>;
+extern template class FEvent<bool>;
+extern template class FEventRegister<int32_t>;
+extern template class FEvent<int32_t>;
+extern template class FEventRegister<std::string>;
+extern template class FEvent<std::string>;
+extern template class FEventRegister<MusicBar>;
+extern template class FEvent<MusicBar>;
+extern template class FEventRegister<engine::Action<>>;
+extern template class FEvent<engine::Action<>>;
+extern template class FEventRegister<int32_t, GlobalEnum::NoteType>;
+extern template class FEvent<int32_t, GlobalEnum::NoteType>;
+extern template class FEventRegister<int32_t, GlobalEnum::ActorDir>;
+extern template class FEvent<int32_t, GlobalEnum::ActorDir>;
+
 class EventManager {
   public:
     EventManager() = delete;

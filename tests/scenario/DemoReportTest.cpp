@@ -16,8 +16,8 @@
 #include <nlohmann/json.hpp>
 
 #include "GameApp.h"
-#include "data/PlayerDataMgr.h"
 #include "core/EventManager.h"
+#include "data/PlayerDataMgr.h"
 #include "engine/Log.h"
 
 namespace {
@@ -51,7 +51,6 @@ class DemoReportTest : public ::testing::Test {
         engine::SetLogToStderr(false);
     }
     void TearDown() override {
-        DemoLogic::EventManager::ClearAllForTests();
         engine::SetConsoleToStdout(true);
         engine::SetLogToStderr(true);
         std::error_code ec;
@@ -68,8 +67,6 @@ class DemoReportTest : public ::testing::Test {
         o.scriptPath = scriptPath;
         o.dataDir = (m_Dir / "data").string();
         o.seconds = 600;  // a demo that never ends must still stop
-        // The record outlives a game: each demo starts as a new player.
-        DemoLogic::PlayerDataMgr::ResetForTests();
         testing::internal::CaptureStdout();
         {
             app::GameApp game(o);
@@ -145,10 +142,10 @@ TEST_F(DemoReportTest, ASaveThatCouldNotBeWrittenIsNotReportedAsWritten) {
 
     ASSERT_GE(lines.size(), 2u);
     const std::string said = lines[lines.size() - 2];
-    EXPECT_EQ(said.rfind("catgame demo: quit, but the save could not be written to " +
-                             save.string() + ": ",
-                         0),
-              0u)
+    EXPECT_EQ(
+        said.rfind(
+            "catgame demo: quit, but the save could not be written to " + save.string() + ": ", 0),
+        0u)
         << said;
     EXPECT_NE(said.find("File too large"), std::string::npos) << said;
     EXPECT_EQ(ReadJson(save)["Coin"], 5) << "the older save is untouched";

@@ -137,7 +137,6 @@ class ScriptedRun : public ::testing::Test {
         rawTrace.clear();
         const fs::path script = m_Dir / "script.json";
         std::ofstream(script) << steps.dump();
-        DemoLogic::EventManager::ClearAllForTests();
         app::AppOptions o;
         o.headless = true;
         o.seed = 7;
@@ -152,9 +151,6 @@ class ScriptedRun : public ::testing::Test {
         o.fps = ro.fps;
         o.statusBarHeight = ro.statusBar;
         o.today = today;
-        // The tools bridge keeps the native object it first fetched: this app's
-        // SDK (its status bar) must answer, not the previous app's.
-        OrvaneSDK::OrvaneToolsManager::ResetForTests();
         app = std::make_unique<app::GameApp>(o);
         const int watch = app->engine().AddSystem(engine::FramePhase::PostLate, [this](float) {
             if (onFrame)
@@ -171,10 +167,7 @@ class ScriptedRun : public ::testing::Test {
         return code;
     }
 
-    void EndApp() {
-        app.reset();
-        DemoLogic::EventManager::ClearAllForTests();
-    }
+    void EndApp() { app.reset(); }
 
     fs::path SavePath() const { return m_Dir / "data" / "VantleGame.json"; }
     json Save() const {

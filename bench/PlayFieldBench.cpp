@@ -25,7 +25,6 @@ using namespace DemoLogic;
 void BM_PlayFieldFrame(benchmark::State& state) {
     engine::SetLogToStderr(false);
     const int consoleSink = engine::AddConsoleSink([](const std::string&) {});
-    EventManager::ClearAllForTests();
     RegisterPlayFieldComponents();
     RegisterUiComponents();
     FoodSkinObjData::RegisterResourceLoader();
@@ -69,11 +68,7 @@ void BM_PlayFieldFrame(benchmark::State& state) {
         for (auto _ : state)
             world.RunFrame(1.0f / 60);
         state.counters["notes"] = static_cast<double>(foods + 200 * longFoods);
-        data->Id2BaseEntityDictionary.clear();
-        data->LongNoteEntityList.clear();
-        data->offsetSpeed = 15;
     }
-    EventManager::ClearAllForTests();
     engine::RemoveConsoleSink(consoleSink);
     engine::SetLogToStderr(true);
 }

@@ -51,8 +51,6 @@ struct Captured {
 std::unique_ptr<Captured> Capture(bool withRun, bool window = false) {
     engine::SetLogToStderr(false);
     engine::SetConsoleToStdout(false);
-    // Handlers the last benchmark's world left on the game's event bus go with it.
-    DemoLogic::EventManager::ClearAllForTests();
     auto out = std::make_unique<Captured>();
     const auto dir = std::filesystem::temp_directory_path() /
                      ("catgame-presenter-bench-" + std::to_string(::getpid()));

@@ -12,13 +12,14 @@
 #include "data/PlayerDataMgr.h"
 #include "data/StoreDataMgr.h"
 #include "engine/Application.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 
 namespace {
 
 using DemoLogic::PlayerDataMgr;
 
-/// A player of a 60-song catalogue and a 40-skin store, in a folder of its own.
+/// A player of a 60-song catalogue and a 40-skin store, in a folder and a world of its own.
 class SavedPlayer {
   public:
     SavedPlayer() {
@@ -41,9 +42,6 @@ class SavedPlayer {
         PlayerDataMgr::Instance()->LoadSaveFile();
     }
     ~SavedPlayer() {
-        PlayerDataMgr::ResetForTests();
-        DemoLogic::MusicListDataMgr::ResetForTests();
-        DemoLogic::StoreDataMgr::ResetForTests();
         std::error_code ec;
         std::filesystem::remove_all(m_Dir, ec);
         engine::SetConsoleToStdout(true);
@@ -51,6 +49,7 @@ class SavedPlayer {
     }
 
   private:
+    engine::Engine m_World;
     std::filesystem::path m_Dir;
 };
 

@@ -37,7 +37,6 @@ struct OpenList {
     OpenList() {
         engine::SetLogToStderr(false);
         engine::SetConsoleToStdout(false);
-        DemoLogic::EventManager::ClearAllForTests();  // no gone world's handlers
         dir = fs::temp_directory_path() / ("catgame-songlist-bench-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "content");

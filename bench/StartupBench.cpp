@@ -36,7 +36,6 @@ void BM_StartupToFirstScreen(benchmark::State& state) {
         o.dataDir = dir.string();
         closed = false;
         frames = 0;
-        DemoLogic::EventManager::ClearAllForTests();  // no other world's handlers
         state.ResumeTiming();
 
         app::GameApp game(o);

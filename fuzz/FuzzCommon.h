@@ -1,11 +1,13 @@
 #pragma once
-// Shared set-up of the data fuzz targets: quiet logs and fresh managers.
+// Shared set-up of the data fuzz targets: quiet logs; an input that needs fresh
+// managers makes a world of its own (engine::Engine) for its run.
 
 #include <cstdlib>
 
 #include "data/MusicListDataMgr.h"
 #include "data/PlayerDataMgr.h"
 #include "data/StoreDataMgr.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "gameplay/GameDataMgr.h"
 
@@ -14,13 +16,6 @@ namespace fuzzing {
 inline void Quiet() {
     engine::SetLogToStderr(false);
     engine::SetConsoleToStdout(false);
-}
-
-inline void ResetManagers() {
-    DemoLogic::PlayerDataMgr::ResetForTests();
-    DemoLogic::MusicListDataMgr::ResetForTests();
-    DemoLogic::StoreDataMgr::ResetForTests();
-    DemoLogic::GameDataMgr::ResetForTests();
 }
 
 /// A broken invariant is a finding: stop like a crash would.

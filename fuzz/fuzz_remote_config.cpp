@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace DemoLogic;
     if (size == 0)
         return 0;
-    fuzzing::ResetManagers();
+    engine::Engine world;  // fresh managers
     const uint8_t group = data[0] % 3;
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
     auto* player = PlayerDataMgr::Instance();

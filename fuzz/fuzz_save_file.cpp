@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "FuzzCommon.h"
@@ -43,19 +44,26 @@ std::vector<fs::path> Kept(const std::string& prefix) {
     return out;
 }
 
+/// A launch of the game on the data folder: a fresh world with the catalogues
+/// loaded and the save not yet read.
+void Launch(std::optional<engine::Engine>& world) {
+    world.reset();
+    world.emplace();
+    engine::Application::SetPersistentDataPath(g_Dir.string());
+    DemoLogic::MusicListDataMgr::Instance()->OnInit(kSongs);
+    DemoLogic::StoreDataMgr::Instance()->InitStoreList(kStore);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzing::Quiet();
-    fuzzing::ResetManagers();
-    DemoLogic::MusicListDataMgr::Instance()->OnInit(kSongs);
-    DemoLogic::StoreDataMgr::Instance()->InitStoreList(kStore);
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    const fs::path base =
+        fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
     std::string pattern = (base / "catgame-fuzz-save-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         std::abort();
     g_Dir = pattern;
-    engine::Application::SetPersistentDataPath(g_Dir.string());
     std::atexit([] {
         std::error_code ec;
         fs::remove_all(g_Dir, ec);
@@ -68,13 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     for (const auto& entry : fs::directory_iterator(g_Dir))
         fs::remove_all(entry.path());
+    std::optional<engine::Engine> world;
+    Launch(world);
     const std::string path = PlayerDataMgr::SaveFilePath();
     {
         std::ofstream out(path, std::ios::binary);
         out << bytes;
     }
 
-    PlayerDataMgr::ResetForTests();
     auto* player = PlayerDataMgr::Instance();
     player->LoadSaveFile();
     fuzzing::Check(player->HasRecord() && player->CurMusicData() != nullptr);
@@ -100,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::Check(Kept("VantleGame.json.tmp-").empty());
 
     // The next launch reads what was written as the same record, with no mend.
-    PlayerDataMgr::ResetForTests();
+    Launch(world);
     player = PlayerDataMgr::Instance();
     player->LoadSaveFile();
     fuzzing::Check(!player->IsNewUser());

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace DemoLogic;
-    fuzzing::ResetManagers();
+    engine::Engine world;  // fresh managers
     const std::string text(reinterpret_cast<const char*>(data), size);
     auto* store = StoreDataMgr::Instance();
     store->InitStoreList(text);

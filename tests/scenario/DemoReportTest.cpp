@@ -51,7 +51,6 @@ class DemoReportTest : public ::testing::Test {
         engine::SetLogToStderr(false);
     }
     void TearDown() override {
-        DemoLogic::EventManager::ClearAllForTests();
         engine::SetConsoleToStdout(true);
         engine::SetLogToStderr(true);
         std::error_code ec;
@@ -68,8 +67,6 @@ class DemoReportTest : public ::testing::Test {
         o.scriptPath = scriptPath;
         o.dataDir = (m_Dir / "data").string();
         o.seconds = 600;  // a demo that never ends must still stop
-        // The record outlives a game: each demo starts as a new player.
-        DemoLogic::PlayerDataMgr::ResetForTests();
         testing::internal::CaptureStdout();
         {
             app::GameApp game(o);

@@ -8,7 +8,6 @@ void RunScenario::TearDown() {
             std::cerr << "console: " << l << "\n";
     DemoLogic::NetworkManager::SetAnalyticsObserver({});
     app.reset();
-    DemoLogic::EventManager::ClearAllForTests();
     if (m_Console)
         engine::RemoveConsoleSink(m_Console);
     if (m_LogSink)
@@ -47,10 +46,6 @@ void RunScenario::Start(const std::vector<Song>& songs, bool autoplay, bool adsR
     m_Console = engine::AddConsoleSink([this](const std::string& l) { console.push_back(l); });
     m_LogSink = engine::AddLogSink(
         [this](engine::LogLevel, const std::string& l) { console.push_back(l); });
-    DemoLogic::EventManager::ClearAllForTests();
-    // The record outlives a game; a fresh one keeps the last test's pending
-    // save out of this test's data folder.
-    DemoLogic::PlayerDataMgr::ResetForTests();
     app::AppOptions o;
     o.headless = true;
     o.dataDir = (m_Dir / "data").string();

@@ -41,7 +41,6 @@ class ScriptAppTest : public ::testing::Test {
     void TearDown() override {
         app.reset();
         log.reset();
-        DemoLogic::EventManager::ClearAllForTests();
         engine::SetConsoleToStdout(true);
         std::error_code ec;
         fs::remove_all(m_Dir, ec);

@@ -73,7 +73,6 @@ int ScriptedRun::Play(const json& steps, RunOptions ro) {
     rawTrace.clear();
     const fs::path script = m_Dir / "script.json";
     std::ofstream(script) << steps.dump();
-    DemoLogic::EventManager::ClearAllForTests();
     app::AppOptions o;
     o.headless = true;
     o.seed = 7;
@@ -88,9 +87,6 @@ int ScriptedRun::Play(const json& steps, RunOptions ro) {
     o.fps = ro.fps;
     o.statusBarHeight = ro.statusBar;
     o.today = today;
-    // The tools bridge keeps the native object it first fetched: this app's
-    // SDK (its status bar) must answer, not the previous app's.
-    OrvaneSDK::OrvaneToolsManager::ResetForTests();
     app = std::make_unique<app::GameApp>(o);
     const int watch = app->engine().AddSystem(engine::FramePhase::PostLate, [this](float) {
         if (onFrame)

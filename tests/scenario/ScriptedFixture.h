@@ -75,10 +75,7 @@ class ScriptedRun : public ::testing::Test {
     /// so that the widgets can be looked at. Returns the exit code.
     int Play(const json& steps, RunOptions ro = {});
 
-    void EndApp() {
-        app.reset();
-        DemoLogic::EventManager::ClearAllForTests();
-    }
+    void EndApp() { app.reset(); }
 
     fs::path SavePath() const { return m_Dir / "data" / "VantleGame.json"; }
     json Save() const;

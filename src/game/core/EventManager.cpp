@@ -76,9 +76,4 @@ std::array<FEventRegisterBase*, EventManager::kEventCount> EventManager::AllEven
     };
 }
 
-void EventManager::ClearAllForTests() {
-    for (FEventRegisterBase* e : AllEvents())
-        e->ClearHandlers();
-}
-
 }  // namespace DemoLogic

@@ -1,7 +1,8 @@
 #pragma once
 // The game's fifty events, in declaration order. Components subscribe for their
 // lifetime or while enabled; screens subscribe while open through their
-// controller's auto-release list.
+// controller's auto-release list. The handler lists belong to the current
+// world (see FEvent.h): a new engine::Engine starts every event empty.
 
 #include <array>
 #include <cstdint>
@@ -115,9 +116,6 @@ class EventManager {
 
     /// Every event, in declaration order.
     static std::array<FEventRegisterBase*, kEventCount> AllEvents();
-
-    /// Empties every event's handler list. For test fixtures; the game never calls it.
-    static void ClearAllForTests();
 };
 
 }  // namespace DemoLogic

@@ -3,10 +3,48 @@
 #include <charconv>
 #include <cstdlib>
 
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
+#include "engine/Scene.h"
+
 namespace DemoLogic {
+
+namespace detail {
+
+class EventLists : public std::enable_shared_from_this<EventLists> {
+  public:
+    const std::shared_ptr<const void>& At(std::size_t slot) const {
+        static const std::shared_ptr<const void> kNone;
+        return slot < m_Lists.size() ? m_Lists[slot] : kNone;
+    }
+    void Set(std::size_t slot, std::shared_ptr<const void> list) {
+        if (slot >= m_Lists.size()) {
+            if (!list)
+                return;
+            m_Lists.resize(slot + 1);
+        }
+        m_Lists[slot] = std::move(list);
+    }
+
+  private:
+    std::vector<std::shared_ptr<const void>> m_Lists;
+};
+
+}  // namespace detail
+
 namespace {
+
+/// The scene state that holds a world's lists. Shared so removers can hold the
+/// lists weakly: a subscription released after its world is gone does nothing.
+struct WorldEventLists {
+    std::shared_ptr<detail::EventLists> lists = std::make_shared<detail::EventLists>();
+};
+
+std::shared_ptr<detail::EventLists>& CurrentListsPtr() {
+    return engine::Scene::Current().State<WorldEventLists>().lists;
+}
 
 // A float goes through its shortest text so 0.1f reads 0.1 in the trace, not
 // 0.10000000149011612.
@@ -22,26 +60,26 @@ nlohmann::json TraceFloat(float v) {
 nlohmann::json ToJson(const detail::TraceValue& v) {
     using Kind = detail::TraceValue::Kind;
     switch (v.kind) {
-    case Kind::Null:
-        return nullptr;
-    case Kind::Bool:
-        return v.b;
-    case Kind::Int:
-        return v.i;
-    case Kind::UInt:
-        return v.u;
-    case Kind::Float:
-        return TraceFloat(static_cast<float>(v.d));
-    case Kind::Double:
-        return v.d;
-    case Kind::Text:
-        return v.text;
-    case Kind::Record: {
-        nlohmann::json j;
-        if (v.write && v.record)
-            v.write(j, v.record);
-        return j;
-    }
+        case Kind::Null:
+            return nullptr;
+        case Kind::Bool:
+            return v.b;
+        case Kind::Int:
+            return v.i;
+        case Kind::UInt:
+            return v.u;
+        case Kind::Float:
+            return TraceFloat(static_cast<float>(v.d));
+        case Kind::Double:
+            return v.d;
+        case Kind::Text:
+            return v.text;
+        case Kind::Record: {
+            nlohmann::json j;
+            if (v.write && v.record)
+                v.write(j, v.record);
+            return j;
+        }
     }
     return nullptr;
 }
@@ -55,26 +93,56 @@ FEventRegisterBase::BroadcastObserver& ObserverSlot() {
 
 class FEventRegisterBase::HandlerRemover final : public IRelease {
   public:
-    HandlerRemover(std::weak_ptr<FEventRegisterBase*> soruce, std::any value)
-        : _soruce(std::move(soruce)), _value(std::move(value)) {}
+    HandlerRemover(std::weak_ptr<FEventRegisterBase*> soruce,
+                   std::weak_ptr<detail::EventLists> lists, std::any value)
+        : _soruce(std::move(soruce)), _lists(std::move(lists)), _value(std::move(value)) {}
 
     void Release() override {
-        if (const auto source = _soruce.lock())
-            (*source)->_RemoveEventHandler(_value);
+        const auto source = _soruce.lock();
+        const auto lists = _lists.lock();
+        if (source && lists)
+            (*source)->_RemoveEventHandlerIn(*lists, _value);
     }
 
   private:
     std::weak_ptr<FEventRegisterBase*> _soruce;
+    std::weak_ptr<detail::EventLists> _lists;
     std::any _value;
 };
 
-FEventRegisterBase::~FEventRegisterBase() = default;
+FEventRegisterBase::~FEventRegisterBase() {
+    // Only events made and dropped inside a world (tests' own) get here early;
+    // the game's events live until the process ends.
+    if (const auto lists = m_LastLists.lock())
+        lists->Set(Slot(), nullptr);
+}
+
+std::size_t FEventRegisterBase::Slot() const {
+    static std::size_t next = 0;
+    if (m_Slot == 0)
+        m_Slot = ++next;
+    return m_Slot;
+}
+
+detail::EventLists& FEventRegisterBase::CurrentLists() {
+    return *CurrentListsPtr();
+}
+
+const std::shared_ptr<const void>& FEventRegisterBase::ListIn(detail::EventLists& lists) const {
+    return lists.At(Slot());
+}
+
+void FEventRegisterBase::SetListIn(detail::EventLists& lists, std::shared_ptr<const void> list) {
+    if (list)
+        m_LastLists = lists.weak_from_this();
+    lists.Set(Slot(), std::move(list));
+}
 
 std::shared_ptr<IRelease> FEventRegisterBase::_Subscribe(std::any cb) {
     _AddEventHandler(cb);
     if (!m_Token)
         m_Token = std::make_shared<FEventRegisterBase*>(this);
-    return std::make_shared<HandlerRemover>(m_Token, std::move(cb));
+    return std::make_shared<HandlerRemover>(m_Token, CurrentListsPtr(), std::move(cb));
 }
 
 void FEventRegisterBase::SetBroadcastObserver(BroadcastObserver observer) {

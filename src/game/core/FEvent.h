@@ -3,6 +3,11 @@
 // that anyone holding it can add to and remove from; an FEvent can also
 // broadcast. Code that is handed only a register therefore cannot broadcast.
 //
+// The handler lists belong to the world: each event keeps its list in the
+// current scene, so a new engine::Engine starts every event with none, and the
+// lists go with the scene after its objects. With no engine running they live
+// in the scene's fallback world.
+//
 // Handlers are engine::Action values, so two handlers are the same handler when
 // they call the same method on the same object: removing with a freshly built
 // engine::Action<>(obj, &T::Method) removes the earlier subscription.
@@ -38,6 +43,9 @@ class IRelease {
 };
 
 namespace detail {
+
+/// One world's handler lists, by event slot; defined in FEvent.cpp.
+class EventLists;
 
 template <class T>
 struct IsAction : std::false_type {};
@@ -114,9 +122,9 @@ class FEventRegisterBase {
     /// The event's name ("OnShowFps"); empty for an unnamed event.
     std::string_view Name() const { return m_Name; }
 
-    /// Takes every handler out.
+    /// Takes every handler out of the current world's list.
     virtual void ClearHandlers() = 0;
-    /// Handler entries in the list; a handler added twice counts twice.
+    /// Handler entries in the current world's list; a handler added twice counts twice.
     virtual std::size_t HandlerCount() const = 0;
 
     /// Installs the observer called at the start of every BroadCastEvent (null
@@ -129,12 +137,22 @@ class FEventRegisterBase {
     constexpr explicit FEventRegisterBase(std::string_view name) : m_Name(name) {}
     virtual ~FEventRegisterBase();
 
-    // The typed registers hold the handler list; these take their callback
-    // type wrapped in std::any, so the remover below needs no handler type.
+    // The typed registers know the handler type; these take their callback
+    // wrapped in std::any, so the remover below needs no handler type.
     virtual void _AddEventHandler(const std::any& d) = 0;
     virtual void _RemoveEventHandler(const std::any& d) = 0;
-    /// Adds `cb` and returns a remover whose Release() takes it out again.
+    /// Takes `d` out of the list `lists` holds for this event.
+    virtual void _RemoveEventHandlerIn(detail::EventLists& lists, const std::any& d) = 0;
+    /// Adds `cb` and returns a remover whose Release() takes it out again of
+    /// the list of the world it was added in (nothing once that world is gone).
     std::shared_ptr<IRelease> _Subscribe(std::any cb);
+
+    /// The current world's lists, made on first use.
+    static detail::EventLists& CurrentLists();
+    /// This event's list in `lists` (a const Callback), or null when it has none.
+    const std::shared_ptr<const void>& ListIn(detail::EventLists& lists) const;
+    /// Replaces this event's list in `lists`; null empties it.
+    void SetListIn(detail::EventLists& lists, std::shared_ptr<const void> list);
 
     static bool HasBroadcastObserver() { return s_HasObserver; }
     void NotifyBroadcastObserver(const detail::TraceValue* args, std::size_t count) const;
@@ -142,9 +160,15 @@ class FEventRegisterBase {
   private:
     class HandlerRemover;
 
+    std::size_t Slot() const;
+
     std::string_view m_Name;
+    /// Index of this event's list in every world; given on first use, never reused.
+    mutable std::size_t m_Slot = 0;
     // Removers hold this weakly: releasing after the register is gone does nothing.
     std::shared_ptr<FEventRegisterBase*> m_Token;
+    // The last world written to, whose entry goes with the event.
+    std::weak_ptr<detail::EventLists> m_LastLists;
     static inline constinit bool s_HasObserver = false;
 };
 
@@ -159,7 +183,7 @@ class FEventRegister : public FEventRegisterBase {
     /// Appends `cb`; a handler added twice is called twice per broadcast.
     void AddEventHandler(const Callback& cb) { Add(cb); }
     /// Takes out every handler equal to `cb`; absent, nothing changes.
-    void RemoveEventHandler(const Callback& cb) { Remove(cb); }
+    void RemoveEventHandler(const Callback& cb) { Remove(CurrentLists(), cb); }
     /// Appends `cb` like AddEventHandler. Release() on the result removes it;
     /// releasing twice, or after the event is gone, is harmless.
     std::shared_ptr<IRelease> Subscribe(const Callback& cb) { return _Subscribe(std::any(cb)); }
@@ -169,8 +193,11 @@ class FEventRegister : public FEventRegisterBase {
         return engine::Connection([remover = Subscribe(cb)] { remover->Release(); });
     }
 
-    void ClearHandlers() override { _delegate.reset(); }
-    std::size_t HandlerCount() const override { return _delegate ? _delegate->Count() : 0; }
+    void ClearHandlers() override { SetListIn(CurrentLists(), nullptr); }
+    std::size_t HandlerCount() const override {
+        const auto list = Snapshot(CurrentLists());
+        return list ? list->Count() : 0;
+    }
 
   protected:
     constexpr explicit FEventRegister(std::string_view name) : FEventRegisterBase(name) {}
@@ -180,41 +207,47 @@ class FEventRegister : public FEventRegisterBase {
             const std::array<detail::TraceValue, sizeof...(Args)> values{detail::TraceArg(args)...};
             NotifyBroadcastObserver(values.data(), values.size());
         }
-        const std::shared_ptr<const Callback> snapshot = _delegate;
+        const std::shared_ptr<const Callback> snapshot = Snapshot(CurrentLists());
         if (snapshot)
             (*snapshot)(args...);
     }
 
     void _AddEventHandler(const std::any& d) override { Add(std::any_cast<const Callback&>(d)); }
     void _RemoveEventHandler(const std::any& d) override {
-        Remove(std::any_cast<const Callback&>(d));
+        Remove(CurrentLists(), std::any_cast<const Callback&>(d));
+    }
+    void _RemoveEventHandlerIn(detail::EventLists& lists, const std::any& d) override {
+        Remove(lists, std::any_cast<const Callback&>(d));
     }
 
   private:
+    // A list is replaced on every change, never edited in place: a broadcast
+    // holds the list it started with.
+    std::shared_ptr<const Callback> Snapshot(detail::EventLists& lists) const {
+        return std::static_pointer_cast<const Callback>(ListIn(lists));
+    }
+
     void Add(const Callback& cb) {
         if (!cb)
             return;
-        auto next =
-            _delegate ? std::make_shared<Callback>(*_delegate) : std::make_shared<Callback>();
+        detail::EventLists& lists = CurrentLists();
+        const auto current = Snapshot(lists);
+        auto next = current ? std::make_shared<Callback>(*current) : std::make_shared<Callback>();
         *next += cb;
-        _delegate = std::move(next);
+        SetListIn(lists, std::move(next));
     }
 
-    void Remove(const Callback& cb) {
-        if (!_delegate || !cb)
+    void Remove(detail::EventLists& lists, const Callback& cb) {
+        const auto current = Snapshot(lists);
+        if (!current || !cb)
             return;
-        auto next = std::make_shared<Callback>(*_delegate);
+        auto next = std::make_shared<Callback>(*current);
         next->RemoveAll(cb);
-        if (next->IsNull()) {
-            _delegate.reset();
-        } else {
-            _delegate = std::move(next);
-        }
+        if (next->IsNull())
+            SetListIn(lists, nullptr);
+        else
+            SetListIn(lists, std::move(next));
     }
-
-    // Null when empty. Replaced on every change, never edited in place: a
-    // broadcast holds the list it started with.
-    std::shared_ptr<const Callback> _delegate;
 };
 
 /// An event that can be broadcast. FEvent<> is the event without arguments.

@@ -1,34 +1,25 @@
 #pragma once
-// Plain-object singleton: created on first use, alive for the whole process.
+// Plain-object singleton that belongs to the world: created on first use and
+// destroyed with the world's scene, so a new engine::Engine starts it over.
 // Managers declare themselves as `class GameDataMgr : public SingletonData<GameDataMgr>`.
 
-#include <atomic>
-#include <mutex>
+#include <memory>
+
+#include "engine/Scene.h"
 
 namespace DemoLogic {
 
 template <class T>
 class SingletonData {
   public:
-    /// The process-wide instance, created on first use; never null.
+    /// The current world's instance, created on first use; never null. With no
+    /// engine running it lives in the scene's fallback world, which the next
+    /// engine does not share. A T* kept past its world's end dangles. Main thread only.
     static T* Instance() {
-        T* p = _instance.load(std::memory_order_acquire);
-        if (!p) {
-            std::lock_guard<std::mutex> guard(_synclock);
-            p = _instance.load(std::memory_order_relaxed);
-            if (!p) {
-                p = new T();
-                _instance.store(p, std::memory_order_release);
-            }
-        }
-        return p;
-    }
-
-    /// Destroys the instance so the next Instance() builds a fresh one. For test
-    /// fixtures only: the game never calls it, and any T* kept from before dangles.
-    static void ResetForTests() {
-        std::lock_guard<std::mutex> guard(_synclock);
-        delete _instance.exchange(nullptr, std::memory_order_acq_rel);
+        Slot& slot = engine::Scene::Current().State<Slot>();
+        if (!slot.instance) [[unlikely]]
+            slot.instance.reset(new T());
+        return slot.instance.get();
     }
 
   protected:
@@ -36,10 +27,10 @@ class SingletonData {
     ~SingletonData() = default;
 
   private:
-    // Deliberately never freed by the game: managers outlive every scene and
-    // must not be torn down in an arbitrary order at exit.
-    static inline std::mutex _synclock;
-    static inline std::atomic<T*> _instance{nullptr};
+    // Destroyed after the scene's objects: a manager holds them by handle only.
+    struct Slot {
+        std::unique_ptr<T> instance;
+    };
 };
 
 }  // namespace DemoLogic

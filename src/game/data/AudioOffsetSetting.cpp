@@ -10,12 +10,20 @@
 #include "data/SaveFile.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 
 namespace DemoLogic {
 namespace {
 
-int g_Saved = 0;
-std::optional<int> g_Override;
+// The world's: a new engine starts at 0 ms until Load.
+struct Offset {
+    int saved = 0;
+    std::optional<int> override;
+};
+
+Offset& State() {
+    return engine::Scene::Current().State<Offset>();
+}
 
 }  // namespace
 
@@ -24,11 +32,12 @@ int AudioOffsetSetting::Clamp(int ms) {
 }
 
 int AudioOffsetSetting::Ms() {
-    return g_Override ? *g_Override : g_Saved;
+    const Offset& o = State();
+    return o.override ? *o.override : o.saved;
 }
 
 int AudioOffsetSetting::SavedMs() {
-    return g_Saved;
+    return State().saved;
 }
 
 std::string AudioOffsetSetting::FilePath() {
@@ -36,7 +45,7 @@ std::string AudioOffsetSetting::FilePath() {
 }
 
 void AudioOffsetSetting::Load() {
-    g_Saved = 0;
+    State().saved = 0;
     const std::string path = FilePath();
     const SaveFile::ReadResult r = SaveFile::Read(path);
     if (r.kind == SaveFile::ReadResult::Kind::Missing)
@@ -53,15 +62,16 @@ void AudioOffsetSetting::Load() {
                            "' holds no number \"audio_offset_ms\"; using 0 ms");
         return;
     }
-    const double ms = std::clamp(it->get<double>(), static_cast<double>(kMinMs),
-                                 static_cast<double>(kMaxMs));
-    g_Saved = static_cast<int>(std::lround(ms));
+    const double ms =
+        std::clamp(it->get<double>(), static_cast<double>(kMinMs), static_cast<double>(kMaxMs));
+    State().saved = static_cast<int>(std::lround(ms));
 }
 
 bool AudioOffsetSetting::Save(int ms) {
-    g_Saved = Clamp(ms);
-    g_Override.reset();
-    const nlohmann::json j = {{"audio_offset_ms", g_Saved}};
+    Offset& o = State();
+    o.saved = Clamp(ms);
+    o.override.reset();
+    const nlohmann::json j = {{"audio_offset_ms", o.saved}};
     std::string error;
     if (!Tools::WriteFileAtomic(FilePath(), j.dump() + "\n", &error)) {
         engine::LogError("audio offset: cannot write '" + FilePath() + "': " + error);
@@ -71,12 +81,7 @@ bool AudioOffsetSetting::Save(int ms) {
 }
 
 void AudioOffsetSetting::SetOverride(std::optional<int> ms) {
-    g_Override = ms ? std::optional<int>(Clamp(*ms)) : std::nullopt;
-}
-
-void AudioOffsetSetting::ResetForTests() {
-    g_Saved = 0;
-    g_Override.reset();
+    State().override = ms ? std::optional<int>(Clamp(*ms)) : std::nullopt;
 }
 
 }  // namespace DemoLogic

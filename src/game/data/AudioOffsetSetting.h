@@ -2,7 +2,8 @@
 // The player's audio offset: how many milliseconds later than the audio the
 // notes are drawn and judged (positive when the sound reaches the player late,
 // as through a wireless headset). Kept in a small file of its own in the data
-// folder, so the save file's format stays as it is.
+// folder, so the save file's format stays as it is. The value in effect belongs
+// to the world: a new engine::Engine starts at 0 ms until Load.
 
 #include <optional>
 #include <string>
@@ -34,7 +35,6 @@ class AudioOffsetSetting {
 
     static int Clamp(int ms);
     static std::string FilePath();
-    static void ResetForTests();
 };
 
 }  // namespace DemoLogic

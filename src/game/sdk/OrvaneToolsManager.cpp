@@ -1,21 +1,24 @@
 #include "sdk/OrvaneToolsManager.h"
 
+#include "engine/Scene.h"
+
 namespace OrvaneSDK {
 namespace {
 
+// Kept by the world, so a new engine fetches the native objects again.
 struct Cached {
     bool fetched = false;
     std::shared_ptr<engine::native::NativeObject> object;
 };
+struct ToolsObject : Cached {};
+struct AnalyticsObject : Cached {};
 
 Cached& Tools() {
-    static Cached c;
-    return c;
+    return engine::Scene::Current().State<ToolsObject>();
 }
 
 Cached& Analytics() {
-    static Cached c;
-    return c;
+    return engine::Scene::Current().State<AnalyticsObject>();
 }
 
 std::shared_ptr<engine::native::NativeObject> Fetch(Cached& c, const char* className) {
@@ -30,10 +33,6 @@ std::shared_ptr<engine::native::NativeObject> Fetch(Cached& c, const char* class
 
 std::shared_ptr<engine::native::NativeObject> OrvaneToolsManager::ToolsInstance() {
     return Fetch(Tools(), "com.quenta.orvane.OrvaneToolsManager");
-}
-
-void OrvaneToolsManager::ResetForTests() {
-    Tools() = {};
 }
 
 float OrvaneToolsManager::GetStatusBarHeight() {
@@ -59,10 +58,6 @@ void OrvaneToolsManager::Vibrator(std::int64_t milliseconds) {
 
 std::shared_ptr<engine::native::NativeObject> OrvaneFirebaseRepoter::AnalyitcsInstance() {
     return Fetch(Analytics(), "com.quenta.orvane.OrvaneFirebaseManager");
-}
-
-void OrvaneFirebaseRepoter::ResetForTests() {
-    Analytics() = {};
 }
 
 void OrvaneFirebaseRepoter::LogFirebaseEvent(const std::string& eventName,

@@ -1,6 +1,6 @@
 #pragma once
 // Device requests and analytics for the native side: plain classes with static
-// members that fetch their native object the first time they are used.
+// members that fetch their native object the first time a world uses them.
 
 #include <cstdint>
 #include <memory>
@@ -23,8 +23,6 @@ class OrvaneToolsManager {
 
     static std::shared_ptr<engine::native::NativeObject> ToolsInstance();
     static engine::native::Activity currentActivity() { return {}; }
-    /// Forgets the native object, so the next use fetches it again (tests).
-    static void ResetForTests();
 };
 
 class OrvaneFirebaseRepoter {
@@ -35,7 +33,6 @@ class OrvaneFirebaseRepoter {
     static void LogUserProperty(const std::string& key, const std::string& value);
 
     static std::shared_ptr<engine::native::NativeObject> AnalyitcsInstance();
-    static void ResetForTests();
 };
 
 }  // namespace OrvaneSDK

@@ -27,16 +27,10 @@ class AudioFixture : public ::testing::Test {
             [this](engine::LogLevel, const std::string& line) { logLines.push_back(line); });
         m_ConsoleSink = engine::AddConsoleSink(
             [this](const std::string& line) { consoleLines.push_back(line); });
-        EventManager::ClearAllForTests();
-        PlayerDataMgr::ResetForTests();
-        GameDataMgr::ResetForTests();
         PlayerDataMgr::Instance()->m_PlayerData.openEffectSound = 1;
     }
     void TearDown() override {
         world.scene().Clear();
-        PlayerDataMgr::ResetForTests();
-        GameDataMgr::ResetForTests();
-        EventManager::ClearAllForTests();
         engine::RemoveLogSink(m_LogSink);
         engine::RemoveConsoleSink(m_ConsoleSink);
         engine::SetLogToStderr(true);

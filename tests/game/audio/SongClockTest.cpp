@@ -92,8 +92,8 @@ TEST_F(SongClockTest, AnOffsetDelaysTheNotesAgainstTheSong) {
     EventManager::OnGamePause.BroadCastEvent();
     root->MusicTimer -= 1.0;
     EventManager::OnGameResume.BroadCastEvent();
-    EXPECT_NEAR(SongTime(), 1.0f, 1e-3f) << "the song resumes where the clock says, plus the offset";
-    AudioOffsetSetting::ResetForTests();
+    EXPECT_NEAR(SongTime(), 1.0f, 1e-3f)
+        << "the song resumes where the clock says, plus the offset";
 }
 
 // A sound device that pulls 512-frame blocks at its own pace, on a clock the
@@ -110,7 +110,6 @@ class DeviceSongClockTest : public testing::AudioFixture {
 
     void SetUp() override {
         AudioFixture::SetUp();
-        AudioOffsetSetting::ResetForTests();
         auto& mixer = engine::AudioMixer::Get();
         mixer.SetDeviceClock([this] { return now; });
         mixer.SetOutputLatencyFrames(kBlock);
@@ -131,11 +130,11 @@ class DeviceSongClockTest : public testing::AudioFixture {
         mixer.SetDeviceActive(false);
         mixer.SetDeviceClock(nullptr);
         mixer.SetOutputLatencyFrames(0);
-        AudioOffsetSetting::ResetForTests();
         AudioFixture::TearDown();
     }
 
-    // The device pulls every block due by `t` (its blocks come `speed` times as often as real time).
+    // The device pulls every block due by `t` (its blocks come `speed` times as often as real
+    // time).
     void DeviceUntil(double t) {
         std::vector<float> out(static_cast<std::size_t>(kBlock) * 2);
         while (nextBlock <= t) {
@@ -209,7 +208,8 @@ TEST_P(DeviceSongClockCases, FollowsTheDeviceThroughAStallAndARewind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, DeviceSongClockCases,
-    ::testing::Values(DeviceCase{"AtItsRate", 1.0, 0}, DeviceCase{"ClockFastByATenthPercent", 1.001, 0},
+    ::testing::Values(DeviceCase{"AtItsRate", 1.0, 0},
+                      DeviceCase{"ClockFastByATenthPercent", 1.001, 0},
                       DeviceCase{"SlowByATenthPercentWithAnOffset", 0.999, 40}),
     [](const ::testing::TestParamInfo<DeviceCase>& p) { return std::string(p.param.name); });
 
@@ -240,12 +240,12 @@ TEST(SongClockFollowStep, NudgesByAtMostAMillisecondAndSnapsPastFifty) {
         double clock, dt, target, step;
     };
     const Case cases[] = {
-        {10.0, 0.016, 10.017, 0.016},     // 1 ms behind: within the dead band
-        {10.0, 0.016, 10.020, 0.017},     // 4 ms behind: one millisecond more
-        {10.0, 0.016, 10.0135, 0.015},    // 2.5 ms ahead: 1 ms less
-        {10.0, 0.016, 10.060, 0.017},     // 44 ms behind: still only nudged
-        {10.0, 0.016, 10.100, 0.100},     // 84 ms behind: set at once
-        {10.0, 0.016, 9.900, -0.100},     // 116 ms ahead: set back at once
+        {10.0, 0.016, 10.017, 0.016},   // 1 ms behind: within the dead band
+        {10.0, 0.016, 10.020, 0.017},   // 4 ms behind: one millisecond more
+        {10.0, 0.016, 10.0135, 0.015},  // 2.5 ms ahead: 1 ms less
+        {10.0, 0.016, 10.060, 0.017},   // 44 ms behind: still only nudged
+        {10.0, 0.016, 10.100, 0.100},   // 84 ms behind: set at once
+        {10.0, 0.016, 9.900, -0.100},   // 116 ms ahead: set back at once
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);

@@ -28,14 +28,12 @@ struct Listener {
     void OnOther() { g_Calls.push_back(name + ".other"); }
 };
 
+// Each case has a world of its own, so every event starts without handlers.
 class EventBusTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        g_Calls.clear();
-        EventManager::ClearAllForTests();
-    }
-    void TearDown() override { EventManager::ClearAllForTests(); }
+    void SetUp() override { g_Calls.clear(); }
 
+    engine::Engine world;
     FEvent<int> event;
     Listener a{"a"}, b{"b"}, c{"c"};
 };
@@ -187,6 +185,52 @@ TEST(FEventLifetimeTest, ReleasingAfterTheEventIsGoneDoesNothing) {
     SUCCEED();
 }
 
+// The handler lists belong to the world: a new engine starts every event
+// empty, and nothing of a gone world reaches the next one.
+TEST(EventWorldTest, ANewWorldStartsEveryEventWithoutHandlers) {
+    g_Calls.clear();
+    Listener a{"a"};
+    std::shared_ptr<DemoLogic::IRelease> remover;
+    {
+        engine::Engine first;
+        EventManager::OnGameStart.AddEventHandler(engine::Action<int32_t>(&a, &Listener::OnInt));
+        remover = EventManager::OnUpdataCoin.Subscribe(engine::Action<>(&a, &Listener::OnPlain));
+        EXPECT_EQ(EventManager::OnGameStart.HandlerCount(), 1u);
+    }
+    engine::Engine second;
+    for (const auto* e : EventManager::AllEvents()) {
+        SCOPED_TRACE(std::string(e->Name()));
+        EXPECT_EQ(e->HandlerCount(), 0u);
+    }
+    EventManager::OnGameStart.BroadCastEvent(1);
+    EXPECT_TRUE(g_Calls.empty());
+
+    // The old world's remover leaves this world's equal handler alone.
+    EventManager::OnUpdataCoin.AddEventHandler(engine::Action<>(&a, &Listener::OnPlain));
+    remover->Release();
+    EventManager::OnUpdataCoin.BroadCastEvent();
+    EXPECT_EQ(g_Calls, std::vector<std::string>{"a"});
+}
+
+// Without an engine the events use the scene's fallback world, which shares
+// nothing with an engine's; once an engine ends, the next use makes a new
+// fallback world, so the handlers of neither are left.
+TEST(EventWorldTest, WithoutAnEngineTheFallbackWorldKeepsItsOwnHandlers) {
+    g_Calls.clear();
+    Listener a{"a"}, b{"b"};
+    EventManager::OnGameStart.ClearHandlers();
+    EventManager::OnGameStart.AddEventHandler(engine::Action<int32_t>(&a, &Listener::OnInt));
+    {
+        engine::Engine world;
+        EventManager::OnGameStart.BroadCastEvent(1);
+        EventManager::OnGameStart.AddEventHandler(engine::Action<int32_t>(&b, &Listener::OnInt));
+        EventManager::OnGameStart.BroadCastEvent(2);
+    }
+    EventManager::OnGameStart.BroadCastEvent(3);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"b:2"}));
+    EventManager::OnGameStart.ClearHandlers();
+}
+
 TEST_F(EventBusTest, EveryEventIsDistinctAndNamed) {
     const auto all = EventManager::AllEvents();
     std::set<const DemoLogic::FEventRegisterBase*> distinct(all.begin(), all.end());
@@ -229,10 +273,7 @@ class Controller : public DemoLogic::UIFEventAutoRelease {
     std::size_t Recorded() const { return releaseIDList.size(); }
 };
 
-class AutoReleaseTest : public EventBusTest {
-  protected:
-    engine::Engine engine;
-};
+using AutoReleaseTest = EventBusTest;
 
 TEST_F(AutoReleaseTest, DisabledReleasesEverySubscriptionOnce) {
     auto* ctrl = engine::GameObject::Create("Panel")->AddComponent<Controller>();

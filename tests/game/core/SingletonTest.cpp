@@ -74,13 +74,48 @@ struct Registry : DemoLogic::SingletonData<Registry> {
     int value = 0;
 };
 
-TEST(SingletonDataTest, EveryReadGivesTheSameInstance) {
-    Registry* first = Registry::Instance();
-    first->value = 5;
-    EXPECT_EQ(Registry::Instance(), first);
-    EXPECT_EQ(Registry::Instance()->value, 5);
-    Registry::ResetForTests();
+TEST(SingletonDataTest, EveryReadInAWorldGivesTheSameInstanceAndANewWorldANewOne) {
+    {
+        engine::Engine world;
+        Registry* first = Registry::Instance();
+        first->value = 5;
+        EXPECT_EQ(Registry::Instance(), first);
+        EXPECT_EQ(Registry::Instance()->value, 5);
+    }
+    engine::Engine next;
     EXPECT_EQ(Registry::Instance()->value, 0);
+}
+
+// Without an engine the instance lives in the scene's fallback world: an
+// engine made meanwhile has its own, and after it ends there is a new fallback.
+TEST(SingletonDataTest, WithoutAnEngineTheFallbackWorldHasItsOwnInstance) {
+    Registry::Instance()->value = 1;
+    EXPECT_EQ(Registry::Instance()->value, 1);
+    {
+        engine::Engine world;
+        EXPECT_EQ(Registry::Instance()->value, 0);
+        Registry::Instance()->value = 2;
+    }
+    EXPECT_EQ(Registry::Instance()->value, 0);
+}
+
+/// Reaches another world state while the world is taken down.
+struct Tracker : DemoLogic::SingletonData<Tracker> {
+    ~Tracker() { Registry::Instance()->value = 7; }
+};
+
+TEST(SingletonDataTest, AManagerMayReachAnotherWhileItsWorldEnds) {
+    {
+        engine::Engine world;
+        Registry::Instance();
+        Tracker::Instance();
+    }
+    {
+        engine::Engine world;
+        Tracker::Instance();
+        Registry::Instance();
+    }
+    SUCCEED();  // no use after free under the sanitizers
 }
 
 }  // namespace

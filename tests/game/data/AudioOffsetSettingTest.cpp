@@ -13,14 +13,6 @@ namespace {
 
 class AudioOffsetSettingTest : public testing::DataFixture {
   protected:
-    void SetUp() override {
-        DataFixture::SetUp();
-        AudioOffsetSetting::ResetForTests();
-    }
-    void TearDown() override {
-        AudioOffsetSetting::ResetForTests();
-        DataFixture::TearDown();
-    }
     void WriteSettings(const std::string& text) const {
         std::ofstream(dir / AudioOffsetSetting::kFileName, std::ios::binary) << text;
     }
@@ -64,7 +56,8 @@ TEST_F(AudioOffsetSettingTest, SaveWritesItsOwnFileAndTheOverrideLastsOneStart) 
     EXPECT_EQ(AudioOffsetSetting::Ms(), 41) << "a calibration wins over the start's override";
     EXPECT_EQ(FilesInDir(), std::vector<std::string>{AudioOffsetSetting::kFileName});
 
-    AudioOffsetSetting::ResetForTests();
+    Restart();
+    EXPECT_EQ(AudioOffsetSetting::Ms(), 0) << "a new start knows nothing before Load";
     AudioOffsetSetting::SetOverride(-5);
     AudioOffsetSetting::Load();
     EXPECT_EQ(AudioOffsetSetting::SavedMs(), 41);

@@ -1,6 +1,6 @@
 #pragma once
-// A fresh world for the data managers: empty singletons and event lists, a
-// private persistent data folder, and the log and console lines captured.
+// A fresh world for the data managers (so fresh managers and empty event
+// lists), a private persistent data folder, and the log and console lines captured.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -48,8 +49,6 @@ inline constexpr const char* kStoreList = R"([
 class DataFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetSingletons();
-        EventManager::ClearAllForTests();
         engine::SetLogToStderr(false);
         engine::SetConsoleToStdout(false);
         m_LogSink = engine::AddLogSink(
@@ -76,8 +75,6 @@ class DataFixture : public ::testing::Test {
         engine::RemoveConsoleSink(m_ConsoleSink);
         engine::SetLogToStderr(true);
         engine::SetConsoleToStdout(true);
-        EventManager::ClearAllForTests();
-        ResetSingletons();
         std::error_code ec;
         std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ec);
@@ -85,12 +82,15 @@ class DataFixture : public ::testing::Test {
         engine::Application::SetPersistentDataPath("");
     }
 
-    static void ResetSingletons() {
-        PlayerDataMgr::ResetForTests();
-        MusicListDataMgr::ResetForTests();
-        StoreDataMgr::ResetForTests();
-        GameDataMgr::ResetForTests();
+    /// The game started again on the same data folder: a new world, so new
+    /// managers and no handlers; the catalogues are not loaded yet.
+    void Restart() {
+        m_World.reset();
+        m_World.emplace();
+        engine::Application::SetPersistentDataPath(dir.string());
     }
+
+    engine::Engine& World() { return *m_World; }
 
     /// Loads both catalogues as start-up does before the save.
     static void LoadCatalogues(const char* songs = kSongList, const char* store = kStoreList) {
@@ -133,7 +133,6 @@ class DataFixture : public ::testing::Test {
                            [&](const std::string& l) { return l.find(part) != std::string::npos; });
     }
 
-    engine::Engine engine;
     std::filesystem::path dir;
     std::vector<std::string> logs;
     std::vector<std::string> console;
@@ -141,6 +140,7 @@ class DataFixture : public ::testing::Test {
     std::vector<std::pair<std::string, std::string>> properties;
 
   private:
+    std::optional<engine::Engine> m_World{std::in_place};
     int m_LogSink = 0;
     int m_ConsoleSink = 0;
 };

@@ -124,7 +124,7 @@ TEST_F(MusicListDataMgrTest, FreeSongWithAllKPopUnlockedIsNeverTheLast) {
         {R"([{"id":1,"type":1,"bpm":100},{"id":2,"type":0,"bpm":100},{"id":3,"type":1,"bpm":100}])",
          R"([{"id":1,"type":1,"bpm":100}])"}) {
         SCOPED_TRACE(list);
-        ResetSingletons();
+        Restart();
         LoadCatalogues(list);
         Player()->OnInit("");
         const auto count = Songs()->AllMusicDatas().size();

@@ -20,6 +20,10 @@ class NetworkManagerTest : public DataFixture {
         content = dir / "content";
         fs::create_directories(content / "charts");
         fs::create_directories(content / "audio");
+        Listen();
+    }
+    /// Counts the loading events of the current world.
+    void Listen() {
         EventManager::OnLoadProgressNotity.AddEventHandler(
             engine::Action<float>([this](float p) { progress.push_back(p); }));
         EventManager::OnLoadingFinishNotity.AddEventHandler(
@@ -33,7 +37,7 @@ class NetworkManagerTest : public DataFixture {
         engine::native::DesktopSdkSettings settings;
         settings.contentDir = content.string();
         settings.contentDelay = delay;
-        sdk = std::make_unique<engine::native::DesktopSdk>(engine, settings);
+        sdk = std::make_unique<engine::native::DesktopSdk>(World(), settings);
         bridge =
             engine::GameObject::Create("OrvaneMusicManager")->AddComponent<OrvaneMusicManager>();
         network = NetworkManager::Instance();
@@ -48,7 +52,7 @@ class NetworkManagerTest : public DataFixture {
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
-            engine.RunFrame(1.0f / 60);
+            World().RunFrame(1.0f / 60);
     }
 
     fs::path content;
@@ -114,7 +118,8 @@ TEST_F(NetworkManagerTest, NewPlayerTakesTheRemoteConfigurationThatArrivesInTime
     };
     for (const Case c : {Case{0.5, "B", 3}, Case{3.0, "A", 1}}) {
         SCOPED_TRACE(c.delay);
-        ResetSingletons();
+        Restart();
+        Listen();
         progress.clear();
         finished = 0;
         Write("song_list.json", kSongList);

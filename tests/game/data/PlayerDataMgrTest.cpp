@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sys/resource.h>
+#include <nlohmann/json.hpp>
 
 #include <climits>
 #include <csignal>
@@ -186,7 +186,8 @@ TEST_F(PlayerDataMgrTest, UnusableSaveIsMovedAsideNotOverwritten) {
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        PlayerDataMgr::ResetForTests();
+        Restart();
+        LoadCatalogues();
         for (const auto& name : FilesInDir())
             std::filesystem::remove(dir / name);
         logs.clear();
@@ -239,8 +240,8 @@ TEST_F(PlayerDataMgrTest, UnfinishedWritesOfADeadGameAreClearedAtLoad) {
     Player()->LoadSaveFile();
     EXPECT_FALSE(Player()->IsNewUser());
     EXPECT_EQ(Player()->Coin(), 1234);
-    EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"VantleGame.json",
-                                                      "VantleGame.json.tmp-notmine.txt"}));
+    EXPECT_EQ(FilesInDir(),
+              (std::vector<std::string>{"VantleGame.json", "VantleGame.json.tmp-notmine.txt"}));
 }
 
 TEST_F(PlayerDataMgrTest, SaveDoesNothingBeforeARecordExists) {
@@ -310,8 +311,8 @@ TEST_F(PlayerDataMgrTest, NewPlayerWithAnEmptyCatalogueHasNoCurrentSong) {
 
     // Saved without a song, it gets the first one once the catalogue loads.
     ASSERT_TRUE(Player()->SaveData());
-    PlayerDataMgr::ResetForTests();
-    MusicListDataMgr::Instance()->OnInit(kSongList);
+    Restart();
+    LoadCatalogues();
     Player()->LoadSaveFile();
     EXPECT_FALSE(Player()->IsNewUser());
     EXPECT_EQ(Player()->CurPlayMusicId(), 101);
@@ -368,7 +369,8 @@ TEST_F(PlayerDataMgrTest, RunResultKeepsTheBestAndAlwaysReports) {
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        PlayerDataMgr::ResetForTests();
+        Restart();
+        LoadCatalogues();
         Player()->OnInit("");
         Player()->SetCurMusicData(*MusicListDataMgr::Instance()->GetMusicDataById(202));
         PlayerMusicData* record = Player()->GetPlayMusicDataById(202);
@@ -376,7 +378,6 @@ TEST_F(PlayerDataMgrTest, RunResultKeepsTheBestAndAlwaysReports) {
         record->musicMaxScoreNum = c.score;
         Player()->GetPlayMusicDataById(101)->musicStarLevel = 2;
         std::vector<int32_t> updated;
-        EventManager::OnUpdataMusicItem.ClearHandlers();
         EventManager::OnUpdataMusicItem.AddEventHandler(
             engine::Action<int32_t>([&](int32_t id) { updated.push_back(id); }));
         properties.clear();
@@ -502,17 +503,17 @@ TEST_F(PlayerDataMgrTest, MistypedOrOutOfRangeFieldsAreReadLenientlyAndTheFileKe
         {"openEffectSound", "/openEffectSound", nullptr, 1, true},
         {"userType", "/userType", 5, "", true},
         {"playerMusicDatas[0].musicStarLevel", "/playerMusicDatas/0/musicStarLevel", 7, 3, true},
-        {"playerMusicDatas[1].musicMaxScoreNum", "/playerMusicDatas/1/musicMaxScoreNum", "-3e1",
-         0, true},
-        // A locked song's new record is locked; a coin skin's is locked for coins.
-        {"playerMusicDatas[2].musicStarLevel", "/playerMusicDatas/2/musicStarLevel", "x", -1,
+        {"playerMusicDatas[1].musicMaxScoreNum", "/playerMusicDatas/1/musicMaxScoreNum", "-3e1", 0,
          true},
+        // A locked song's new record is locked; a coin skin's is locked for coins.
+        {"playerMusicDatas[2].musicStarLevel", "/playerMusicDatas/2/musicStarLevel", "x", -1, true},
         {"playerActorDatas[2].state", "/playerActorDatas/2/state", json::object(), 2, true},
         {"playerActorDatas[5].play_progress", "/playerActorDatas/5/play_progress", "2", 2, false},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::string(c.field) + " written as " + c.written.dump());
-        PlayerDataMgr::ResetForTests();
+        Restart();
+        LoadCatalogues();
         for (const auto& name : FilesInDir())
             std::filesystem::remove(dir / name);
         logs.clear();

@@ -17,6 +17,11 @@ class GameDataMgrTest : public DataFixture {
   protected:
     void SetUp() override {
         DataFixture::SetUp();
+        NewPlayer();
+    }
+
+    /// The catalogues loaded and a new player, in the current world.
+    void NewPlayer() {
         LoadCatalogues();
         Player()->OnInit("");
         EventManager::OnChangeScoreNum.AddEventHandler(
@@ -57,7 +62,8 @@ TEST_F(GameDataMgrTest, RemoteConfigRulesForNewAndReturningPlayers) {
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        GameDataMgr::ResetForTests();
+        Restart();
+        NewPlayer();
         ApplyConfig(c.userType, c.json);
         ASSERT_NE(Game()->CurRemoteConfig(), nullptr);
         EXPECT_EQ(Game()->Heart(), c.hearts);

@@ -18,7 +18,6 @@ class GameRootTest : public ::testing::Test {
   protected:
     void SetUp() override {
         engine::SetLogToStderr(false);
-        EventManager::ClearAllForTests();
         m_Dir = std::filesystem::temp_directory_path() /
                 ("gameroot-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -31,7 +30,6 @@ class GameRootTest : public ::testing::Test {
         EventManager::OnGamePause.AddEventHandler(engine::Action<>([this] { ++pauses; }));
     }
     void TearDown() override {
-        EventManager::ClearAllForTests();
         std::filesystem::remove_all(m_Dir);
         engine::SetLogToStderr(true);
     }

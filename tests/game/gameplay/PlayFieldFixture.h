@@ -39,12 +39,11 @@ class PlayFieldTest : public ::testing::Test {
         m_LogSink = engine::AddLogSink(
             [this](engine::LogLevel, const std::string& line) { logs.push_back(line); });
         m_ConsoleSink = engine::AddConsoleSink([](const std::string&) {});
-        EventManager::ClearAllForTests();
         RegisterPlayFieldComponents();
         RegisterUiComponents();
         FoodSkinObjData::RegisterResourceLoader();
         engine::Screen::SetSize(1024, 2048);
-        ResetRunState();
+        SetSong(120);
         ASSERT_FALSE(engine::LoadScene("Scenes/Game").empty());
         root = GameRoot::Instance();
         ASSERT_TRUE(root && root->EntityCtrl && root->ActorCtrl);
@@ -57,25 +56,11 @@ class PlayFieldTest : public ::testing::Test {
         Frames(1);
     }
     void TearDown() override {
-        EventManager::ClearAllForTests();
-        ResetRunState();
         engine::RemoveLogSink(m_LogSink);
         engine::RemoveConsoleSink(m_ConsoleSink);
         engine::SetLogToStderr(true);
     }
 
-    // GameDataMgr outlives the world; a test starts it over.
-    static void ResetRunState() {
-        GameDataMgr* data = GameDataMgr::Instance();
-        data->Id2BaseEntityDictionary.clear();
-        data->LongNoteEntityList.clear();
-        data->CurEndEntity = nullptr;
-        data->CurStartCoinEntity = nullptr;
-        data->CurMusicBarIndex = -1;
-        data->offsetSpeed = 15;
-        data->SetGameScoreNum(0);
-        SetSong(120);
-    }
     static void SetSong(float bpm) {
         MusicData song;
         song.id = 1;

@@ -32,7 +32,6 @@ class LoadingScreenFixture : public ::testing::Test {
                 errors.push_back(line);
         });
         m_Console = engine::AddConsoleSink([this](const std::string& l) { console.push_back(l); });
-        DemoLogic::EventManager::ClearAllForTests();
         engine::Screen::SetSize(1024, 2048);
         eng = std::make_unique<engine::Engine>(DemoLogic::GameEngineConfig());
         DemoLogic::RegisterUiComponents();
@@ -53,7 +52,6 @@ class LoadingScreenFixture : public ::testing::Test {
     void TearDown() override {
         DemoLogic::UIManager::RemovePanelObserver(m_Observer);
         eng.reset();
-        DemoLogic::EventManager::ClearAllForTests();
         engine::Screen::SetSize(1080, 2160);
         engine::RemoveConsoleSink(m_Console);
         engine::RemoveLogSink(m_Log);

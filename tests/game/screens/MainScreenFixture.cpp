@@ -15,7 +15,6 @@ void ScreenFixture::SetUp() {
     m_Log =
         engine::AddLogSink([this](engine::LogLevel, const std::string& l) { logs.push_back(l); });
     m_Console = engine::AddConsoleSink([this](const std::string& l) { console.push_back(l); });
-    DemoLogic::EventManager::ClearAllForTests();
     engine::Screen::SetSize(1024, 2048);
     m_Data =
         fs::temp_directory_path() /
@@ -23,11 +22,6 @@ void ScreenFixture::SetUp() {
     fs::remove_all(m_Data);
     fs::create_directories(m_Data);
     engine::Application::SetPersistentDataPath(m_Data.string());
-
-    DemoLogic::PlayerDataMgr::ResetForTests();
-    DemoLogic::MusicListDataMgr::ResetForTests();
-    DemoLogic::StoreDataMgr::ResetForTests();
-    DemoLogic::GameDataMgr::ResetForTests();
 
     const fs::path content = fs::path(CATGAME_GENERATED_DIR) / "content";
     engine::native::DesktopSdkSettings settings;
@@ -68,10 +62,7 @@ void ScreenFixture::TearDown() {
             for (const auto& l : *list)
                 std::fprintf(stderr, "  log: %s\n", l.c_str());
     DemoLogic::NetworkManager::SetAnalyticsObserver({});
-    DemoLogic::EventManager::ClearAllForTests();
     sdk.reset();
-    OrvaneSDK::OrvaneToolsManager::ResetForTests();
-    OrvaneSDK::OrvaneFirebaseRepoter::ResetForTests();
     engine::RemoveLogSink(m_Log);
     engine::RemoveConsoleSink(m_Console);
     engine::SetLogToStderr(true);

@@ -39,14 +39,10 @@ constexpr const char* kTestStoreList = R"([
 
 class StoreTest : public ScreenFixture {
   protected:
-    void SetUp() override {
-        ScreenFixture::SetUp();
-        DemoLogic::StoreArt::ResetWarningsForTests();
-    }
-
     /// Replaces the store list (and the player's skin records with it).
     static void UseStoreList(const std::string& list) {
-        DemoLogic::StoreDataMgr::ResetForTests();
+        // Reading a list adds to the skins already read, so start from none.
+        *DemoLogic::StoreDataMgr::Instance() = DemoLogic::StoreDataMgr();
         DemoLogic::StoreDataMgr::Instance()->InitStoreList(list);
         player()->OnInit("");
     }

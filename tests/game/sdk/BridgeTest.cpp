@@ -50,8 +50,6 @@ class BridgeTest : public ::testing::Test {
     void TearDown() override {
         engine::RemoveLogSink(m_Sink);
         sdk.reset();
-        OrvaneSDK::OrvaneToolsManager::ResetForTests();
-        OrvaneSDK::OrvaneFirebaseRepoter::ResetForTests();
         fs::remove_all(m_Dir);
         engine::SetLogToStderr(true);
     }
@@ -234,10 +232,8 @@ TEST(BridgeWithoutNativeSideTest, RequestsAreDroppedAndToolsAnswerDefaults) {
     music->getMusicList();
     EXPECT_EQ(music->getMusicCover("1"), "");
     EXPECT_FALSE(ads->IsAvailableRewardVideo("life"));
-    OrvaneSDK::OrvaneToolsManager::ResetForTests();
     EXPECT_EQ(OrvaneSDK::OrvaneToolsManager::GetAppVersion(), "1.0.0");
     EXPECT_EQ(OrvaneSDK::OrvaneToolsManager::GetStatusBarHeight(), 0.0f);
-    OrvaneSDK::OrvaneToolsManager::ResetForTests();
     engine::SetLogToStderr(true);
 }
 

@@ -8,6 +8,7 @@
 #include "core/ResourceMgr.h"
 #include "data/PlayerDataMgr.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "gameplay/SpineAnimMgr.h"
 #include "skeleton/SkeletonData.h"
 
@@ -17,9 +18,18 @@ namespace {
 
 constexpr const char* kFoodAtlas = "FoodSkins";
 
+// The world's: a new engine warns afresh and shows no advertisement.
+struct ArtState {
+    std::set<int32_t> warned;
+    bool rewardShowing = false;
+};
+
+ArtState& State() {
+    return engine::Scene::Current().State<ArtState>();
+}
+
 std::set<int32_t>& Warned() {
-    static std::set<int32_t> warned;
-    return warned;
+    return State().warned;
 }
 
 void WarnOnce(int32_t id, const std::string& what, int32_t fallback) {
@@ -28,8 +38,6 @@ void WarnOnce(int32_t id, const std::string& what, int32_t fallback) {
     engine::LogWarning("store: skin " + std::to_string(id) + " has no " + what +
                        "; it is drawn as skin " + std::to_string(fallback));
 }
-
-bool bRewardShowing = false;
 
 }  // namespace
 
@@ -62,16 +70,12 @@ void LoadFoodSprite(int32_t id, engine::Action<engine::SpritePtr> callBack) {
         loader->LoadSpriteAsset(kFoodAtlas, std::to_string(FoodArtId(id)), std::move(callBack));
 }
 
-void ResetWarningsForTests() {
-    Warned().clear();
-}
-
 bool RewardShowing() {
-    return bRewardShowing;
+    return State().rewardShowing;
 }
 
 void SetRewardShowing(bool showing) {
-    bRewardShowing = showing;
+    State().rewardShowing = showing;
 }
 
 }  // namespace DemoLogic::StoreArt

@@ -3,7 +3,7 @@
 // store may have on screen at a time.
 //
 // A skin the store list names but the art lacks (no skeleton, no sprite in
-// "FoodSkins") is drawn with the default skin's art, and the first time only
+// "FoodSkins") is drawn with the default skin's art, and the first time in a world
 // a warning names it: a new skin shipped before its art shows a cat, not a
 // blank cell.
 
@@ -31,9 +31,6 @@ engine::SkeletonGraphic* CreateActorSpine(int32_t id, engine::Transform* holder)
 /// Loads the sprite of food skin `id` from "FoodSkins" through the resource
 /// loader; `callBack` gets it in a later frame (or at once once cached).
 void LoadFoodSprite(int32_t id, engine::Action<engine::SpritePtr> callBack);
-
-/// Forgets which skins were warned about (tests).
-void ResetWarningsForTests();
 
 /// True from the moment an item shows a rewarded advertisement until its
 /// close arrives; taps on the unlock buttons meanwhile do nothing, so the

@@ -283,4 +283,14 @@ engine::SequencePtr UIBasePanel::AppendCloseTween(const engine::TweenPtr& t) {
     return m_CloseSequence->Join(t);
 }
 
+void UIBasePanel::FitUnderStatusBar(engine::RectTransform* title, engine::RectTransform* content,
+                                    float statusBar) {
+    if (title)
+        title->SetAnchoredPosition({title->anchoredPosition().x, -statusBar});
+    if (content) {
+        content->SetOffsetMin({0, 200});
+        content->SetOffsetMax({0, -200 - statusBar});
+    }
+}
+
 }  // namespace DemoLogic

@@ -117,6 +117,12 @@ class UIBasePanel {
         }
     }
 
+    /// A full-screen panel below a status bar `statusBar` units high: the title
+    /// moves down by it and the content keeps 200 units at either end, under
+    /// it. Either rect may be missing from the template.
+    static void FitUnderStatusBar(engine::RectTransform* title, engine::RectTransform* content,
+                                  float statusBar);
+
     /// The controller as its subclass (null without a root or on a mismatch).
     template <class C>
     C* Ctrl() const {

@@ -62,9 +62,10 @@ void GuidePanelCtrl::BindWidgets(WidgetBinder& b) {
     bindList({"ContentRect/Panel_PlayGuide/Card", "ContentRect/Panel_MusicListGuide/Bubble",
               "ContentRect/Panel_StoreGuide/Bubble"},
              RectList_Lf);
-    bindList({"ContentRect/Panel_PlayGuide/KeysHint", "ContentRect/Panel_MusicListGuide/Spot/Pointer",
-              "ContentRect/Panel_StoreGuide/Spot/Pointer"},
-             RectList_Rt);
+    bindList(
+        {"ContentRect/Panel_PlayGuide/KeysHint", "ContentRect/Panel_MusicListGuide/Spot/Pointer",
+         "ContentRect/Panel_StoreGuide/Spot/Pointer"},
+        RectList_Rt);
     bindList({"ContentRect/Panel_MusicListGuide/Spot/Pointer/Hand",
               "ContentRect/Panel_StoreGuide/Spot/Pointer/Hand"},
              Pointers);
@@ -95,18 +96,15 @@ void GuidePanel::OnOpen(const ParamPtr& param) {
     m_Ctrl = Ctrl<GuidePanelCtrl>();
     if (!m_Ctrl)
         return;
-    m_Ctrl->AutoRelease(
-        EventManager::OnStartGesture.Subscribe(engine::Action<>(this, &GuidePanel::OnStartGesture)));
+    m_Ctrl->AutoRelease(EventManager::OnStartGesture.Subscribe(
+        engine::Action<>(this, &GuidePanel::OnStartGesture)));
     RemoveListeners();
     ListenButtons(true);
 
     // Over the main screen the pages point at its buttons, so they sit where
     // its content does, below the status bar.
-    if (m_Ctrl->ContentRect) {
-        const float h = OrvaneSDK::OrvaneToolsManager::GetStatusBarHeight();
-        m_Ctrl->ContentRect->SetOffsetMin({0, 200});
-        m_Ctrl->ContentRect->SetOffsetMax({0, -200 - h});
-    }
+    FitUnderStatusBar(nullptr, m_Ctrl->ContentRect,
+                      OrvaneSDK::OrvaneToolsManager::GetStatusBarHeight());
     SwitchByState();
     SpotTheSongListButton();
     SetShown(m_Ctrl->PlayBtn, false);

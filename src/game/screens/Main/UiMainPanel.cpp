@@ -100,8 +100,8 @@ void UiMainPanelCtrl::BindWidgets(WidgetBinder& b) {
         b.Bind(name, r);
         RectList_Lf.push_back(r);
     }
-    for (const char* name : {"ContentRect/SignBtn", "ContentRect/FreeSongBtn",
-                             "ContentRect/AddHeartBtn"}) {
+    for (const char* name :
+         {"ContentRect/SignBtn", "ContentRect/FreeSongBtn", "ContentRect/AddHeartBtn"}) {
         engine::RectTransform* r = nullptr;
         b.Bind(name, r);
         RectList_Rt.push_back(r);
@@ -215,13 +215,8 @@ void UiMainPanel::CloseThen(engine::Action<> next) {
 }
 
 void UiMainPanel::StatusBarResize() {
-    const float h = OrvaneSDK::OrvaneToolsManager::GetStatusBarHeight();
-    if (m_Ctrl->TitleRect)
-        m_Ctrl->TitleRect->SetAnchoredPosition({m_Ctrl->TitleRect->anchoredPosition().x, -h});
-    if (m_Ctrl->ContentRect) {
-        m_Ctrl->ContentRect->SetOffsetMin({0, 200});
-        m_Ctrl->ContentRect->SetOffsetMax({0, -200 - h});
-    }
+    FitUnderStatusBar(m_Ctrl->TitleRect, m_Ctrl->ContentRect,
+                      OrvaneSDK::OrvaneToolsManager::GetStatusBarHeight());
 }
 
 void UiMainPanel::ShowDialogEf() {

@@ -135,13 +135,8 @@ bool SettingPanel::OnBackKey() {
 }
 
 void SettingPanel::StatusBarResize() {
-    const float h = OrvaneSDK::OrvaneToolsManager::GetStatusBarHeight();
-    if (m_Ctrl->TitleRect)
-        m_Ctrl->TitleRect->SetAnchoredPosition({m_Ctrl->TitleRect->anchoredPosition().x, -h});
-    if (m_Ctrl->ContentRect) {
-        m_Ctrl->ContentRect->SetOffsetMin({0, 200});
-        m_Ctrl->ContentRect->SetOffsetMax({0, -200 - h});
-    }
+    FitUnderStatusBar(m_Ctrl->TitleRect, m_Ctrl->ContentRect,
+                      OrvaneSDK::OrvaneToolsManager::GetStatusBarHeight());
 }
 
 void SettingPanel::OpenPanelEF() {

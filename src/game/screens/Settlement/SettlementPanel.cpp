@@ -164,13 +164,8 @@ void SettlementPanel::OnOpen(const ParamPtr& param) {
     curState = 0;
     ChangeState(curState);
 
-    const float h = OrvaneSDK::OrvaneToolsManager::GetStatusBarHeight();
-    if (m_Ctrl->TitleRect)
-        m_Ctrl->TitleRect->SetAnchoredPosition({m_Ctrl->TitleRect->anchoredPosition().x, -h});
-    if (m_Ctrl->ContentRect) {
-        m_Ctrl->ContentRect->SetOffsetMin({0, 200});
-        m_Ctrl->ContentRect->SetOffsetMax({0, -200 - h});
-    }
+    FitUnderStatusBar(m_Ctrl->TitleRect, m_Ctrl->ContentRect,
+                      OrvaneSDK::OrvaneToolsManager::GetStatusBarHeight());
 
     const bool won = IsComplete();
     SetShown(m_Ctrl->NextBtn, won);

@@ -1,6 +1,9 @@
 #pragma once
-// The pop-ups' opening motion, shared by the small dialogs.
+// The pop-ups' opening and closing motions, shared by the small dialogs.
 
+#include <utility>
+
+#include "engine/Action.h"
 #include "engine/Object.h"
 #include "tween/Tween.h"
 
@@ -20,6 +23,16 @@ void PopIn(engine::Transform* body, engine::Vector3& restScale, ClosePtr& closin
     engine::Tween::Kill(body);
     body->SetLocalScale({0, 0, 0});
     engine::Tween::Scale(body, restScale, seconds);
+}
+
+/// Starts the shrink of `body` to nothing unless one runs (`closing` is set
+/// while it does); `done` runs when it ends.
+inline void PopOut(engine::Transform* body, engine::TweenPtr& closing, float seconds,
+                   engine::Action<> done) {
+    if (closing)
+        return;
+    engine::Tween::Kill(body);
+    closing = engine::Tween::Scale(body, 0.0f, seconds)->OnComplete(std::move(done));
 }
 
 }  // namespace DemoLogic

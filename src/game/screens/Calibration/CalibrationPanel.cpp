@@ -231,13 +231,10 @@ void CalibrationPanel::Close(engine::Action<> callBack) {
     if (auto* home = ui->GetPanel<UiMainPanel>(); home && ui->IsOpen(home))
         if (EffectsAudioMgr* effects = EffectsAudioMgr::Instance())
             effects->Play(GameDataMgr::Instance()->UiMainPanelBgmPath, true, 1, nullptr);
-    engine::Transform* body = m_Ctrl->Rect_Panel;
-    engine::Tween::Kill(body);
-    m_Closing = engine::Tween::Scale(body, 0.0f, kPopSeconds)
-                    ->OnComplete(engine::Action<>([this, callBack] {
-                        m_Closing = nullptr;
-                        UIBasePanel::Close(callBack);
-                    }));
+    PopOut(m_Ctrl->Rect_Panel, m_Closing, kPopSeconds, engine::Action<>([this, callBack] {
+               m_Closing = nullptr;
+               UIBasePanel::Close(callBack);
+           }));
 }
 
 }  // namespace DemoLogic

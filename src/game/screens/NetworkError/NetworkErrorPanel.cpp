@@ -60,13 +60,10 @@ void NetworkErrorPanel::Close(engine::Action<> callBack) {
     if (auto* ads = OrvaneSDK::OrvaneADManager::instance())
         ads->HideBannerView();
     Tools::Debug(GlobalEnum::DebugColor::Red, "===HideBannerView===NetworkErrorPanel===Close===");
-    engine::Transform* body = m_Ctrl->Rect_Panel;
-    engine::Tween::Kill(body);
-    m_Closing = engine::Tween::Scale(body, 0.0f, kPopSeconds)
-                    ->OnComplete(engine::Action<>([this, callBack] {
-                        m_Closing = nullptr;
-                        UIBasePanel::Close(callBack);
-                    }));
+    PopOut(m_Ctrl->Rect_Panel, m_Closing, kPopSeconds, engine::Action<>([this, callBack] {
+               m_Closing = nullptr;
+               UIBasePanel::Close(callBack);
+           }));
 }
 
 }  // namespace DemoLogic

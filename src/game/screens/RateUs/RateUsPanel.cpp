@@ -4,7 +4,6 @@
 #include "core/PathConfig.h"
 #include "core/UIConst.h"
 #include "data/PlayerDataMgr.h"
-#include "screens/RateUs/PopOut.h"
 #include "sdk/OrvaneToolsManager.h"
 #include "ui/PopIn.h"
 #include "ui/UIEvent.h"

@@ -2,7 +2,6 @@
 
 #include "core/PathConfig.h"
 #include "core/UIConst.h"
-#include "screens/RateUs/PopOut.h"
 #include "sdk/OrvaneToolsManager.h"
 #include "ui/PopIn.h"
 #include "ui/UIManager.h"

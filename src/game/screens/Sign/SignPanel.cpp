@@ -1,8 +1,8 @@
 #include "screens/Sign/SignPanel.h"
 
 #include <array>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "assets/ComponentRegistry.h"
 #include "audio/EffectsAudioMgr.h"
@@ -44,7 +44,8 @@ void DebugRed(const std::string& text) {
 
 const char* RegisterSignItem(const char* panelName) {
     engine::ComponentRegistry::Register<SignItem>(
-        "SignItem", [](SignItem& item, engine::TemplateFields& f) { f.Read("isDay5", item.isDay5); });
+        "SignItem",
+        [](SignItem& item, engine::TemplateFields& f) { f.Read("isDay5", item.isDay5); });
     return panelName;
 }
 
@@ -73,8 +74,8 @@ void SignPanelCtrl::BindWidgets(WidgetBinder& b) {
 }
 
 SignPanel::SignPanel(ParamPtr param)
-    : UIBasePanel(RegisterSignItem(UIBasePanelCtrl::RegisteredFor<SignPanelCtrl>(
-                      UIConst::SignPanel, "SignPanelCtrl")),
+    : UIBasePanel(RegisterSignItem(UIBasePanelCtrl::RegisteredFor<SignPanelCtrl>(UIConst::SignPanel,
+                                                                                 "SignPanelCtrl")),
                   std::move(param)) {}
 
 int SignPanel::CoinsOf(int dayInCycle, int isDouble) {
@@ -251,13 +252,10 @@ void SignPanel::Close(engine::Action<> callBack) {
     if (auto* ads = OrvaneSDK::OrvaneADManager::instance())
         ads->HideBannerView();
     DebugRed("===HideBannerView===SignPanel===Close===");
-    engine::Transform* body = m_Ctrl->Rect_Panel;
-    engine::Tween::Kill(body);
-    m_Closing = engine::Tween::Scale(body, 0.0f, kPopSeconds)
-                    ->OnComplete(engine::Action<>([this, callBack] {
-                        m_Closing = nullptr;
-                        UIBasePanel::Close(callBack);
-                    }));
+    PopOut(m_Ctrl->Rect_Panel, m_Closing, kPopSeconds, engine::Action<>([this, callBack] {
+               m_Closing = nullptr;
+               UIBasePanel::Close(callBack);
+           }));
 }
 
 }  // namespace DemoLogic

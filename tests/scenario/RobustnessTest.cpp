@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "DataFolderLock.h"
+#include "SaveFile.h"
 #include "ScriptedFixture.h"
 #include "core/Tools.h"
 #include "data/PlayerDataMgr.h"
@@ -30,17 +31,6 @@ using DemoLogic::PlayerDataMgr;
 const json kThreeFoods =
     json::array({Food(1, 0, 1000, 1), Food(2, 3, 1500, 3), Food(3, 0, 2000, 2)});
 
-/// The save on disk as a record, or null while it does not parse.
-json ReadSaveAt(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string s = text.str();
-    if (s.rfind("\xEF\xBB\xBF", 0) == 0)
-        s.erase(0, 3);
-    return json::parse(s, nullptr, false);
-}
-
 TEST_F(ScriptedRun, AKillASecondAfterTheResultsPaidLosesNothing) {
     WriteContent({{1, kThreeFoods}});
     ReturningPlayer(1, [](json& save) { save["Coin"] = 100; });
@@ -53,7 +43,7 @@ TEST_F(ScriptedRun, AKillASecondAfterTheResultsPaidLosesNothing) {
     };
     std::vector<Frame> frames;
     onFrame = [&] {
-        const json disk = ReadSaveAt(SavePath());
+        const json disk = scenario::ReadSaveFile(SavePath());
         frames.push_back({engine::Time::TimeSinceStart(), PlayerDataMgr::Instance()->Coin(),
                           disk.is_object() ? disk["Coin"] : json()});
     };
@@ -63,8 +53,8 @@ TEST_F(ScriptedRun, AKillASecondAfterTheResultsPaidLosesNothing) {
               0);
     onFrame = nullptr;
 
-    const auto paid = std::find_if(frames.begin(), frames.end(),
-                                   [](const Frame& f) { return f.held > 100; });
+    const auto paid =
+        std::find_if(frames.begin(), frames.end(), [](const Frame& f) { return f.held > 100; });
     ASSERT_NE(paid, frames.end()) << "the results paid nothing";
     const int coins = frames.back().held;
     EXPECT_GT(coins, 100);
@@ -125,10 +115,9 @@ class Child {
 class ChildRuns : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_Dir = fs::temp_directory_path() / ("catgame-child-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()
-                                                 ->current_test_info()
-                                                 ->name());
+        m_Dir = fs::temp_directory_path() /
+                ("catgame-child-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_Dir);
         fs::create_directories(m_Dir / "data");
     }
@@ -137,8 +126,8 @@ class ChildRuns : public ::testing::Test {
         fs::remove_all(m_Dir, ec);
     }
     std::vector<std::string> Args(std::vector<std::string> extra) const {
-        std::vector<std::string> a{"--headless", "--data-dir", (m_Dir / "data").string(),
-                                   "--seed", "3"};
+        std::vector<std::string> a{"--headless", "--data-dir", (m_Dir / "data").string(), "--seed",
+                                   "3"};
         a.insert(a.end(), extra.begin(), extra.end());
         return a;
     }
@@ -172,7 +161,7 @@ TEST_F(ChildRuns, ASecondGameOnAFolderInUseSaysSoAndLeavesTheSaveAlone) {
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     ASSERT_TRUE(WaitFor([&] {
-        const json save = ReadSaveAt(SavePath());
+        const json save = scenario::ReadSaveFile(SavePath());
         return save.is_object() && !save.value("lastLoginDay", "").empty();
     }));
     std::string bytes = saved();
@@ -226,7 +215,7 @@ TEST_F(ChildRuns, KilledAtRandomMomentsTheSaveAlwaysParsesAndCoinsNeverGoBack) {
         ASSERT_EQ(whole.Wait(), 0) << Err("run.err");
     }
     const auto runTime = std::chrono::steady_clock::now() - start;
-    json first = ReadSaveAt(SavePath());
+    json first = scenario::ReadSaveFile(SavePath());
     int coins = first.value("Coin", -1);
     ASSERT_GT(coins, 0);
     // The demo starts its song with the gesture on the first screen: past the
@@ -246,7 +235,7 @@ TEST_F(ChildRuns, KilledAtRandomMomentsTheSaveAlwaysParsesAndCoinsNeverGoBack) {
         ASSERT_TRUE(run.ok());
         std::this_thread::sleep_for(std::chrono::microseconds(at(random)));
         run.Kill();
-        const json save = ReadSaveAt(SavePath());
+        const json save = scenario::ReadSaveFile(SavePath());
         ASSERT_TRUE(save.is_object() && save.contains("playerMusicDatas")) << "the save parses";
         const int now = save.value("Coin", -1);
         EXPECT_GE(now, coins) << "coins never go backwards";
@@ -261,7 +250,7 @@ TEST_F(ChildRuns, KilledAtRandomMomentsTheSaveAlwaysParsesAndCoinsNeverGoBack) {
         files.push_back(e.path().filename().string());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"VantleGame.json", app::DataFolderLock::kFileName}));
-    EXPECT_GT(ReadSaveAt(SavePath()).value("Coin", -1), coins);
+    EXPECT_GT(scenario::ReadSaveFile(SavePath()).value("Coin", -1), coins);
 }
 
 /// A console line of a megabyte, traced: no regular expression, no deep stack.
@@ -274,7 +263,8 @@ TEST_F(ScriptedRun, AHugeConsoleLineIsWrittenAndTracedWhole) {
             return;
         said = true;
         DemoLogic::Tools::Debug(DemoLogic::GlobalEnum::DebugColor::Red, huge);
-        DemoLogic::Tools::Debug(DemoLogic::GlobalEnum::DebugColor::Normal, "<color=#ff0000ff>" + huge);
+        DemoLogic::Tools::Debug(DemoLogic::GlobalEnum::DebugColor::Normal,
+                                "<color=#ff0000ff>" + huge);
     };
     ASSERT_EQ(Play(json::parse(R"([{"wait": 0.1}, {"quit": true}])")), 0);
     onFrame = nullptr;

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameApp.h"
+#include "SaveFile.h"
 #include "core/EventManager.h"
 #include "data/PlayerDataMgr.h"
 #include "engine/Application.h"
@@ -63,15 +64,7 @@ class ScriptAppTest : public ::testing::Test {
         return *app;
     }
     fs::path SavePath() const { return m_Dir / "data" / "VantleGame.json"; }
-    nlohmann::json ReadSave() const {
-        std::ifstream in(SavePath());
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string s = text.str();
-        if (s.rfind("\xEF\xBB\xBF", 0) == 0)
-            s.erase(0, 3);
-        return nlohmann::json::parse(s, nullptr, false);
-    }
+    nlohmann::json ReadSave() const { return scenario::ReadSaveFile(SavePath()); }
     /// A record to save even where start-up has not made one yet.
     static void EnsureRecord() {
         auto* player = DemoLogic::PlayerDataMgr::Instance();

@@ -1,5 +1,7 @@
 #include "ScriptedFixture.h"
 
+#include "SaveFile.h"
+
 namespace scripted {
 
 void ScriptedRun::SetUp() {
@@ -104,13 +106,7 @@ int ScriptedRun::Play(const json& steps, RunOptions ro) {
 }
 
 json ScriptedRun::Save() const {
-    std::ifstream in(SavePath());
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string s = text.str();
-    if (s.rfind("\xEF\xBB\xBF", 0) == 0)
-        s.erase(0, 3);
-    return json::parse(s, nullptr, false);
+    return scenario::ReadSaveFile(SavePath());
 }
 
 json ScriptedRun::Record(const json& save, int id) {

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameApp.h"
+#include "SaveFile.h"
 #include "engine/Log.h"
 
 namespace startuptest {
@@ -85,15 +86,7 @@ class StartupScenarioTest : public ::testing::Test {
         }
         return -1;
     }
-    json Save() const {
-        std::ifstream in(m_Dir / "data" / "VantleGame.json", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string s = text.str();
-        if (s.rfind("\xEF\xBB\xBF", 0) == 0)
-            s.erase(0, 3);
-        return json::parse(s, nullptr, false);
-    }
+    json Save() const { return scenario::ReadSaveFile(m_Dir / "data" / "VantleGame.json"); }
 
     int LogCount(const std::string& needle) const {
         int n = 0;

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameApp.h"
+#include "JsonFile.h"
 #include "core/EventManager.h"
 #include "data/PlayerDataMgr.h"
 #include "engine/Log.h"
@@ -23,16 +24,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-nlohmann::json ReadJson(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string s = text.str();
-    if (s.rfind("\xEF\xBB\xBF", 0) == 0)
-        s.erase(0, 3);
-    return nlohmann::json::parse(s, nullptr, false);
-}
 
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -93,7 +84,8 @@ TEST_F(DemoReportTest, TheDemoSaysEachStepInOrderAndNothingElse) {
     EXPECT_EQ(lines[0], "catgame demo: start-up done, first-play guide open");
 
     // A new player's current song is the first of the list the content serves.
-    const auto list = ReadJson(fs::path(CATGAME_GENERATED_DIR) / "content" / "song_list.json");
+    const auto list =
+        scenario::ReadJsonFile(fs::path(CATGAME_GENERATED_DIR) / "content" / "song_list.json");
     ASSERT_TRUE(list.is_array() && !list.empty());
     std::ostringstream bpm;
     bpm << list[0]["bpm"].get<double>();
@@ -119,7 +111,7 @@ TEST_F(DemoReportTest, TheDemoSaysEachStepInOrderAndNothingElse) {
     EXPECT_NE(lines[4].find("./run.sh where there is a display"), std::string::npos) << lines[4];
     EXPECT_EQ(lines[5], "catgame demo: quit, the save is in " + save.string())
         << "the last line says where the save went";
-    const auto record = ReadJson(save);
+    const auto record = scenario::ReadJsonFile(save);
     ASSERT_TRUE(record.is_object()) << "the quit wrote the save";
     EXPECT_EQ(record["Coin"], std::stoi(paid[2])) << "the coins said are the coins saved";
     EXPECT_EQ(record["playerMusicDatas"][0]["musicMaxScoreNum"], score);
@@ -149,7 +141,7 @@ TEST_F(DemoReportTest, ASaveThatCouldNotBeWrittenIsNotReportedAsWritten) {
         0u)
         << said;
     EXPECT_NE(said.find("File too large"), std::string::npos) << said;
-    EXPECT_EQ(ReadJson(save)["Coin"], 5) << "the older save is untouched";
+    EXPECT_EQ(scenario::ReadJsonFile(save)["Coin"], 5) << "the older save is untouched";
 }
 
 TEST_F(DemoReportTest, ADemoThatStopsEarlySaysSoAndStillEndsWithTheQuit) {

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "DataFolderLock.h"
-#include "SaveFile.h"
+#include "JsonFile.h"
 #include "ScriptedFixture.h"
 #include "core/Tools.h"
 #include "data/PlayerDataMgr.h"
@@ -43,7 +43,7 @@ TEST_F(ScriptedRun, AKillASecondAfterTheResultsPaidLosesNothing) {
     };
     std::vector<Frame> frames;
     onFrame = [&] {
-        const json disk = scenario::ReadSaveFile(SavePath());
+        const json disk = scenario::ReadJsonFile(SavePath());
         frames.push_back({engine::Time::TimeSinceStart(), PlayerDataMgr::Instance()->Coin(),
                           disk.is_object() ? disk["Coin"] : json()});
     };
@@ -161,7 +161,7 @@ TEST_F(ChildRuns, ASecondGameOnAFolderInUseSaysSoAndLeavesTheSaveAlone) {
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     ASSERT_TRUE(WaitFor([&] {
-        const json save = scenario::ReadSaveFile(SavePath());
+        const json save = scenario::ReadJsonFile(SavePath());
         return save.is_object() && !save.value("lastLoginDay", "").empty();
     }));
     std::string bytes = saved();
@@ -215,7 +215,7 @@ TEST_F(ChildRuns, KilledAtRandomMomentsTheSaveAlwaysParsesAndCoinsNeverGoBack) {
         ASSERT_EQ(whole.Wait(), 0) << Err("run.err");
     }
     const auto runTime = std::chrono::steady_clock::now() - start;
-    json first = scenario::ReadSaveFile(SavePath());
+    json first = scenario::ReadJsonFile(SavePath());
     int coins = first.value("Coin", -1);
     ASSERT_GT(coins, 0);
     // The demo starts its song with the gesture on the first screen: past the
@@ -235,7 +235,7 @@ TEST_F(ChildRuns, KilledAtRandomMomentsTheSaveAlwaysParsesAndCoinsNeverGoBack) {
         ASSERT_TRUE(run.ok());
         std::this_thread::sleep_for(std::chrono::microseconds(at(random)));
         run.Kill();
-        const json save = scenario::ReadSaveFile(SavePath());
+        const json save = scenario::ReadJsonFile(SavePath());
         ASSERT_TRUE(save.is_object() && save.contains("playerMusicDatas")) << "the save parses";
         const int now = save.value("Coin", -1);
         EXPECT_GE(now, coins) << "coins never go backwards";
@@ -250,7 +250,7 @@ TEST_F(ChildRuns, KilledAtRandomMomentsTheSaveAlwaysParsesAndCoinsNeverGoBack) {
         files.push_back(e.path().filename().string());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"VantleGame.json", app::DataFolderLock::kFileName}));
-    EXPECT_GT(scenario::ReadSaveFile(SavePath()).value("Coin", -1), coins);
+    EXPECT_GT(scenario::ReadJsonFile(SavePath()).value("Coin", -1), coins);
 }
 
 /// A console line of a megabyte, traced: no regular expression, no deep stack.

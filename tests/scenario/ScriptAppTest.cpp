@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameApp.h"
-#include "SaveFile.h"
+#include "JsonFile.h"
 #include "core/EventManager.h"
 #include "data/PlayerDataMgr.h"
 #include "engine/Application.h"
@@ -64,7 +64,7 @@ class ScriptAppTest : public ::testing::Test {
         return *app;
     }
     fs::path SavePath() const { return m_Dir / "data" / "VantleGame.json"; }
-    nlohmann::json ReadSave() const { return scenario::ReadSaveFile(SavePath()); }
+    nlohmann::json ReadSave() const { return scenario::ReadJsonFile(SavePath()); }
     /// A record to save even where start-up has not made one yet.
     static void EnsureRecord() {
         auto* player = DemoLogic::PlayerDataMgr::Instance();

@@ -1,6 +1,6 @@
 #include "ScriptedFixture.h"
 
-#include "SaveFile.h"
+#include "JsonFile.h"
 
 namespace scripted {
 
@@ -106,7 +106,7 @@ int ScriptedRun::Play(const json& steps, RunOptions ro) {
 }
 
 json ScriptedRun::Save() const {
-    return scenario::ReadSaveFile(SavePath());
+    return scenario::ReadJsonFile(SavePath());
 }
 
 json ScriptedRun::Record(const json& save, int id) {

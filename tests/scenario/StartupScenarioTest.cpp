@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameApp.h"
-#include "SaveFile.h"
+#include "JsonFile.h"
 #include "engine/Log.h"
 
 namespace startuptest {
@@ -86,7 +86,7 @@ class StartupScenarioTest : public ::testing::Test {
         }
         return -1;
     }
-    json Save() const { return scenario::ReadSaveFile(m_Dir / "data" / "VantleGame.json"); }
+    json Save() const { return scenario::ReadJsonFile(m_Dir / "data" / "VantleGame.json"); }
 
     int LogCount(const std::string& needle) const {
         int n = 0;

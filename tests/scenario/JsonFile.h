@@ -1,5 +1,5 @@
 #pragma once
-// The save file as the game wrote it, read back by the scenario tests.
+// A JSON file the game wrote (the save, the content), read back by the scenario tests.
 
 #include <filesystem>
 #include <fstream>
@@ -10,9 +10,9 @@
 
 namespace scenario {
 
-/// The save at `path` as a record (a leading byte-order mark skipped), or a
+/// The file at `path` as JSON (a leading byte-order mark skipped), or a
 /// discarded value while it is missing or does not parse.
-inline nlohmann::json ReadSaveFile(const std::filesystem::path& path) {
+inline nlohmann::json ReadJsonFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();

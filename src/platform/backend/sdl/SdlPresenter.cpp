@@ -412,6 +412,7 @@ struct SdlPresenter::Impl {
     FontCache fonts;
     /// Fallback font files that exist here.
     std::vector<std::string> fallbackPaths;
+    bool keepsStart;
     std::unordered_map<std::string, RsvgHandle*> svgs;
     std::unordered_map<std::string, std::pair<int, int>> pictureSizes;
     std::unordered_set<std::string> failed;
@@ -453,7 +454,8 @@ struct SdlPresenter::Impl {
           pictures(settings.pictureBudget),
           stretched(settings.stretchedBudget),
           texts(settings.textBudget),
-          fallbackPaths(PresentFallbacks(settings)) {}
+          fallbackPaths(PresentFallbacks(settings)),
+          keepsStart(SoftwareWithTargets(r)) {}
 
     ~Impl() {
         DropKept();
@@ -1040,11 +1042,14 @@ struct SdlPresenter::Impl {
         keptCount = 0;
     }
 
-    bool KeepsStart() const {
+    /// The software renderer with target textures: it keeps still items and
+    /// stretched copies. Asked once, as the renderer never changes.
+    static bool SoftwareWithTargets(SDL_Renderer* r) {
         SDL_RendererInfo info{};
-        return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
+        return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
                (info.flags & SDL_RENDERER_TARGETTEXTURE);
     }
+    bool KeepsStart() const { return keepsStart; }
 
     Uint32 KeptFormat() const {
         if (settings.keptStartFormat != 0)

@@ -22,10 +22,9 @@ function(catgame_add_test name)
     catgame_warnings(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-    # Tests carry line tables only: backtraces, sanitizer reports and breakpoints
-    # by line still work, and full variable info at -O2 costs them about a third
-    # more compile time and memory.
-    target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+    # The code under test keeps the libraries' -O2; the tests' own code gains
+    # nothing from it and costs a fifth more to compile.
+    target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
         ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")

@@ -61,8 +61,7 @@ struct Song {
 };
 
 inline std::string ChartText(const std::vector<MusicBar>& bars) {
-    nlohmann::json j = bars;
-    return j.dump();
+    return MusicBar::WriteChart(bars);
 }
 
 struct Broadcast {

@@ -12,4 +12,16 @@ RemoteConfig RemoteConfig::FromJson(const Json::Value& obj) {
     return c;
 }
 
+std::optional<RemoteConfig> RemoteConfig::Parse(std::string_view text, std::string* error) {
+    auto doc = Json::Parse(text, error);
+    if (!doc)
+        return std::nullopt;
+    if (!doc->is_object()) {
+        if (error)
+            *error = std::string("a JSON ") + doc->type_name() + ", not an object";
+        return std::nullopt;
+    }
+    return FromJson(*doc);
+}
+
 }  // namespace DemoLogic

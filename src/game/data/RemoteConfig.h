@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "data/JsonFwd.h"
 
@@ -16,6 +18,9 @@ struct RemoteConfig {
     static constexpr const char* kFallbackText = "{\"ab_test\":\"A\",\"default_life\":1}";
 
     static RemoteConfig FromJson(const Json::Value& obj);
+    /// Reads the configuration's text: nullopt, with the reason in `error`, when
+    /// it is not JSON or not an object.
+    static std::optional<RemoteConfig> Parse(std::string_view text, std::string* error);
     friend bool operator==(const RemoteConfig&, const RemoteConfig&) = default;
 };
 

@@ -1,7 +1,5 @@
 #include "gameplay/GameDataMgr.h"
 
-#include "data/Json.h"
-
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -13,6 +11,7 @@
 #include "core/Tools.h"
 #include "data/NetworkManager.h"
 #include "data/PlayerDataMgr.h"
+#include "data/RemoteConfig.h"
 #include "data/Saturating.h"
 #include "engine/Log.h"
 #include "gameplay/EntityCtrl.h"
@@ -184,11 +183,8 @@ void GameDataMgr::OnInitRemoteConfig(const std::string& json) {
             config = EmptyTextConfig();
         } else {
             std::string error;
-            auto doc = Json::Parse(json, &error);
-            if (doc && !doc->is_object())
-                error = std::string("a JSON ") + doc->type_name() + ", not an object";
-            if (doc && doc->is_object()) {
-                config = RemoteConfig::FromJson(*doc);
+            if (auto parsed = RemoteConfig::Parse(json, &error)) {
+                config = std::move(*parsed);
             } else {
                 engine::LogError("GameDataMgr: remote configuration ignored, " + error +
                                  "; using group A with one heart");

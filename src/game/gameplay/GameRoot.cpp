@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include <nlohmann/json.hpp>
-
 #include "audio/AudioMixer.h"
 #include "audio/MusicAudioMgr.h"
 #include "core/EventManager.h"
@@ -300,9 +298,9 @@ void GameRoot::TraceSync() {
     m_SyncTraceTimer = std::fmod(m_SyncTraceTimer, 1.0);
     const double drift = (MusicTimer + AudioOffsetSetting::Seconds() - *heard) * 1000.0;
     auto round = [](double v, double k) { return std::round(v * k) / k; };
-    engine::Trace::Write("sync", {{"song", round(MusicTimer, 1e4)},
-                                  {"audio", round(*heard, 1e4)},
-                                  {"drift_ms", round(drift, 1e3)}});
+    engine::Trace::WriteFields("sync", {{"song", round(MusicTimer, 1e4)},
+                                        {"audio", round(*heard, 1e4)},
+                                        {"drift_ms", round(drift, 1e3)}});
 }
 
 void GameRoot::OnApplicationPause(bool paused) {

@@ -64,4 +64,8 @@ void to_json(nlohmann::json& j, const MusicBar& bar) {
     j = nlohmann::json{{"id", bar.id}, {"t", bar.t}, {"s", bar.s}, {"e", bar.e}, {"l", bar.l}};
 }
 
+std::string MusicBar::WriteChart(const std::vector<MusicBar>& bars) {
+    return nlohmann::json(bars).dump();
+}
+
 }  // namespace DemoLogic

@@ -47,6 +47,8 @@ struct MusicBar : BaseTable {
     static std::optional<std::vector<MusicBar>> ParseChart(std::string_view text,
                                                            std::string* error = nullptr,
                                                            int* skipped = nullptr);
+    /// The chart text that ParseChart reads back as `bars`.
+    static std::string WriteChart(const std::vector<MusicBar>& bars);
 
     friend bool operator==(const MusicBar&, const MusicBar&) = default;
 };

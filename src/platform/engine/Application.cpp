@@ -2,8 +2,6 @@
 
 #include <filesystem>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Trace.h"
@@ -112,7 +110,7 @@ void Application::OpenURL(const std::string& url) {
     }
     App().lastUrl = url;
     Log("Application.OpenURL: " + url);
-    Trace::Write("url", {{"url", url}});
+    Trace::WriteFields("url", {{"url", url}});
     if (App().openUrl)
         Guarded("OpenURL handler", [&] { App().openUrl(url); });
 }

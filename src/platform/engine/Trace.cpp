@@ -50,4 +50,18 @@ void Trace::Write(const std::string& kind, const nlohmann::ordered_json& fields)
     std::fputc('\n', g_File);
 }
 
+void Trace::WriteFields(const std::string& kind, std::initializer_list<Field> fields) {
+    if (!g_File)
+        return;
+    nlohmann::ordered_json doc = nlohmann::ordered_json::object();
+    for (const Field& f : fields) {
+        auto& slot = doc[std::string(f.key)];
+        if (const double* number = std::get_if<double>(&f.value))
+            slot = *number;
+        else
+            slot = std::string(std::get<std::string_view>(f.value));
+    }
+    Write(kind, doc);
+}
+
 }  // namespace engine

@@ -3,7 +3,10 @@
 // (seconds of game time) and "kind", plus the kind's own fields. Closed unless
 // the app opens it, and then costs nothing.
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <variant>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -17,6 +20,14 @@ class Trace {
     static bool IsOpen();
     /// Writes one line: {"frame":..,"time":..,"kind":kind, ...fields}.
     static void Write(const std::string& kind, const nlohmann::ordered_json& fields);
+
+    /// A field of plain value, for writers that need no JSON of their own.
+    struct Field {
+        std::string_view key;
+        std::variant<double, std::string_view> value;
+    };
+    /// The same line from plain fields, in the order given.
+    static void WriteFields(const std::string& kind, std::initializer_list<Field> fields);
 };
 
 }  // namespace engine

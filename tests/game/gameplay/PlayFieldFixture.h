@@ -3,7 +3,6 @@
 // 120 bpm, run headless at 60 frames per second.
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <string>
@@ -77,8 +76,7 @@ class PlayFieldTest : public ::testing::Test {
         return b;
     }
     static void SetChart(const std::vector<MusicBar>& bars) {
-        nlohmann::json j = bars;
-        GameDataMgr::Instance()->SetCurMusicBarList(j.dump());
+        GameDataMgr::Instance()->SetCurMusicBarList(MusicBar::WriteChart(bars));
     }
     /// A copy of the skin in use with another segment length.
     void UseSegmentLength(float cut) {

@@ -51,7 +51,7 @@ TEST_F(MainPanelTest, EveryOpenLogsShowHomeAndPicksItsTune) {
         EXPECT_EQ(game()->UiMainPanelBgmPath, path);
         EXPECT_EQ(LoopsOf(path), 1);
         EXPECT_EQ(static_cast<int>(Events("Show_Home").size()), opens);
-        EXPECT_TRUE(Events("Show_Home").back().is_null());
+        EXPECT_EQ(Events("Show_Home").back(), "");
         CloseMain(p);
         EXPECT_FALSE(IsOpen(p));
         EXPECT_EQ(LoopsOf(path), 0) << "the tune plays only while the screen is open";
@@ -90,7 +90,8 @@ TEST_F(MainPanelTest, RewardedAdGivesTwoExtraHearts) {
     EXPECT_FALSE(Shown(c->Image_HeartList));
     Click(c->AddHeartBtn);
     ASSERT_EQ(Events("Click_reward_life").size(), 1u);
-    EXPECT_EQ(Events("Click_reward_life")[0]["song_id"], game()->CurPlayMusicData().id);
+    EXPECT_EQ(Param(Events("Click_reward_life")[0], "song_id"),
+              std::to_string(game()->CurPlayMusicData().id));
     EXPECT_EQ(game()->Heart(), kDefaultLife) << "nothing before the ad is watched";
     Seconds(static_cast<float>(kAdSeconds) + 0.2f);
 
@@ -144,7 +145,7 @@ TEST_F(MainPanelTest, FreeSongLoadsAndBecomesTheCurrentSong) {
 
     Click(p->CtrlView()->FreeSongBtn);
     ASSERT_EQ(Events("Click_free_song").size(), 1u);
-    EXPECT_EQ(Events("Click_free_song")[0]["song_id"], free.id);
+    EXPECT_EQ(Param(Events("Click_free_song")[0], "song_id"), std::to_string(free.id));
     ASSERT_TRUE(ui()->GetPanel<DemoLogic::LoadingMusicPanel>());
     Seconds(3);
 

@@ -1,5 +1,7 @@
 #include "MainScreenFixture.h"
 
+#include <nlohmann/json.hpp>
+
 namespace screentest {
 
 std::string ReadText(const fs::path& p) {
@@ -34,7 +36,7 @@ void ScreenFixture::SetUp() {
     engine::GameObject::Create(settings.contentReceiver)->AddComponent<OrvaneMusicManager>();
     DemoLogic::NetworkManager::SetAnalyticsObserver(
         {[this](const std::string& e, const std::string& p) {
-             analytics.push_back({e, p.empty() ? nlohmann::json() : nlohmann::json::parse(p)});
+             analytics.push_back({e, p});
          },
          [this](const std::string& k, const std::string& v) {
              properties.push_back({k, v});
@@ -118,12 +120,22 @@ void ScreenFixture::Click(const engine::Component* c) {
     Frames(1);
 }
 
-std::vector<nlohmann::json> ScreenFixture::Events(const std::string& name) const {
-    std::vector<nlohmann::json> out;
-    for (const auto& a : analytics)
-        if (a.event == name)
-            out.push_back(a.params);
+std::vector<std::string> ScreenFixture::Events(const std::string& name) const {
+    std::vector<std::string> out;
+    for (const auto& a : analytics) {
+        if (a.event != name)
+            continue;
+        const auto params = a.params.empty() ? nlohmann::json() : nlohmann::json::parse(a.params);
+        out.push_back(params.is_null() ? std::string() : params.dump());
+    }
     return out;
+}
+
+std::string ScreenFixture::Param(const std::string& params, const std::string& key) {
+    const auto doc = nlohmann::json::parse(params, nullptr, false);
+    if (!doc.is_object() || !doc.contains(key))
+        return {};
+    return doc[key].dump();
 }
 
 bool ScreenFixture::LogHas(const std::string& needle) const {

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 
 #include "assets/Template.h"
 #include "audio/EffectsAudioMgr.h"
@@ -95,10 +94,13 @@ class ScreenFixture : public ::testing::Test {
 
     struct Logged {
         std::string event;
-        nlohmann::json params;
+        std::string params;  ///< as the game sent them
     };
-    /// Analytics events of that name, in order.
-    std::vector<nlohmann::json> Events(const std::string& name) const;
+    /// The parameters of the analytics events of that name, in order, as
+    /// compact JSON with sorted keys; "" for an event without parameters.
+    std::vector<std::string> Events(const std::string& name) const;
+    /// One member of such parameters as compact JSON; "" when it is missing.
+    static std::string Param(const std::string& params, const std::string& key);
     bool LogHas(const std::string& needle) const;
     /// Looping records of the effect at `path`.
     static int LoopsOf(const std::string& path);

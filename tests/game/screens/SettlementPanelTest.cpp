@@ -41,7 +41,7 @@ TEST_F(SettlementPanelTest, ACompletedRunIsPaidOutWithATally) {
     ASSERT_TRUE(c);
     ASSERT_EQ(Events("Show_Settlement").size(), 1u);
     EXPECT_EQ(Events("Show_Settlement")[0],
-              (nlohmann::json{{"song_id", game()->CurPlayMusicData().id}, {"star", 2}}));
+              "{\"song_id\":" + std::to_string(game()->CurPlayMusicData().id) + ",\"star\":2}");
     EXPECT_TRUE(Events("Show_Fail_Settlement").empty());
     EXPECT_EQ(c->MusicNameText->text, game()->CurPlayMusicData().name);
     EXPECT_TRUE(Shown(c->NextBtn));
@@ -82,7 +82,7 @@ TEST_F(SettlementPanelTest, AFailedRunOffersReplayAndHomeButNoNext) {
     SettlementPanel* p = Finish(false, 50, 1);
     auto* c = Ctrl(p);
     ASSERT_EQ(Events("Show_Fail_Settlement").size(), 1u);
-    EXPECT_EQ(Events("Show_Fail_Settlement")[0]["star"], 1);
+    EXPECT_EQ(Param(Events("Show_Fail_Settlement")[0], "star"), "1");
     EXPECT_TRUE(Shown(c->ReplayBtn));
     EXPECT_TRUE(Shown(c->HomeBtn));
     EXPECT_TRUE(Shown(c->LoseWordText));
@@ -102,7 +102,7 @@ TEST_F(SettlementPanelTest, ReplayStartsTheSameSongAgain) {
     Settle();
     Click(Ctrl(p)->ReplayBtn);
     ASSERT_EQ(Events("Click_Replay").size(), 1u);
-    EXPECT_EQ(Events("Click_Replay")[0]["song_id"], 1);
+    EXPECT_EQ(Param(Events("Click_Replay")[0], "song_id"), "1");
     EXPECT_FALSE(IsOpen(p));
     EXPECT_EQ(starts, std::vector<int>{0});
     EXPECT_EQ(game()->CurPlayMusicData().id, 1);
@@ -143,7 +143,7 @@ TEST_F(SettlementPanelTest, NextLeadsThroughTheUnlockToTheNextSong) {
     Click(c->NextBtn);
     Click(c->PlayBtn);
     ASSERT_EQ(Events("Click_next_song").size(), 1u);
-    EXPECT_EQ(Events("Click_next_song")[0], (nlohmann::json{{"song_id", 2}, {"type", 1}}));
+    EXPECT_EQ(Events("Click_next_song")[0], R"({"song_id":2,"type":1})");
     ASSERT_TRUE(ui()->GetPanel<DemoLogic::LoadingMusicPanel>());
     Seconds(3);
     EXPECT_FALSE(IsOpen(p));

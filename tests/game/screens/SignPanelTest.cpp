@@ -112,7 +112,7 @@ TEST_F(SignPanelTest, ACoinClaimPaysTheDaysCoinsClosesAndHidesTheSignButton) {
         EXPECT_EQ(player()->SignDay(), k.claimed + 1);
         EXPECT_EQ(player()->GetSignReward(), 1);
         ASSERT_EQ(Events("Click_Box").size(), 1u);
-        EXPECT_EQ(Events("Click_Box")[0], nlohmann::json({{"days", k.claimed + 1}}));
+        EXPECT_EQ(Events("Click_Box")[0], "{\"days\":" + std::to_string(k.claimed + 1) + "}");
         EXPECT_FALSE(IsOpen(p));
         EXPECT_FALSE(sdk->BannerShown());
         EXPECT_EQ(signBtnUpdates, 1) << "raised once the panel has closed";
@@ -209,11 +209,11 @@ TEST_F(SignPanelTest, TheCatDayWinsTheLastLockedSignInCatThenTheNextThenCoins) {
             EXPECT_EQ(player()->CurUsingActorSkinId_Lf(), w.skin);
             EXPECT_EQ(skinChanges, std::vector<int>{w.skin});
             EXPECT_EQ(Coins(), coinsBefore);
-            EXPECT_EQ(Events("Click_Box")[0], nlohmann::json({{"days", 5}, {"skin_id", w.skin}}));
+            EXPECT_EQ(Events("Click_Box")[0], R"({"days":5,"skin_id":)" + std::to_string(w.skin) + "}");
         } else {
             EXPECT_EQ(Coins(), coinsBefore + SignPanel::kDay5Coins);
             EXPECT_TRUE(skinChanges.empty());
-            EXPECT_EQ(Events("Click_Box")[0], nlohmann::json({{"days", 5}}));
+            EXPECT_EQ(Events("Click_Box")[0], R"({"days":5})");
         }
         Click(c->Btn_Close);
         Seconds(0.5f);

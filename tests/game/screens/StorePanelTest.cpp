@@ -375,7 +375,7 @@ TEST_F(StoreTest, CoinsBuyAFoodOnlyWhenThereAreEnoughAndDoNotPutItOn) {
     EXPECT_FALSE(pie->Mask_Locked->gameObject()->activeSelf());
     EXPECT_EQ(player()->CurUsingFoodSkinId(), 6001) << "bought, not put on";
     ASSERT_EQ(Events("Click_unlock_ingredients").size(), 1u);
-    EXPECT_EQ(Events("Click_unlock_ingredients")[0], (nlohmann::json{{"food_id", 6002}}));
+    EXPECT_EQ(Events("Click_unlock_ingredients")[0], R"({"food_id":6002})");
 
     // Putting it on changes the run's foods once their skin has loaded.
     Click(pie->UseBtn);

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-
 #include "assets/Template.h"
 #include "audio/EffectsAudioMgr.h"
 #include "core/EventManager.h"

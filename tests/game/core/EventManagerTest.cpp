@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "World.h"
 #include "core/EventManager.h"
 #include "core/FEvent.h"
 #include "core/UIFEventAutoRelease.h"
@@ -33,7 +34,7 @@ class EventBusTest : public ::testing::Test {
   protected:
     void SetUp() override { g_Calls.clear(); }
 
-    engine::Engine world;
+    engine::World world;
     FEvent<int> event;
     Listener a{"a"}, b{"b"}, c{"c"};
 };
@@ -192,12 +193,12 @@ TEST(EventWorldTest, ANewWorldStartsEveryEventWithoutHandlers) {
     Listener a{"a"};
     std::shared_ptr<DemoLogic::IRelease> remover;
     {
-        engine::Engine first;
+        engine::World first;
         EventManager::OnGameStart.AddEventHandler(engine::Action<int32_t>(&a, &Listener::OnInt));
         remover = EventManager::OnUpdataCoin.Subscribe(engine::Action<>(&a, &Listener::OnPlain));
         EXPECT_EQ(EventManager::OnGameStart.HandlerCount(), 1u);
     }
-    engine::Engine second;
+    engine::World second;
     for (const auto* e : EventManager::AllEvents()) {
         SCOPED_TRACE(std::string(e->Name()));
         EXPECT_EQ(e->HandlerCount(), 0u);
@@ -221,7 +222,7 @@ TEST(EventWorldTest, WithoutAnEngineTheFallbackWorldKeepsItsOwnHandlers) {
     EventManager::OnGameStart.ClearHandlers();
     EventManager::OnGameStart.AddEventHandler(engine::Action<int32_t>(&a, &Listener::OnInt));
     {
-        engine::Engine world;
+        engine::World world;
         EventManager::OnGameStart.BroadCastEvent(1);
         EventManager::OnGameStart.AddEventHandler(engine::Action<int32_t>(&b, &Listener::OnInt));
         EventManager::OnGameStart.BroadCastEvent(2);

@@ -1,3 +1,4 @@
+#include "World.h"
 #include "backend/sdl/SdlWindow.h"
 
 #include <SDL.h>
@@ -41,7 +42,7 @@ class ThumbsTest : public ::testing::Test {
         world.RunFrame(kDt);
     }
     static constexpr float kDt = 1.0f / 60;
-    engine::Engine world;
+    engine::World world;
     KeyboardThumbs thumbs;
 };
 
@@ -159,7 +160,7 @@ class SdlWindowTest : public ::testing::Test {
         window->HandleEvent(e);
     }
 
-    engine::Engine world;
+    engine::World world;
     std::filesystem::path dir;
     engine::SdlWindowSettings settings;
     std::unique_ptr<engine::SdlWindow> window;
@@ -328,7 +329,7 @@ TEST_F(SdlWindowTest, ScreenshotsArePngsOfTheWindowSize) {
 }
 
 TEST(DesktopOverlayTest, TheAdCardCoversTheGameAndItsCloseButtonEndsTheAd) {
-    engine::Engine world;
+    engine::World world;
     engine::native::DesktopSdkSettings s;
     s.adSeconds = 3;
     engine::native::DesktopSdk sdk(world, s);
@@ -370,7 +371,7 @@ bool Has(const std::vector<std::string>& texts, const std::string& text) {
 }
 
 TEST(DesktopOverlayTest, OnlyAskedForAdsGetACardUnlessAllAreToBeSeen) {
-    engine::Engine world;
+    engine::World world;
     engine::native::DesktopSdk sdk(world, {});
     auto ads =
         engine::native::CallStatic("com.quenta.orvane.OrvaneMediationManager", "getInstance");
@@ -406,7 +407,7 @@ TEST(DesktopOverlayTest, OnlyAskedForAdsGetACardUnlessAllAreToBeSeen) {
 }
 
 TEST(DesktopOverlayTest, ABannerIsDrawnOnlyWhenAllAdsAreToBeSeen) {
-    engine::Engine world;
+    engine::World world;
     engine::native::DesktopSdk sdk(world, {});
     engine::DesktopOverlay overlay;
     overlay.SetSdk(&sdk);
@@ -424,7 +425,7 @@ TEST(DesktopOverlayTest, ABannerIsDrawnOnlyWhenAllAdsAreToBeSeen) {
 }
 
 TEST(DesktopOverlayTest, ARewardedAdSaysWhatItIsFor) {
-    engine::Engine world;
+    engine::World world;
     engine::native::DesktopSdk sdk(world, {});
     engine::DesktopOverlay overlay;
     overlay.SetSdk(&sdk);

@@ -168,21 +168,21 @@ TEST_F(EventBusTest, SubscribeReturnsARemoverThatIsSafeToReleaseAgain) {
     auto remover = event.Subscribe(engine::Action<int>(&a, &Listener::OnInt));
     event.AddEventHandler(engine::Action<int>(&b, &Listener::OnInt));
     event.BroadCastEvent(1);
-    remover->Release();
+    remover.Release();
     event.BroadCastEvent(2);
-    remover->Release();
+    remover.Release();
     event.BroadCastEvent(3);
     EXPECT_EQ(g_Calls, (std::vector<std::string>{"a:1", "b:1", "b:2", "b:3"}));
 }
 
 TEST(FEventLifetimeTest, ReleasingAfterTheEventIsGoneDoesNothing) {
     Listener a{"a"};
-    std::shared_ptr<DemoLogic::IRelease> remover;
+    engine::Connection remover;
     {
         FEvent<int> shortLived;
         remover = shortLived.Subscribe(engine::Action<int>(&a, &Listener::OnInt));
     }
-    remover->Release();
+    remover.Release();
     SUCCEED();
 }
 
@@ -191,7 +191,7 @@ TEST(FEventLifetimeTest, ReleasingAfterTheEventIsGoneDoesNothing) {
 TEST(EventWorldTest, ANewWorldStartsEveryEventWithoutHandlers) {
     g_Calls.clear();
     Listener a{"a"};
-    std::shared_ptr<DemoLogic::IRelease> remover;
+    engine::Connection remover;
     {
         engine::World first;
         EventManager::OnGameStart.AddEventHandler(engine::Action<int32_t>(&a, &Listener::OnInt));
@@ -208,7 +208,7 @@ TEST(EventWorldTest, ANewWorldStartsEveryEventWithoutHandlers) {
 
     // The old world's remover leaves this world's equal handler alone.
     EventManager::OnUpdataCoin.AddEventHandler(engine::Action<>(&a, &Listener::OnPlain));
-    remover->Release();
+    remover.Release();
     EventManager::OnUpdataCoin.BroadCastEvent();
     EXPECT_EQ(g_Calls, std::vector<std::string>{"a"});
 }
@@ -271,7 +271,7 @@ TEST_F(EventBusTest, TypedEventsCarryTheirArguments) {
 
 class Controller : public DemoLogic::UIFEventAutoRelease {
   public:
-    std::size_t Recorded() const { return releaseIDList.size(); }
+    std::size_t Recorded() const { return m_Subscriptions.Count(); }
 };
 
 using AutoReleaseTest = EventBusTest;
@@ -282,7 +282,7 @@ TEST_F(AutoReleaseTest, DisabledReleasesEverySubscriptionOnce) {
         EventManager::OnUpdataCoin.Subscribe(engine::Action<>(&a, &Listener::OnPlain)));
     ctrl->AutoRelease(
         EventManager::OnChangeScoreNum.Subscribe(engine::Action<int32_t>(&a, &Listener::OnInt)));
-    ctrl->AutoRelease(nullptr);
+    ctrl->AutoRelease(engine::Connection{});
     EXPECT_EQ(ctrl->Recorded(), 2u);
     // Someone else's handler on the same event stays.
     EventManager::OnUpdataCoin.AddEventHandler(engine::Action<>(&b, &Listener::OnPlain));

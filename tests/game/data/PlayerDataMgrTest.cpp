@@ -2,7 +2,9 @@
 #include <sys/resource.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -541,6 +543,68 @@ TEST_F(PlayerDataMgrTest, MistypedOrOutOfRangeFieldsAreReadLenientlyAndTheFileKe
         }
         ASSERT_TRUE(Player()->SaveData());
         EXPECT_EQ(FilesInDir().size(), copies.size() + 1) << "kept once, before the first write";
+    }
+}
+
+TEST_F(PlayerDataMgrTest, MissingMisspeltOrRepeatedKeysAreNamedAndTheFileKept) {
+    struct Case {
+        const char* what;
+        const char* find;  ///< every occurrence in the saved text is replaced
+        const char* replace;
+        const char* warning;
+        const char* pointer;  ///< a field of the save written afterwards
+        json read;
+    };
+    const Case kCases[] = {
+        {"coins misspelt", R"("Coin":1234)", R"("coin":1234)",
+         R"(save field Coin: missing (the save has "coin", which is not this key); read as 0)",
+         "/Coin", 0},
+        {"coins missing", R"("Coin":1234,)", "", "save field Coin: missing; read as 0", "/Coin", 0},
+        {"a text missing", R"("lastLoginDay":"07-03-2024",)", "",
+         R"(save field lastLoginDay: missing; read as "")", "/lastLoginDay", ""},
+        {"a song field missing from every record", R"(,"passed":)", R"(,"x":)",
+         "save field playerMusicDatas[0].passed: missing; read as 0 (missing from 4 records in "
+         "all)",
+         "/playerMusicDatas/0/passed", 0},
+        {"a list written twice", R"(,"totalStarNum_Meower")",
+         R"(,"playerMusicDatas":[],"totalStarNum_Meower")",
+         "save field playerMusicDatas: written more than once; the first is read, the others "
+         "left out",
+         "/playerMusicDatas/3/musicMaxScoreNum", 99},
+        {"a record's field written twice", R"("musicMaxScoreNum":80,)",
+         R"("musicMaxScoreNum":80,"musicMaxScoreNum":0,)",
+         "save field playerMusicDatas[1].musicMaxScoreNum: written more than once", 
+         "/playerMusicDatas/1/musicMaxScoreNum", 80},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        LoadCatalogues();
+        for (const auto& name : FilesInDir())
+            std::filesystem::remove(dir / name);
+        logs.clear();
+        std::string bytes = kSavedText;
+        for (size_t at = bytes.find(c.find); at != std::string::npos;
+             at = bytes.find(c.find, at + std::strlen(c.replace)))
+            bytes.replace(at, std::strlen(c.find), c.replace);
+        ASSERT_NE(bytes, kSavedText);
+        WriteSave(bytes);
+
+        Player()->LoadSaveFile();
+        EXPECT_FALSE(Player()->IsNewUser());
+        EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
+                                [](const std::string& l) {
+                                    return l.find("save field") != std::string::npos;
+                                }),
+                  1);
+        EXPECT_TRUE(Logged(c.warning));
+        const json written = SavedDocument();
+        EXPECT_EQ(written[json::json_pointer(c.pointer)], c.read);
+        EXPECT_EQ(written["winCount"], 17) << "the other fields stay";
+        const auto files = FilesInDir();
+        ASSERT_EQ(files.size(), 2u);
+        EXPECT_EQ(files[1].rfind("VantleGame.json.as-read-", 0), 0u);
+        EXPECT_EQ(ReadFile(dir / files[1]), bytes);
     }
 }
 

@@ -181,6 +181,15 @@ TEST_F(ChildRuns, ASecondGameOnAFolderInUseSaysSoAndLeavesTheSaveAlone) {
                                      "save\n");
     EXPECT_EQ(saved(), bytes);
 
+    // The lock is no file that can be deleted under the running game.
+    for (const auto& entry : fs::directory_iterator(m_Dir / "data"))
+        if (entry.path() != SavePath())
+            fs::remove_all(entry.path());
+    Child again(Args({"--frames", "30"}), m_Dir / "again.err");
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again.Wait(), app::kDataFolderInUse) << Err("again.err");
+    EXPECT_EQ(saved(), bytes);
+
     // A killed game leaves no lock behind.
     first.Kill();
     Child third(Args({"--frames", "30"}), m_Dir / "third.err");
@@ -241,7 +250,7 @@ TEST_F(ChildRuns, KilledAtRandomMomentsTheSaveAlwaysParsesAndCoinsNeverGoBack) {
         EXPECT_GE(now, coins) << "coins never go backwards";
         coins = now;
     }
-    // Nothing else in the folder but the save and the lock: no temporary left
+    // Nothing else in the folder but the save: no temporary left
     // over once a game started again, nothing moved aside.
     Child last(args, m_Dir / "run.err");
     ASSERT_EQ(last.Wait(), 0) << Err("run.err");
@@ -249,7 +258,7 @@ TEST_F(ChildRuns, KilledAtRandomMomentsTheSaveAlwaysParsesAndCoinsNeverGoBack) {
     for (const auto& e : fs::directory_iterator(m_Dir / "data"))
         files.push_back(e.path().filename().string());
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{"VantleGame.json", app::DataFolderLock::kFileName}));
+    EXPECT_EQ(files, std::vector<std::string>{"VantleGame.json"});
     EXPECT_GT(scenario::ReadJsonFile(SavePath()).value("Coin", -1), coins);
 }
 

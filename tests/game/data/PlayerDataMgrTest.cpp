@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <csignal>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "data/SaveFile.h"
 #include "game/data/DataFixture.h"
 
@@ -17,26 +17,7 @@ namespace DemoLogic::testing {
 namespace {
 
 using nlohmann::json;
-
-/// While it lives, no file of this process grows past `bytes`: a full disk.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        m_OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_Old);
-        rlimit limit = m_Old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_Old);
-        std::signal(SIGXFSZ, m_OldHandler);
-    }
-
-  private:
-    rlimit m_Old{};
-    void (*m_OldHandler)(int) = nullptr;
-};
+using testing_support::FileSizeLimit;
 
 class PlayerDataMgrTest : public DataFixture {
   protected:
@@ -229,6 +210,49 @@ TEST_F(PlayerDataMgrTest, FailedWriteLeavesThePreviousSaveIntact) {
     EXPECT_NE(ReadSave().find("\"Coin\":2234"), std::string::npos);
     EXPECT_TRUE(Player()->LastSaveError().empty());
     EXPECT_EQ(FilesInDir(), std::vector<std::string>{"VantleGame.json"});
+}
+
+TEST_F(PlayerDataMgrTest, ASaveThatIsALinkIsWrittenThroughIt) {
+    namespace fs = std::filesystem;
+    const fs::path elsewhere = dir / "synced";
+    fs::create_directories(elsewhere);
+    const fs::path real = elsewhere / "save.json";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<fs::path, fs::path>> links;  ///< link, what it points at
+    };
+    const Case kCases[] = {
+        {"an absolute link", {{SavePath(), real}}},
+        {"a relative link", {{SavePath(), "synced/save.json"}}},
+        {"a link to a link", {{SavePath(), "hop"}, {dir / "hop", real}}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        LoadCatalogues();
+        for (const auto& name : FilesInDir())
+            fs::remove_all(dir / name);
+        fs::create_directories(elsewhere);
+        std::ofstream(real, std::ios::binary) << kSavedText;
+        for (const auto& [link, to] : c.links)
+            fs::create_symlink(to, link);
+        // A dead game's unfinished write beside the file the link points at.
+        std::ofstream(SaveFile::TempPathFor(SavePath()) + "a1B2c3") << "{";
+
+        Player()->LoadSaveFile();
+        EXPECT_EQ(Player()->Coin(), 1234);
+        Player()->OnAddCoin(1);
+        ASSERT_TRUE(Player()->SaveData());
+        for (const auto& [link, to] : c.links) {
+            EXPECT_TRUE(fs::is_symlink(link)) << link;
+            EXPECT_EQ(fs::read_symlink(link), to);
+        }
+        EXPECT_NE(ReadFile(real).find("\"Coin\":1235"), std::string::npos);
+        std::vector<std::string> beside;
+        for (const auto& e : fs::directory_iterator(elsewhere))
+            beside.push_back(e.path().filename().string());
+        EXPECT_EQ(beside, std::vector<std::string>{"save.json"}) << "no temporary left";
+    }
 }
 
 TEST_F(PlayerDataMgrTest, UnfinishedWritesOfADeadGameAreClearedAtLoad) {
@@ -573,7 +597,7 @@ TEST_F(PlayerDataMgrTest, MissingMisspeltOrRepeatedKeysAreNamedAndTheFileKept) {
          "/playerMusicDatas/3/musicMaxScoreNum", 99},
         {"a record's field written twice", R"("musicMaxScoreNum":80,)",
          R"("musicMaxScoreNum":80,"musicMaxScoreNum":0,)",
-         "save field playerMusicDatas[1].musicMaxScoreNum: written more than once", 
+         "save field playerMusicDatas[1].musicMaxScoreNum: written more than once",
          "/playerMusicDatas/1/musicMaxScoreNum", 80},
     };
     for (const auto& c : kCases) {

@@ -328,7 +328,8 @@ TEST_F(SdlWindowTest, AFullDiskLeavesTheKeptPlaceWhole) {
     std::vector<std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(dir))
         files.push_back(e.path().filename().string());
-    EXPECT_EQ(files, std::vector<std::string>{engine::SdlWindow::kPlaceFile}) << "no temporary left";
+    EXPECT_EQ(files, std::vector<std::string>{engine::SdlWindow::kPlaceFile})
+        << "no temporary left";
 }
 
 TEST_F(SdlWindowTest, ScreenshotsArePngsOfTheWindowSize) {

@@ -67,21 +67,32 @@ std::optional<Value> ParseKeepingFirst(std::string_view text, std::string* error
             return top.path.empty() ? top.key : top.path + "." + top.key;
         return top.path + "[" + std::to_string(top.next++) + "]";
     };
-    const Value::parser_callback_t noteKeys = [&](int, Value::parse_event_t event, Value& parsed) {
+    // The parser skips the end events of a value it leaves out, so the levels
+    // follow the depth it gives with every event instead.
+    auto reach = [&](int depth) {
+        if (depth < 0 || open.size() < static_cast<size_t>(depth))
+            return false;
+        open.resize(static_cast<size_t>(depth));
+        return true;
+    };
+    const Value::parser_callback_t noteKeys = [&](int depth, Value::parse_event_t event,
+                                                  Value& parsed) {
         using Event = Value::parse_event_t;
         switch (event) {
             case Event::object_start:
-            case Event::array_start: {
-                std::string path = childPath();
-                open.push_back({std::move(path), event == Event::object_start, {}, 0, {}});
+            case Event::array_start:
+                if (reach(depth)) {
+                    std::string path = childPath();
+                    open.push_back({std::move(path), event == Event::object_start, {}, 0, {}});
+                }
                 break;
-            }
             case Event::object_end:
             case Event::array_end:
-                if (!open.empty())
-                    open.pop_back();
+                reach(depth);
                 break;
             case Event::key: {
+                if (!reach(depth) || open.empty() || !open.back().object)
+                    break;
                 Level& top = open.back();
                 top.key = parsed.get<std::string>();
                 if (!top.keys.insert(top.key).second) {
@@ -92,7 +103,7 @@ std::optional<Value> ParseKeepingFirst(std::string_view text, std::string* error
             }
             case Event::value:
                 // A scalar element of a list takes an index as objects and lists do.
-                if (!open.empty() && !open.back().object)
+                if (reach(depth) && !open.empty() && !open.back().object)
                     ++open.back().next;
                 break;
         }

@@ -65,47 +65,52 @@ const PlayerMusicData* Find(const std::unordered_map<int32_t, const PlayerMusicD
 }  // namespace
 
 void MusicListDataMgr::OnInit(const std::string& content) {
-    const auto doc = Json::ParseCatalogue(content, "音乐列表获得失败",
-                                          "MusicListDataMgr: song list ignored, ",
-                                          "; the catalogue stays as it was");
-    if (!doc)
-        return;
     int skipped = 0;
     std::vector<MusicData> songs;
     std::unordered_set<int32_t> ids;
-    for (size_t i = 0; i < doc->size(); ++i) {
-        const Json::Value& entry = (*doc)[i];
+    // Held back until the whole text has read as a list: a list that turns out
+    // broken halfway leaves the catalogue as it was, with no word on its entries.
+    std::vector<std::string> warnings;
+    const auto read = [&](size_t i, const Json::Value& entry) {
         if (!entry.is_object()) {
             ++skipped;
-            continue;
+            return;
         }
         // The id names the song's audio file and keys the player's record of
         // it: one that is not a positive whole number, or is taken, has no song.
         const auto id = PositiveId(entry);
         if (!id) {
             const auto it = entry.find("id");
-            engine::LogWarning("MusicListDataMgr: song list entry " + std::to_string(i + 1) +
+            warnings.push_back("MusicListDataMgr: song list entry " + std::to_string(i + 1) +
                                " left out, its \"id\" " +
                                (it == entry.end() ? std::string("is missing")
                                                   : "is not a positive whole number: " +
                                                         ShownScalar(*it)));
-            continue;
+            return;
         }
         MusicData song = MusicData::FromJson(entry);
         if (!UsableBpm(song.bpm)) {
-            engine::LogWarning("MusicListDataMgr: song " + std::to_string(song.id) +
+            warnings.push_back("MusicListDataMgr: song " + std::to_string(song.id) +
                                " left out of the catalogue, its \"bpm\" is missing, zero, "
                                "negative or not finite");
-            continue;
+            return;
         }
         if (!ids.insert(*id).second) {
-            engine::LogWarning("MusicListDataMgr: song list entry " + std::to_string(i + 1) +
+            warnings.push_back("MusicListDataMgr: song list entry " + std::to_string(i + 1) +
                                " left out, its \"id\" " + std::to_string(*id) +
                                " repeats an earlier song's");
-            continue;
+            return;
         }
         songs.push_back(std::move(song));
-    }
+    };
+    // A million songs held as one document take most of a gigabyte and a second
+    // to build and free: read them entry by entry.
+    if (!Json::ForEachCatalogueEntry(content, {"id", "name", "unlock_state", "type", "bpm"}, read,
+                                     "音乐列表获得失败", "MusicListDataMgr: song list ignored, ",
+                                     "; the catalogue stays as it was"))
+        return;
+    for (const std::string& line : warnings)
+        engine::LogWarning(line);
     if (skipped > 0)
         engine::LogWarning("MusicListDataMgr: " + std::to_string(skipped) +
                            " song list entries are not objects and were left out");

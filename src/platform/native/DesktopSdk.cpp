@@ -2,11 +2,11 @@
 
 #include <deque>
 #include <filesystem>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
+#include "engine/BoundedRead.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Messages.h"
@@ -39,41 +39,20 @@ bool HasTextArg(const std::vector<Arg>& args, std::size_t i) {
     return i < args.size() && std::holds_alternative<std::string>(args[i]);
 }
 
-std::string ShownSize(std::uintmax_t bytes) {
-    return bytes >= (1u << 20) ? std::to_string(bytes >> 20) + " MB"
-                               : std::to_string(bytes) + " bytes";
-}
-
 /// The file's text, or nullopt; `refusal` says why when the file is there but
-/// larger than `maxBytes` (also one that grows past it while it is read).
+/// larger than `maxBytes`.
 std::optional<std::string> ReadTextFile(const fs::path& path, std::uintmax_t maxBytes,
                                         std::string& refusal) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
         return std::nullopt;
-    const auto tooLarge = [&](const std::string& size) {
-        refusal = path.filename().string() + " is " + size + ", over the " +
-                  ShownSize(maxBytes) + " it may have";
+    BoundedRead read = ReadFileBounded(path, maxBytes);
+    if (read.status == BoundedRead::Status::TooLarge)
+        refusal = path.filename().string() + " is larger than the " + ShownBytes(maxBytes) +
+                  " it may have";
+    if (read.status != BoundedRead::Status::Ok)
         return std::nullopt;
-    };
-    const auto size = fs::file_size(path, ec);
-    if (!ec && size > maxBytes)
-        return tooLarge(ShownSize(size));
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string text;
-    if (!ec)
-        text.reserve(static_cast<size_t>(size));
-    char chunk[1 << 16];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        if (text.size() + static_cast<std::uintmax_t>(in.gcount()) > maxBytes)
-            return tooLarge("more than that");
-        text.append(chunk, static_cast<size_t>(in.gcount()));
-    }
-    if (in.bad())
-        return std::nullopt;
-    return text;
+    return std::move(read.text);
 }
 }  // namespace
 

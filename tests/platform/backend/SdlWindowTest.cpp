@@ -8,7 +8,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
+#include "FileSizeLimit.h"
 #include "backend/sdl/DesktopOverlay.h"
 #include "backend/sdl/KeyboardThumbs.h"
 #include "engine/Application.h"
@@ -308,6 +312,25 @@ TEST_F(SdlWindowTest, TheWindowsSizeIsKeptForTheNextStartAndF11KeepsThePicturesS
     EXPECT_EQ(engine::Screen::Height(), 360);
     Key(SDLK_F11, true);
     EXPECT_FALSE(window->IsFullscreen());
+}
+
+TEST_F(SdlWindowTest, AFullDiskLeavesTheKeptPlaceWhole) {
+    settings.rememberPlace = true;
+    const auto note = dir / engine::SdlWindow::kPlaceFile;
+    const std::string kept = "0 0 240 480\n";
+    std::ofstream(note) << kept;
+    Open();
+    {
+        testing_support::FileSizeLimit full(4);
+        window->Finish();
+    }
+    std::ifstream in(note);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kept);
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        files.push_back(e.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{engine::SdlWindow::kPlaceFile})
+        << "no temporary left";
 }
 
 TEST_F(SdlWindowTest, ScreenshotsArePngsOfTheWindowSize) {

@@ -10,6 +10,7 @@
 
 #include "backend/sdl/SdlPresenter.h"
 #include "engine/Application.h"
+#include "engine/AtomicFile.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -253,10 +254,12 @@ void SdlWindow::SavePlace() const {
         SDL_GetWindowSize(m_Window, &w, &h);
     }
     const auto file = std::filesystem::path(Application::PersistentDataPath()) / kPlaceFile;
-    std::ofstream out(file);
-    out << x << ' ' << y << ' ' << w << ' ' << h << '\n';
-    if (!out)
-        LogWarning("SDL window: cannot note the window's place in " + file.string());
+    // Replaced whole, as the save is: a full disk must not leave it empty.
+    const std::string place = std::to_string(x) + ' ' + std::to_string(y) + ' ' +
+                              std::to_string(w) + ' ' + std::to_string(h) + '\n';
+    std::string error;
+    if (!WriteFileAtomic(file.string(), place, &error))
+        LogWarning("SDL window: cannot note the window's place in " + file.string() + ": " + error);
 }
 
 Vector2 SdlWindow::FingerToScreen(float x, float y) const {
@@ -492,7 +495,7 @@ void SdlWindow::Present() {
     if (!DrawFrame())
         return;
     if (shotDue) {
-        m_Presenter->SaveScreenshot(m_Settings.screenshotPath);
+        m_ShotWritten = m_Presenter->SaveScreenshot(m_Settings.screenshotPath);
         m_ShotTaken = true;
     }
     SDL_RenderPresent(m_Renderer);
@@ -508,7 +511,7 @@ void SdlWindow::Finish() {
     // The last frame was presented already; draw it again to read it before presenting.
     m_Presenter->Invalidate();
     DrawFrame();
-    m_Presenter->SaveScreenshot(m_Settings.screenshotPath);
+    m_ShotWritten = m_Presenter->SaveScreenshot(m_Settings.screenshotPath);
     m_ShotTaken = true;
 }
 

@@ -74,6 +74,8 @@ class SdlWindow : public Backend {
     /// Writes the screenshot of the last frame if one is due, and notes the
     /// window's place. Call after the loop.
     void Finish();
+    /// Whether the screenshot asked for in the settings was written.
+    bool ScreenshotWritten() const { return m_ShotWritten; }
 
     /// F11: full screen on the window's display, the portrait picture centred
     /// between black bars; again, back to the window as it was.
@@ -127,6 +129,7 @@ class SdlWindow : public Backend {
     bool m_MouseDown = false;
     bool m_Minimised = false;
     bool m_ShotTaken = false;
+    bool m_ShotWritten = false;
     std::string m_Description;
     bool m_Fullscreen = false;
     /// The window's place and size before full screen.

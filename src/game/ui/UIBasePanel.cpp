@@ -156,10 +156,14 @@ void UIBasePanel::Open(ParamPtr param) {
     // panel opens itself once the load completes.
     if (!mPanelRoot || !mCtrlBase)
         return;
-    OnOpen(param);
+    OnBeforeOpen(param);
+    const bool typed = BindCtrl();
+    OpenBase();
+    if (typed)
+        OnOpen(param);
 }
 
-void UIBasePanel::OnOpen(const ParamPtr& /*param*/) {
+void UIBasePanel::OpenBase() {
     UIManager* mgr = m_UIMgr();
     engine::GameObject* root = mPanelRoot.Get();
     if (!root || !mCtrlBase || !mgr || mgr->IsOpen(this))

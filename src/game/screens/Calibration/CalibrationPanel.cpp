@@ -73,9 +73,8 @@ void CalibrationPanelCtrl::Update() {
 }
 
 CalibrationPanel::CalibrationPanel(ParamPtr param)
-    : UIBasePanel(
-          UIBasePanelCtrl::RegisteredFor<CalibrationPanelCtrl>(kName, "CalibrationPanelCtrl"),
-          std::move(param)) {}
+    : UIPanel(UIBasePanelCtrl::RegisteredFor<CalibrationPanelCtrl>(kName, "CalibrationPanelCtrl"),
+              std::move(param)) {}
 
 void CalibrationPanel::ListenButtons(bool listen) {
     ListenClicks<CalibrationPanel>(this,
@@ -93,10 +92,6 @@ void CalibrationPanel::RemoveListeners() {
 }
 
 void CalibrationPanel::OnOpen(const ParamPtr& param) {
-    m_Ctrl = Ctrl<CalibrationPanelCtrl>();
-    UIBasePanel::OnOpen(param);
-    if (!m_Ctrl)
-        return;
     m_Ctrl->panel = this;
     RemoveListeners();
     ListenButtons(true);

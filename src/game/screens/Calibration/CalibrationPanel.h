@@ -67,7 +67,7 @@ class CalibrationPanelCtrl : public UIBasePanelCtrl {
     void Update() override;
 };
 
-class CalibrationPanel : public UIBasePanel {
+class CalibrationPanel : public UIPanel<CalibrationPanelCtrl> {
   public:
     static constexpr const char* kName = "CalibrationPanel";
     /// The beat: Audio/1016 is a bar of four at 120 bpm.
@@ -105,7 +105,6 @@ class CalibrationPanel : public UIBasePanel {
     void ShowState();
     bool IsTapOnArea(engine::Vector2 screen) const;
 
-    CalibrationPanelCtrl* m_Ctrl = nullptr;
     CalibrationTaps m_Taps{kBeatSeconds};
     std::shared_ptr<engine::AudioClip> m_BeatClip;
     engine::Ref<engine::AudioSource> m_Beat;

@@ -72,9 +72,8 @@ void GuidePanelCtrl::BindWidgets(WidgetBinder& b) {
 }
 
 GuidePanel::GuidePanel(ParamPtr param)
-    : UIBasePanel(
-          UIBasePanelCtrl::RegisteredFor<GuidePanelCtrl>(UIConst::GuidePanel, "GuidePanelCtrl"),
-          std::move(param)) {}
+    : UIPanel(UIBasePanelCtrl::RegisteredFor<GuidePanelCtrl>(UIConst::GuidePanel, "GuidePanelCtrl"),
+              std::move(param)) {}
 
 void GuidePanel::ListenButtons(bool listen) {
     ListenClicks<GuidePanel>(this,
@@ -92,10 +91,6 @@ void GuidePanel::RemoveListeners() {
 }
 
 void GuidePanel::OnOpen(const ParamPtr& param) {
-    UIBasePanel::OnOpen(param);
-    m_Ctrl = Ctrl<GuidePanelCtrl>();
-    if (!m_Ctrl)
-        return;
     m_Ctrl->AutoRelease(EventManager::OnStartGesture.Subscribe(
         engine::Action<>(this, &GuidePanel::OnStartGesture)));
     RemoveListeners();

@@ -14,9 +14,9 @@
 namespace DemoLogic {
 
 LoadingPanel::LoadingPanel(ParamPtr param)
-    : UIBasePanel(UIBasePanelCtrl::RegisteredFor<LoadingPanelCtrl>(UIConst::LoadingPanel,
-                                                                   "LoadingPanelCtrl"),
-                  std::move(param)) {}
+    : UIPanel(UIBasePanelCtrl::RegisteredFor<LoadingPanelCtrl>(UIConst::LoadingPanel,
+                                                               "LoadingPanelCtrl"),
+              std::move(param)) {}
 
 std::string LoadingPanel::FormatProgress(float progressNum) {
     char buf[32];
@@ -25,11 +25,7 @@ std::string LoadingPanel::FormatProgress(float progressNum) {
 }
 
 void LoadingPanel::OnOpen(const ParamPtr& param) {
-    UIBasePanel::OnOpen(param);
     m_Param = std::dynamic_pointer_cast<LoadingPanelParm>(param);
-    m_Ctrl = Ctrl<LoadingPanelCtrl>();
-    if (!m_Ctrl)
-        return;
     m_ProgressNum = 0;
     if (auto* ads = OrvaneSDK::OrvaneADManager::instance())
         ads->ShowBannerView();

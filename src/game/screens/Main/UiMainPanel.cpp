@@ -109,7 +109,7 @@ void UiMainPanelCtrl::BindWidgets(WidgetBinder& b) {
 }
 
 UiMainPanel::UiMainPanel(ParamPtr param)
-    : UIBasePanel(
+    : UIPanel(
           UIBasePanelCtrl::RegisteredFor<UiMainPanelCtrl>(UIConst::UiMainPanel, "UiMainPanelCtrl"),
           std::move(param)) {}
 
@@ -128,11 +128,7 @@ void UiMainPanel::ListenButtons(bool listen) {
 }
 
 void UiMainPanel::OnOpen(const ParamPtr& param) {
-    UIBasePanel::OnOpen(param);
-    m_Ctrl = Ctrl<UiMainPanelCtrl>();
     m_Param = std::dynamic_pointer_cast<UiMainPanelParm>(param);
-    if (!m_Ctrl)
-        return;
 
     if (auto* ads = OrvaneSDK::OrvaneADManager::instance())
         ads->HideBannerView();

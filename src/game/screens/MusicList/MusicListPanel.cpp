@@ -84,10 +84,10 @@ void MusicListPanelCtrl::BindWidgets(WidgetBinder& b) {
 }
 
 MusicListPanel::MusicListPanel(ParamPtr param)
-    : UIBasePanel((MusicListAdapter::RegisterComponents(),
-                   UIBasePanelCtrl::RegisteredFor<MusicListPanelCtrl>(UIConst::MusicListPanel,
-                                                                      "MusicListPanelCtrl")),
-                  std::move(param)) {}
+    : UIPanel((MusicListAdapter::RegisterComponents(),
+               UIBasePanelCtrl::RegisteredFor<MusicListPanelCtrl>(UIConst::MusicListPanel,
+                                                                  "MusicListPanelCtrl")),
+              std::move(param)) {}
 
 void MusicListPanel::SetPanelType(GlobalEnum::MusicType type) {
     m_PanelType = type;
@@ -115,10 +115,6 @@ void MusicListPanel::ListenWidgets(bool listen) {
 }
 
 void MusicListPanel::OnOpen(const ParamPtr& param) {
-    UIBasePanel::OnOpen(param);
-    m_Ctrl = Ctrl<MusicListPanelCtrl>();
-    if (!m_Ctrl)
-        return;
     NetworkManager::Instance()->OnLogEvent("Show_List");
     m_Ctrl->AutoRelease(EventManager::OnUpdataMusicListRedPointNum.Subscribe(
         engine::Action<int32_t>(this, &MusicListPanel::UpdataRedPointNum)));

@@ -10,23 +10,22 @@
 namespace DemoLogic {
 
 NetworkErrorPanel::NetworkErrorPanel(ParamPtr param)
-    : UIBasePanel(UIBasePanelCtrl::RegisteredFor<NetworkErrorPanelCtrl>(UIConst::NetworkErrorPanel,
-                                                                        "NetworkErrorPanelCtrl"),
-                  std::move(param)) {}
+    : UIPanel(UIBasePanelCtrl::RegisteredFor<NetworkErrorPanelCtrl>(UIConst::NetworkErrorPanel,
+                                                                    "NetworkErrorPanelCtrl"),
+              std::move(param)) {}
 
 NetworkErrorPanel* NetworkErrorPanel::Show() {
     UIManager* ui = UIManager::Instance();
     return ui ? ui->OpenPanel<NetworkErrorPanel>() : nullptr;
 }
 
-void NetworkErrorPanel::OnOpen(const ParamPtr& param) {
-    m_Ctrl = Ctrl<NetworkErrorPanelCtrl>();
+void NetworkErrorPanel::OnBeforeOpen(const ParamPtr& /*param*/) {
     if (auto* ads = OrvaneSDK::OrvaneADManager::instance())
         ads->ShowBannerView();
     Tools::Debug(GlobalEnum::DebugColor::Red, "===ShowBannerView===NetworkErrorPanel===OnOpen===");
-    UIBasePanel::OnOpen(param);
-    if (!m_Ctrl)
-        return;
+}
+
+void NetworkErrorPanel::OnOpen(const ParamPtr& /*param*/) {
     PopIn(m_Ctrl->Rect_Panel, vec, m_Closing, kPopSeconds);
     // An open of the open pop-up must not add a second listener.
     RemoveListeners();

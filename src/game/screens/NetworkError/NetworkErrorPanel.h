@@ -23,7 +23,7 @@ class NetworkErrorPanelCtrl : public UIBasePanelCtrl {
     }
 };
 
-class NetworkErrorPanel : public UIBasePanel {
+class NetworkErrorPanel : public UIPanel<NetworkErrorPanelCtrl> {
   public:
     /// Seconds of the pop-in and the shrink.
     static constexpr float kPopSeconds = 0.3f;
@@ -42,13 +42,14 @@ class NetworkErrorPanel : public UIBasePanel {
     engine::Vector3 NaturalScale() const { return vec; }
 
   protected:
+    /// The banner is asked for before the panel opens, also without a controller.
+    void OnBeforeOpen(const ParamPtr& param) override;
     void OnOpen(const ParamPtr& param) override;
     void RemoveListeners() override;
 
   private:
     void OnSureBtn();
 
-    NetworkErrorPanelCtrl* m_Ctrl = nullptr;
     engine::Vector3 vec{0, 0, 0};
     /// The shrink; set while it runs.
     engine::TweenPtr m_Closing;

@@ -42,7 +42,7 @@ void RateUsPanelCtrl::Register() {
 }
 
 RateUsPanel::RateUsPanel(ParamPtr param)
-    : UIBasePanel((RateUsPanelCtrl::Register(), UIConst::RateUsPanel), std::move(param)) {}
+    : UIPanel((RateUsPanelCtrl::Register(), UIConst::RateUsPanel), std::move(param)) {}
 
 void RateUsPanel::ListenButtons(bool listen) {
     if (!m_Ctrl)
@@ -58,10 +58,6 @@ void RateUsPanel::ListenButtons(bool listen) {
 }
 
 void RateUsPanel::OnOpen(const ParamPtr& param) {
-    UIBasePanel::OnOpen(param);
-    m_Ctrl = Ctrl<RateUsPanelCtrl>();
-    if (!m_Ctrl)
-        return;
     OpenPanelEF();
     ListenButtons(false);
     for (UIButton* b : m_Ctrl->StarBtnList) {

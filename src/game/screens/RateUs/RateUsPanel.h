@@ -32,7 +32,7 @@ class RateUsPanelCtrl : public UIBasePanelCtrl {
     static void Register();
 };
 
-class RateUsPanel : public UIBasePanel {
+class RateUsPanel : public UIPanel<RateUsPanelCtrl> {
   public:
     /// Seconds of the scale-in and the scale-out.
     static constexpr float kPopSeconds = 0.3f;
@@ -63,7 +63,6 @@ class RateUsPanel : public UIBasePanel {
     void ListenButtons(bool listen);
     void ShowStar(UIButton* star, bool filled);
 
-    RateUsPanelCtrl* m_Ctrl = nullptr;
     /// The dialog's natural scale, taken at the first open.
     engine::Vector3 vec{0, 0, 0};
     /// The scale-out; set while it runs.

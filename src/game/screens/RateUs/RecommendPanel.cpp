@@ -15,9 +15,9 @@ void RecommendPanelCtrl::BindWidgets(WidgetBinder& b) {
 }
 
 RecommendPanel::RecommendPanel(ParamPtr param)
-    : UIBasePanel(UIBasePanelCtrl::RegisteredFor<RecommendPanelCtrl>(UIConst::RecommendPanel,
-                                                                     "RecommendPanelCtrl"),
-                  std::move(param)) {}
+    : UIPanel(UIBasePanelCtrl::RegisteredFor<RecommendPanelCtrl>(UIConst::RecommendPanel,
+                                                                 "RecommendPanelCtrl"),
+              std::move(param)) {}
 
 void RecommendPanel::ListenButtons(bool listen) {
     if (!m_Ctrl)
@@ -29,10 +29,6 @@ void RecommendPanel::ListenButtons(bool listen) {
 }
 
 void RecommendPanel::OnOpen(const ParamPtr& param) {
-    UIBasePanel::OnOpen(param);
-    m_Ctrl = Ctrl<RecommendPanelCtrl>();
-    if (!m_Ctrl)
-        return;
     ListenButtons(false);
     ListenButtons(true);
     OpenPanelEF();

@@ -22,7 +22,7 @@ class RecommendPanelCtrl : public UIBasePanelCtrl {
     void BindWidgets(WidgetBinder& b) override;
 };
 
-class RecommendPanel : public UIBasePanel {
+class RecommendPanel : public UIPanel<RecommendPanelCtrl> {
   public:
     /// Seconds of the scale-in and the scale-out.
     static constexpr float kPopSeconds = 0.3f;
@@ -47,7 +47,6 @@ class RecommendPanel : public UIBasePanel {
     void OpenPanelEF();
     void ListenButtons(bool listen);
 
-    RecommendPanelCtrl* m_Ctrl = nullptr;
     engine::Vector3 vec{0, 0, 0};
     engine::TweenPtr m_Closing;
 };

@@ -69,9 +69,9 @@ void SettingPanelCtrl::BindWidgets(WidgetBinder& b) {
 }
 
 SettingPanel::SettingPanel(ParamPtr param)
-    : UIBasePanel(UIBasePanelCtrl::RegisteredFor<SettingPanelCtrl>(UIConst::SettingPanel,
-                                                                   "SettingPanelCtrl"),
-                  std::move(param)) {}
+    : UIPanel(UIBasePanelCtrl::RegisteredFor<SettingPanelCtrl>(UIConst::SettingPanel,
+                                                               "SettingPanelCtrl"),
+              std::move(param)) {}
 
 void SettingPanel::ListenButtons(bool listen) {
     ListenClicks<SettingPanel>(this,
@@ -94,10 +94,6 @@ void SettingPanel::ListenButtons(bool listen) {
 }
 
 void SettingPanel::OnOpen(const ParamPtr& param) {
-    UIBasePanel::OnOpen(param);
-    m_Ctrl = Ctrl<SettingPanelCtrl>();
-    if (!m_Ctrl)
-        return;
     StatusBarResize();
     OpenPanelEF();
     if (auto* ads = OrvaneSDK::OrvaneADManager::instance())

@@ -120,9 +120,9 @@ void SettlementPanelCtrl::BindWidgets(WidgetBinder& b) {
 }
 
 SettlementPanel::SettlementPanel(ParamPtr param)
-    : UIBasePanel(UIBasePanelCtrl::RegisteredFor<SettlementPanelCtrl>(UIConst::SettlementPanel,
-                                                                      "SettlementPanelCtrl"),
-                  std::move(param)) {}
+    : UIPanel(UIBasePanelCtrl::RegisteredFor<SettlementPanelCtrl>(UIConst::SettlementPanel,
+                                                                  "SettlementPanelCtrl"),
+              std::move(param)) {}
 
 void SettlementPanel::ListenButtons(bool listen) {
     ListenClicks<SettlementPanel>(this,
@@ -137,11 +137,7 @@ void SettlementPanel::ListenButtons(bool listen) {
 }
 
 void SettlementPanel::OnOpen(const ParamPtr& param) {
-    UIBasePanel::OnOpen(param);
-    m_Ctrl = Ctrl<SettlementPanelCtrl>();
     m_Param = std::dynamic_pointer_cast<SettlementPanelParm>(param);
-    if (!m_Ctrl)
-        return;
 
     m_RewardActorId = -1;
     m_RewardfoodId = -1;

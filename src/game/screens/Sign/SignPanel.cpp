@@ -74,9 +74,9 @@ void SignPanelCtrl::BindWidgets(WidgetBinder& b) {
 }
 
 SignPanel::SignPanel(ParamPtr param)
-    : UIBasePanel(RegisterSignItem(UIBasePanelCtrl::RegisteredFor<SignPanelCtrl>(UIConst::SignPanel,
-                                                                                 "SignPanelCtrl")),
-                  std::move(param)) {}
+    : UIPanel(RegisterSignItem(UIBasePanelCtrl::RegisteredFor<SignPanelCtrl>(UIConst::SignPanel,
+                                                                             "SignPanelCtrl")),
+              std::move(param)) {}
 
 int SignPanel::CoinsOf(int dayInCycle, int isDouble) {
     if (dayInCycle < 0 || dayInCycle >= static_cast<int>(kCoins.size()))
@@ -102,14 +102,13 @@ void SignPanel::RemoveListeners() {
         ListenButtons(false);
 }
 
-void SignPanel::OnOpen(const ParamPtr& param) {
-    m_Ctrl = Ctrl<SignPanelCtrl>();
+void SignPanel::OnBeforeOpen(const ParamPtr& /*param*/) {
     if (auto* ads = OrvaneSDK::OrvaneADManager::instance())
         ads->ShowBannerView();
     DebugRed("===ShowBannerView===SignPanel===OnOpen===");
-    UIBasePanel::OnOpen(param);
-    if (!m_Ctrl)
-        return;
+}
+
+void SignPanel::OnOpen(const ParamPtr& /*param*/) {
     ++m_OpenCount;
     // An open of the open panel must not add a second set of listeners.
     RemoveListeners();

@@ -35,7 +35,7 @@ class SignPanelCtrl : public UIBasePanelCtrl {
     void BindWidgets(WidgetBinder& b) override;
 };
 
-class SignPanel : public UIBasePanel {
+class SignPanel : public UIPanel<SignPanelCtrl> {
   public:
     /// Seconds of the pop-in and the pop-out.
     static constexpr float kPopSeconds = 0.3f;
@@ -66,6 +66,8 @@ class SignPanel : public UIBasePanel {
     int CurrentIndex() const { return currentIndex; }
 
   protected:
+    /// The banner is asked for before the panel opens, also without a controller.
+    void OnBeforeOpen(const ParamPtr& param) override;
     void OnOpen(const ParamPtr& param) override;
     void RemoveListeners() override;
 
@@ -76,7 +78,6 @@ class SignPanel : public UIBasePanel {
     /// Closes, then tells the main screen when today's reward is taken.
     void CloseAndUpdateSignBtn();
 
-    SignPanelCtrl* m_Ctrl = nullptr;
     int currentIndex = 0;
     engine::Vector3 vec{0, 0, 0};
     engine::TweenPtr m_Closing;

@@ -123,9 +123,9 @@ void StorePanelCtrl::BindWidgets(WidgetBinder& b) {
 }
 
 StorePanel::StorePanel(ParamPtr param)
-    : UIBasePanel((RegisterStoreComponents(), UIBasePanelCtrl::RegisteredFor<StorePanelCtrl>(
-                                                  UIConst::StorePanel, "StorePanelCtrl")),
-                  std::move(param)) {}
+    : UIPanel((RegisterStoreComponents(), UIBasePanelCtrl::RegisteredFor<StorePanelCtrl>(
+                                              UIConst::StorePanel, "StorePanelCtrl")),
+              std::move(param)) {}
 
 void StorePanel::ListenWidgets(bool listen) {
     ListenClicks<StorePanel>(
@@ -148,10 +148,6 @@ void StorePanel::ListenWidgets(bool listen) {
 }
 
 void StorePanel::OnOpen(const ParamPtr& param) {
-    UIBasePanel::OnOpen(param);
-    m_Ctrl = Ctrl<StorePanelCtrl>();
-    if (!m_Ctrl)
-        return;
     // No store advertisement is on screen when the store opens; a close that
     // never came must not keep the unlock buttons dead.
     StoreArt::SetRewardShowing(false);

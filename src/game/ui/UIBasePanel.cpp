@@ -186,6 +186,11 @@ void UIBasePanel::OpenBase() {
     UIManager::NotifyPanelObservers(*this, true);
 }
 
+bool UIBasePanel::IsOpen() const {
+    const UIManager* mgr = m_UIMgr();
+    return mgr && mgr->IsOpen(this);
+}
+
 void UIBasePanel::Close(engine::Action<> callBack) {
     UIManager* mgr = m_UIMgr();
     if (!mPanelRoot || !mCtrlBase || !mgr) {

@@ -57,6 +57,8 @@ class UIBasePanel {
     bool IsPreOpen() const { return mIsPreOpen; }
     const ParamPtr& OpenParam() const { return mOpenParam; }
 
+    /// The panel is one the UI manager has open.
+    bool IsOpen() const;
     /// The controller's m_Mask.
     bool Mask() const;
     /// The controller's m_AlwaysShow (true: the panel cannot be closed).

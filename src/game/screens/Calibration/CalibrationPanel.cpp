@@ -73,7 +73,7 @@ void CalibrationPanelCtrl::Update() {
 }
 
 CalibrationPanel::CalibrationPanel(ParamPtr param)
-    : UIPanel(UIBasePanelCtrl::RegisteredFor<CalibrationPanelCtrl>(kName, "CalibrationPanelCtrl"),
+    : UIPopup(UIBasePanelCtrl::RegisteredFor<CalibrationPanelCtrl>(kName, "CalibrationPanelCtrl"),
               std::move(param)) {}
 
 void CalibrationPanel::ListenButtons(bool listen) {
@@ -95,7 +95,7 @@ void CalibrationPanel::OnOpen(const ParamPtr& param) {
     m_Ctrl->panel = this;
     RemoveListeners();
     ListenButtons(true);
-    PopIn(m_Ctrl->Rect_Panel, vec, m_Closing, kPopSeconds);
+    PopIn();
     m_Taps.Clear();
     // The beat must be heard alone.
     if (EffectsAudioMgr* effects = EffectsAudioMgr::Instance())
@@ -140,7 +140,7 @@ bool CalibrationPanel::IsTapOnArea(engine::Vector2 screen) const {
 
 void CalibrationPanel::Tick() {
     UIManager* ui = UIManager::Instance();
-    if (!m_Ctrl || m_Closing || !ui || !ui->IsOpen(this))
+    if (!m_Ctrl || Closing() || !ui || !ui->IsOpen(this))
         return;
     for (const engine::Touch& touch : engine::Input::Touches())
         if (touch.phase == engine::TouchPhase::Began && IsTapOnArea(touch.position))
@@ -212,24 +212,13 @@ bool CalibrationPanel::OnBackKey() {
     return true;
 }
 
-void CalibrationPanel::Close(engine::Action<> callBack) {
-    UIManager* ui = UIManager::Instance();
-    if (!m_Ctrl || !ui || !ui->IsOpen(this)) {
-        UIBasePanel::Close(std::move(callBack));
-        return;
-    }
-    if (m_Closing)
-        return;
-    RemoveListeners();
+void CalibrationPanel::OnPopOut() {
     StopBeat();
+    UIManager* ui = UIManager::Instance();
     // Opened over the main screen, its tune comes back.
     if (auto* home = ui->GetPanel<UiMainPanel>(); home && ui->IsOpen(home))
         if (EffectsAudioMgr* effects = EffectsAudioMgr::Instance())
             effects->Play(GameDataMgr::Instance()->UiMainPanelBgmPath, true, 1, nullptr);
-    PopOut(m_Ctrl->Rect_Panel, m_Closing, kPopSeconds, engine::Action<>([this, callBack] {
-               m_Closing = nullptr;
-               UIBasePanel::Close(callBack);
-           }));
 }
 
 }  // namespace DemoLogic

@@ -10,7 +10,7 @@
 namespace DemoLogic {
 
 NetworkErrorPanel::NetworkErrorPanel(ParamPtr param)
-    : UIPanel(UIBasePanelCtrl::RegisteredFor<NetworkErrorPanelCtrl>(UIConst::NetworkErrorPanel,
+    : UIPopup(UIBasePanelCtrl::RegisteredFor<NetworkErrorPanelCtrl>(UIConst::NetworkErrorPanel,
                                                                     "NetworkErrorPanelCtrl"),
               std::move(param)) {}
 
@@ -26,7 +26,7 @@ void NetworkErrorPanel::OnBeforeOpen(const ParamPtr& /*param*/) {
 }
 
 void NetworkErrorPanel::OnOpen(const ParamPtr& /*param*/) {
-    PopIn(m_Ctrl->Rect_Panel, vec, m_Closing, kPopSeconds);
+    PopIn();
     // An open of the open pop-up must not add a second listener.
     RemoveListeners();
     m_Listeners +=
@@ -42,27 +42,15 @@ void NetworkErrorPanel::OnSureBtn() {
 }
 
 bool NetworkErrorPanel::OnBackKey() {
-    if (!m_Closing)
+    if (!Closing())
         OnSureBtn();
     return true;
 }
 
-void NetworkErrorPanel::Close(engine::Action<> callBack) {
-    UIManager* ui = UIManager::Instance();
-    if (!m_Ctrl || !ui || !ui->IsOpen(this)) {
-        UIBasePanel::Close(std::move(callBack));
-        return;
-    }
-    if (m_Closing)
-        return;
-    RemoveListeners();
+void NetworkErrorPanel::OnPopOut() {
     if (auto* ads = OrvaneSDK::OrvaneADManager::instance())
         ads->HideBannerView();
     Tools::Debug(GlobalEnum::DebugColor::Red, "===HideBannerView===NetworkErrorPanel===Close===");
-    PopOut(m_Ctrl->Rect_Panel, m_Closing, kPopSeconds, engine::Action<>([this, callBack] {
-               m_Closing = nullptr;
-               UIBasePanel::Close(callBack);
-           }));
 }
 
 }  // namespace DemoLogic

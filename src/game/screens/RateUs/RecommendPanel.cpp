@@ -15,7 +15,7 @@ void RecommendPanelCtrl::BindWidgets(WidgetBinder& b) {
 }
 
 RecommendPanel::RecommendPanel(ParamPtr param)
-    : UIPanel(UIBasePanelCtrl::RegisteredFor<RecommendPanelCtrl>(UIConst::RecommendPanel,
+    : UIPopup(UIBasePanelCtrl::RegisteredFor<RecommendPanelCtrl>(UIConst::RecommendPanel,
                                                                  "RecommendPanelCtrl"),
               std::move(param)) {}
 
@@ -36,24 +36,11 @@ void RecommendPanel::OnOpen(const ParamPtr& param) {
 
 void RecommendPanel::OpenPanelEF() {
     if (m_Ctrl->Rect_Panel)
-        PopIn(m_Ctrl->Rect_Panel, vec, m_Closing, kPopSeconds);
+        PopIn();
 }
 
 void RecommendPanel::RemoveListeners() {
     ListenButtons(false);
-}
-
-void RecommendPanel::Close(engine::Action<> callBack) {
-    UIManager* ui = UIManager::Instance();
-    if (!m_Ctrl || !m_Ctrl->Rect_Panel || !ui || !ui->IsOpen(this)) {
-        UIBasePanel::Close(std::move(callBack));
-        return;
-    }
-    RemoveListeners();
-    PopOut(m_Ctrl->Rect_Panel, m_Closing, kPopSeconds, engine::Action<>([this, callBack] {
-               m_Closing = nullptr;
-               UIBasePanel::Close(callBack);
-           }));
 }
 
 bool RecommendPanel::OnBackKey() {

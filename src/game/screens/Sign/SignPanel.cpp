@@ -74,7 +74,7 @@ void SignPanelCtrl::BindWidgets(WidgetBinder& b) {
 }
 
 SignPanel::SignPanel(ParamPtr param)
-    : UIPanel(RegisterSignItem(UIBasePanelCtrl::RegisteredFor<SignPanelCtrl>(UIConst::SignPanel,
+    : UIPopup(RegisterSignItem(UIBasePanelCtrl::RegisteredFor<SignPanelCtrl>(UIConst::SignPanel,
                                                                              "SignPanelCtrl")),
               std::move(param)) {}
 
@@ -113,7 +113,7 @@ void SignPanel::OnOpen(const ParamPtr& /*param*/) {
     // An open of the open panel must not add a second set of listeners.
     RemoveListeners();
     ListenButtons(true);
-    PopIn(m_Ctrl->Rect_Panel, vec, m_Closing, kPopSeconds);
+    PopIn();
 
     const int32_t signDay = PlayerDataMgr::Instance()->SignDay();
     const int d = static_cast<int>(((signDay % kCycle) + kCycle) % kCycle);
@@ -140,7 +140,7 @@ bool SignPanel::CanClaim() const {
     // One reward a day: the claim buttons, a day's card and an advertisement's
     // completion may all arrive in one frame, or a tap during the pop-out.
     const UIManager* ui = UIManager::Instance();
-    return m_Ctrl && ui && ui->IsOpen(this) && !m_Closing &&
+    return m_Ctrl && ui && ui->IsOpen(this) && !Closing() &&
            PlayerDataMgr::Instance()->GetSignReward() == 0;
 }
 
@@ -239,22 +239,10 @@ void SignPanel::OnGetActorBtn(engine::PointerEventData* /*e*/) {
     MarkClaimed();
 }
 
-void SignPanel::Close(engine::Action<> callBack) {
-    UIManager* ui = UIManager::Instance();
-    if (!m_Ctrl || !ui || !ui->IsOpen(this)) {
-        UIBasePanel::Close(std::move(callBack));
-        return;
-    }
-    if (m_Closing)
-        return;
-    RemoveListeners();
+void SignPanel::OnPopOut() {
     if (auto* ads = OrvaneSDK::OrvaneADManager::instance())
         ads->HideBannerView();
     DebugRed("===HideBannerView===SignPanel===Close===");
-    PopOut(m_Ctrl->Rect_Panel, m_Closing, kPopSeconds, engine::Action<>([this, callBack] {
-               m_Closing = nullptr;
-               UIBasePanel::Close(callBack);
-           }));
 }
 
 }  // namespace DemoLogic

@@ -88,13 +88,6 @@ class UIBasePanelCtrl : public UIFEventAutoRelease {
         engine::ComponentRegistry::Register<T>(
             typeName, [](T& ctrl, engine::TemplateFields& f) { BindFlags(ctrl, f); });
     }
-    /// Register<T>(typeName), then `panelName`: for a panel's constructor, so
-    /// the controller its template names is known before the first load.
-    template <class T>
-    static const char* RegisteredFor(const char* panelName, const std::string& typeName) {
-        Register<T>(typeName);
-        return panelName;
-    }
 
   protected:
     void Awake() override;

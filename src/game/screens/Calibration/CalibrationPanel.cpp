@@ -72,9 +72,7 @@ void CalibrationPanelCtrl::Update() {
         panel->Tick();
 }
 
-CalibrationPanel::CalibrationPanel(ParamPtr param)
-    : UIPopup(UIBasePanelCtrl::RegisteredFor<CalibrationPanelCtrl>(kName, "CalibrationPanelCtrl"),
-              std::move(param)) {}
+CalibrationPanel::CalibrationPanel(ParamPtr param) : UIPopup(kName, std::move(param)) {}
 
 void CalibrationPanel::ListenButtons(bool listen) {
     ListenClicks<CalibrationPanel>(this,

@@ -32,11 +32,7 @@ void DebugPanelCtrl::BindWidgets(WidgetBinder& b) {
     b.Bind("Rect_Panel/OffsetSpeedRow/OffsetSpeedInputField", OffsetSpeedInputField);
 }
 
-DebugPanel::DebugPanel(ParamPtr param)
-    : UIPanel(
-          (engine::ComponentRegistry::Register<DebugBtn>("DebugBtn"),
-           UIBasePanelCtrl::RegisteredFor<DebugPanelCtrl>(UIConst::DebugPanel, "DebugPanelCtrl")),
-          std::move(param)) {}
+DebugPanel::DebugPanel(ParamPtr param) : UIPanel(UIConst::DebugPanel, std::move(param)) {}
 
 std::optional<float> DebugPanel::ParseNumber(const std::string& text) {
     // from_chars reads the C locale's form only: a point, never a comma.

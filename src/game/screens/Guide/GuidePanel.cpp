@@ -71,9 +71,7 @@ void GuidePanelCtrl::BindWidgets(WidgetBinder& b) {
              Pointers);
 }
 
-GuidePanel::GuidePanel(ParamPtr param)
-    : UIPanel(UIBasePanelCtrl::RegisteredFor<GuidePanelCtrl>(UIConst::GuidePanel, "GuidePanelCtrl"),
-              std::move(param)) {}
+GuidePanel::GuidePanel(ParamPtr param) : UIPanel(UIConst::GuidePanel, std::move(param)) {}
 
 void GuidePanel::ListenButtons(bool listen) {
     ListenClicks<GuidePanel>(this,

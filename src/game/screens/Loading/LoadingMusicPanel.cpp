@@ -12,9 +12,7 @@
 namespace DemoLogic {
 
 LoadingMusicPanel::LoadingMusicPanel(ParamPtr param)
-    : UIPanel(UIBasePanelCtrl::RegisteredFor<LoadingMusicPanelCtrl>(UIConst::LoadingMusicPanel,
-                                                                    "LoadingMusicPanelCtrl"),
-              std::move(param)) {}
+    : UIPanel(UIConst::LoadingMusicPanel, std::move(param)) {}
 
 LoadingMusicPanel* LoadingMusicPanel::Show(const std::string& musicName,
                                            engine::Action<> openAction,

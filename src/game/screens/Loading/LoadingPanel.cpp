@@ -13,10 +13,7 @@
 
 namespace DemoLogic {
 
-LoadingPanel::LoadingPanel(ParamPtr param)
-    : UIPanel(UIBasePanelCtrl::RegisteredFor<LoadingPanelCtrl>(UIConst::LoadingPanel,
-                                                               "LoadingPanelCtrl"),
-              std::move(param)) {}
+LoadingPanel::LoadingPanel(ParamPtr param) : UIPanel(UIConst::LoadingPanel, std::move(param)) {}
 
 std::string LoadingPanel::FormatProgress(float progressNum) {
     char buf[32];

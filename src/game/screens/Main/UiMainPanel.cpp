@@ -108,10 +108,7 @@ void UiMainPanelCtrl::BindWidgets(WidgetBinder& b) {
     }
 }
 
-UiMainPanel::UiMainPanel(ParamPtr param)
-    : UIPanel(
-          UIBasePanelCtrl::RegisteredFor<UiMainPanelCtrl>(UIConst::UiMainPanel, "UiMainPanelCtrl"),
-          std::move(param)) {}
+UiMainPanel::UiMainPanel(ParamPtr param) : UIPanel(UIConst::UiMainPanel, std::move(param)) {}
 
 void UiMainPanel::ListenButtons(bool listen) {
     ListenClicks<UiMainPanel>(this,

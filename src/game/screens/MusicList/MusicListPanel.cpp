@@ -84,10 +84,7 @@ void MusicListPanelCtrl::BindWidgets(WidgetBinder& b) {
 }
 
 MusicListPanel::MusicListPanel(ParamPtr param)
-    : UIPanel((MusicListAdapter::RegisterComponents(),
-               UIBasePanelCtrl::RegisteredFor<MusicListPanelCtrl>(UIConst::MusicListPanel,
-                                                                  "MusicListPanelCtrl")),
-              std::move(param)) {}
+    : UIPanel(UIConst::MusicListPanel, std::move(param)) {}
 
 void MusicListPanel::SetPanelType(GlobalEnum::MusicType type) {
     m_PanelType = type;

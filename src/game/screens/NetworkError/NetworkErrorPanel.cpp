@@ -10,9 +10,7 @@
 namespace DemoLogic {
 
 NetworkErrorPanel::NetworkErrorPanel(ParamPtr param)
-    : UIPopup(UIBasePanelCtrl::RegisteredFor<NetworkErrorPanelCtrl>(UIConst::NetworkErrorPanel,
-                                                                    "NetworkErrorPanelCtrl"),
-              std::move(param)) {}
+    : UIPopup(UIConst::NetworkErrorPanel, std::move(param)) {}
 
 NetworkErrorPanel* NetworkErrorPanel::Show() {
     UIManager* ui = UIManager::Instance();

@@ -108,9 +108,7 @@ void OpenSettlementPanel(bool isComplete) {
 
 }  // namespace
 
-PlayingPanel::PlayingPanel(ParamPtr param)
-    // The controller type must be known before the template is built.
-    : UIPanel((PlayingPanelCtrl::Register(), UIConst::PlayingPanel), std::move(param)) {}
+PlayingPanel::PlayingPanel(ParamPtr param) : UIPanel(UIConst::PlayingPanel, std::move(param)) {}
 
 PlayingPanel::~PlayingPanel() {
     if (TimeMgr::Exists())

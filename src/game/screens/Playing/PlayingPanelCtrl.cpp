@@ -63,10 +63,6 @@ void PlayingPanelCtrl::BindWidgets(WidgetBinder& b) {
 }
 
 void PlayingPanelCtrl::Register() {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     engine::ComponentRegistry::Register<PlayingPanelCtrl>(
         "PlayingPanelCtrl", [](PlayingPanelCtrl& c, engine::TemplateFields& f) {
             BindFlags(c, f);

@@ -41,8 +41,7 @@ void RateUsPanelCtrl::Register() {
         });
 }
 
-RateUsPanel::RateUsPanel(ParamPtr param)
-    : UIPopup((RateUsPanelCtrl::Register(), UIConst::RateUsPanel), std::move(param)) {}
+RateUsPanel::RateUsPanel(ParamPtr param) : UIPopup(UIConst::RateUsPanel, std::move(param)) {}
 
 void RateUsPanel::ListenButtons(bool listen) {
     if (!m_Ctrl)

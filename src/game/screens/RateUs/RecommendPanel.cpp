@@ -15,9 +15,7 @@ void RecommendPanelCtrl::BindWidgets(WidgetBinder& b) {
 }
 
 RecommendPanel::RecommendPanel(ParamPtr param)
-    : UIPopup(UIBasePanelCtrl::RegisteredFor<RecommendPanelCtrl>(UIConst::RecommendPanel,
-                                                                 "RecommendPanelCtrl"),
-              std::move(param)) {}
+    : UIPopup(UIConst::RecommendPanel, std::move(param)) {}
 
 void RecommendPanel::ListenButtons(bool listen) {
     if (!m_Ctrl)

@@ -68,10 +68,7 @@ void SettingPanelCtrl::BindWidgets(WidgetBinder& b) {
     }
 }
 
-SettingPanel::SettingPanel(ParamPtr param)
-    : UIPanel(UIBasePanelCtrl::RegisteredFor<SettingPanelCtrl>(UIConst::SettingPanel,
-                                                               "SettingPanelCtrl"),
-              std::move(param)) {}
+SettingPanel::SettingPanel(ParamPtr param) : UIPanel(UIConst::SettingPanel, std::move(param)) {}
 
 void SettingPanel::ListenButtons(bool listen) {
     ListenClicks<SettingPanel>(this,

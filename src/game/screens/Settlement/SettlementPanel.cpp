@@ -120,9 +120,7 @@ void SettlementPanelCtrl::BindWidgets(WidgetBinder& b) {
 }
 
 SettlementPanel::SettlementPanel(ParamPtr param)
-    : UIPanel(UIBasePanelCtrl::RegisteredFor<SettlementPanelCtrl>(UIConst::SettlementPanel,
-                                                                  "SettlementPanelCtrl"),
-              std::move(param)) {}
+    : UIPanel(UIConst::SettlementPanel, std::move(param)) {}
 
 void SettlementPanel::ListenButtons(bool listen) {
     ListenClicks<SettlementPanel>(this,

@@ -41,14 +41,6 @@ void SetShown(engine::GameObject* go, bool shown) {
 void DebugRed(const std::string& text) {
     Tools::Debug(GlobalEnum::DebugColor::Red, text);
 }
-
-const char* RegisterSignItem(const char* panelName) {
-    engine::ComponentRegistry::Register<SignItem>(
-        "SignItem",
-        [](SignItem& item, engine::TemplateFields& f) { f.Read("isDay5", item.isDay5); });
-    return panelName;
-}
-
 }  // namespace
 
 void SignPanelCtrl::BindWidgets(WidgetBinder& b) {
@@ -73,10 +65,7 @@ void SignPanelCtrl::BindWidgets(WidgetBinder& b) {
     }
 }
 
-SignPanel::SignPanel(ParamPtr param)
-    : UIPopup(RegisterSignItem(UIBasePanelCtrl::RegisteredFor<SignPanelCtrl>(UIConst::SignPanel,
-                                                                             "SignPanelCtrl")),
-              std::move(param)) {}
+SignPanel::SignPanel(ParamPtr param) : UIPopup(UIConst::SignPanel, std::move(param)) {}
 
 int SignPanel::CoinsOf(int dayInCycle, int isDouble) {
     if (dayInCycle < 0 || dayInCycle >= static_cast<int>(kCoins.size()))

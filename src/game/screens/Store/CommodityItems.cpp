@@ -491,10 +491,6 @@ void FoodCommodityItem::Reward() {
 // ---- registration -------------------------------------------------------------
 
 void RegisterStoreComponents() {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     using engine::ComponentRegistry;
     using engine::TemplateFields;
     ComponentRegistry::Register<ActorCommodityItem>("ActorCommodityItem");

@@ -122,10 +122,7 @@ void StorePanelCtrl::BindWidgets(WidgetBinder& b) {
     BindList(b, {"ContentRect/Page_Actor", "ContentRect/Page_Food"}, RectList_Panel);
 }
 
-StorePanel::StorePanel(ParamPtr param)
-    : UIPanel((RegisterStoreComponents(), UIBasePanelCtrl::RegisteredFor<StorePanelCtrl>(
-                                              UIConst::StorePanel, "StorePanelCtrl")),
-              std::move(param)) {}
+StorePanel::StorePanel(ParamPtr param) : UIPanel(UIConst::StorePanel, std::move(param)) {}
 
 void StorePanel::ListenWidgets(bool listen) {
     ListenClicks<StorePanel>(

@@ -72,8 +72,9 @@ int main(int argc, char** argv) {
             continue;
         }
         const std::string dir = std::to_string(side) + "x" + std::to_string(side);
-        if (!WriteIcon(svg, width, height, side,
-                       std::filesystem::path(argv[2]) / dir / "apps" / (std::string(argv[3]) + ".png")))
+        if (!WriteIcon(
+                svg, width, height, side,
+                std::filesystem::path(argv[2]) / dir / "apps" / (std::string(argv[3]) + ".png")))
             ++failed;
     }
     g_object_unref(svg);

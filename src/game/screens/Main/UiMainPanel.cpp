@@ -311,8 +311,13 @@ void UiMainPanel::PlayGuide() {
             SetShown(m_Ctrl->SignBtn, false);
             break;
         case 3:
-        case 4:
             CloseThen(engine::Action<>([] { PanelLinks::OpenGuidePanel(); }));
+            break;
+        case 4:
+            // The store page points at this screen's store button, so the
+            // screen stays drawn under it, as under the song-list page.
+            PanelLinks::OpenGuidePanel();
+            SetShown(m_Ctrl->SignBtn, false);
             break;
         default:
             break;

@@ -21,6 +21,7 @@
 #include "native/NativeBridge.h"
 #include "platform/ui/UiFixture.h"
 #include "render/DrawList.h"
+#include "render/Sprite.h"
 #include "ui/Widgets.h"
 
 namespace {
@@ -426,6 +427,30 @@ TEST(DesktopOverlayTest, OnlyAskedForAdsGetACardUnlessAllAreToBeSeen) {
         sdk.CloseCurrentAd();
         EXPECT_TRUE(overlay.KeysShown());
     }
+}
+
+TEST(DesktopOverlayTest, TheKeyCardIsDrawnWithTheGamesCardArtAndFadesAtItsEnd) {
+    engine::Engine world;
+    engine::DesktopOverlay overlay;
+    overlay.ShowKeys();
+    const auto artAndInk = [&] {
+        engine::DrawList list;
+        overlay.Build(list, 540, 1080);
+        std::vector<std::string> art;
+        float inkAlpha = 0;
+        for (const auto& item : list.items) {
+            if (item.sprite)
+                art.push_back(std::filesystem::path(item.sprite->texturePath()).stem().string());
+            if (item.kind == engine::DrawItemKind::Text)
+                inkAlpha = item.color.a;
+        }
+        return std::pair{art, inkAlpha};
+    };
+    auto [art, ink] = artAndInk();
+    EXPECT_EQ(art, (std::vector<std::string>{"Card", "CardHeader"}));
+    EXPECT_FLOAT_EQ(ink, 1);
+    overlay.Update(engine::DesktopOverlay::kKeysSeconds - 0.5f);
+    EXPECT_FLOAT_EQ(artAndInk().second, 0.5f);
 }
 
 TEST(DesktopOverlayTest, ABannerIsDrawnOnlyWhenAllAdsAreToBeSeen) {

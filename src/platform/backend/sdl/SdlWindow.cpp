@@ -25,6 +25,17 @@
 namespace engine {
 namespace {
 
+/// An installed game links its fonts beside its resources; a build-tree run
+/// uses the system's.
+void PreferResourceFonts(SdlPresenterSettings& settings) {
+    for (std::string* path : {&settings.fontPath, &settings.boldFontPath}) {
+        const std::string own = Application::FindResourceFile(
+            "fonts/" + std::filesystem::path(*path).filename().string());
+        if (!own.empty())
+            *path = own;
+    }
+}
+
 /// Where no GPU renders, the software renderer keeps memory low (GL through
 /// llvmpipe costs about 80 MB more).
 bool HasRenderNode() {
@@ -155,8 +166,9 @@ bool SdlWindow::Open() {
 
     SdlPresenterSettings presenter;
     presenter.keptStartFormat = SDL_GetWindowPixelFormat(m_Window);
+    PreferResourceFonts(presenter);
     m_Presenter = std::make_unique<SdlPresenter>(m_Renderer, presenter);
-    m_Metrics = std::make_shared<TtfFontMetrics>();
+    m_Metrics = std::make_shared<TtfFontMetrics>(presenter);
     if (m_Metrics->ok())
         SetFontMetrics(m_Metrics);
     else

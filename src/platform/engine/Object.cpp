@@ -167,8 +167,7 @@ void Transform::SetAsFirstSibling() {
 // ---- Component ------------------------------------------------------------
 
 Component::~Component() {
-    if (Scene::HasCurrent())
-        Scene::Current().Unregister(this);
+    Scene::Unregister(this);
 }
 
 void Component::SetEnabled(bool e) {
@@ -176,7 +175,7 @@ void Component::SetEnabled(bool e) {
         return;
     m_Enabled = e;
     if (m_GameObject)
-        Scene::Current().UpdateComponentState(this);
+        (m_Scene ? *m_Scene : Scene::Current()).UpdateComponentState(this);
 }
 
 bool Component::isActiveAndEnabled() const {

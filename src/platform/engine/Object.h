@@ -447,6 +447,7 @@ class GameObject final : public Object {
     std::vector<std::unique_ptr<GameObject>> m_OwnedChildren;
     bool m_ActiveSelf = true;
     bool m_Destroying = false;
+    bool m_Freeing = false;  ///< its owner lets go of it in the scene's current destroy pass
     // activeInHierarchy is read for every component every frame; it is kept
     // until any activation or parent changes anywhere.
     mutable bool m_ActiveInHierarchy = true;

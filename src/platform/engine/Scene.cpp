@@ -103,6 +103,15 @@ GameObject* Scene::CreateObject(
     return raw;
 }
 
+void Scene::SetRootIndex(GameObject* go, int index) {
+    auto it = std::find(m_RootView.begin(), m_RootView.end(), go);
+    if (it == m_RootView.end())
+        return;
+    m_RootView.erase(it);
+    index = std::clamp(index, 0, static_cast<int>(m_RootView.size()));
+    m_RootView.insert(m_RootView.begin() + index, go);
+}
+
 void Scene::AdoptRoot(std::unique_ptr<GameObject> go) {
     m_RootView.push_back(go.get());
     m_Roots.push_back(std::move(go));

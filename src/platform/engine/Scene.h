@@ -104,6 +104,8 @@ class Scene {
     static void Unregister(Component* c);
     void AdoptRoot(std::unique_ptr<GameObject> go);
     std::unique_ptr<GameObject> ReleaseRoot(GameObject* go);
+    /// Moves a root object to `index` among the roots (clamped).
+    void SetRootIndex(GameObject* go, int index);
     void MarkDestroy(GameObject* go);
     void MarkDestroy(Component* c);
     /// Runs Awake/OnEnable or OnDisable down the tree after an activation change.

@@ -489,4 +489,44 @@ TEST(SceneWorldsTest, AnOlderWorldEndsInItsOwnStateWhileANewerOneRuns) {
     EXPECT_EQ(engine::Engine::Current(), &newer);
 }
 
+TEST_F(SceneTest, RootsTakeTheSiblingIndexTheyAreGivenAndAnswerIt) {
+    auto* a = engine::GameObject::Create("a");
+    auto* b = engine::GameObject::Create("b");
+    auto* c = engine::GameObject::Create("c");
+    using Roots = std::vector<engine::GameObject*>;
+    c->transform()->SetSiblingIndex(0);
+    EXPECT_EQ(engine.scene().roots(), (Roots{c, a, b}));
+    EXPECT_EQ(c->transform()->GetSiblingIndex(), 0);
+    EXPECT_EQ(b->transform()->GetSiblingIndex(), 2);
+    c->transform()->SetAsLastSibling();
+    EXPECT_EQ(engine.scene().roots(), (Roots{a, b, c}));
+    b->transform()->SetAsFirstSibling();
+    EXPECT_EQ(engine.scene().roots(), (Roots{b, a, c}));
+    EXPECT_EQ(a->transform()->GetSiblingIndex(), 1);
+}
+
+TEST_F(SceneTest, FindSearchesDescendantsDepthFirstAndAPathWalksDirectChildren) {
+    // root ─ A ─ X ─ T(deep)
+    //      ├ T(direct)
+    //      └ H(inactive) ─ Y
+    auto* root = engine::GameObject::Create("root");
+    auto* a = engine::GameObject::Create("A", root->transform());
+    auto* x = engine::GameObject::Create("X", a->transform());
+    auto* deep = engine::GameObject::Create("T", x->transform());
+    auto* direct = engine::GameObject::Create("T", root->transform());
+    auto* hidden = engine::GameObject::Create("H", root->transform());
+    auto* y = engine::GameObject::Create("Y", hidden->transform());
+    hidden->SetActive(false);
+    engine::Transform* t = root->transform();
+    EXPECT_EQ(t->Find("T"), deep->transform()) << "the first in depth-first order";
+    EXPECT_EQ(t->Find("Y"), y->transform()) << "inactive objects are searched";
+    EXPECT_EQ(t->Find("A/X/T"), deep->transform());
+    EXPECT_EQ(t->Find("X/T"), nullptr) << "a path starts at a direct child";
+    EXPECT_EQ(t->Find("A/T"), nullptr) << "and goes one level at a time";
+    EXPECT_EQ(t->Find("missing"), nullptr);
+    EXPECT_EQ(t->FindDescendant("Y", false), nullptr);
+    EXPECT_EQ(x->transform()->FindDescendant("T", false), deep->transform());
+    EXPECT_EQ(direct->transform()->Find("T"), nullptr) << "never the object itself";
+}
+
 }  // namespace

@@ -228,8 +228,8 @@ void Scene::DropHook(Component* c, std::uint8_t hook) {
     c->m_Hooks = static_cast<std::uint8_t>(c->m_Hooks & ~hook);
     if (Scene* s = c->m_Scene) {
         ComponentList& list = hook == kUpdate       ? s->m_LiveUpdate
-                         : hook == kLateUpdate ? s->m_LiveLateUpdate
-                                               : s->m_LiveFixedUpdate;
+                              : hook == kLateUpdate ? s->m_LiveLateUpdate
+                                                    : s->m_LiveFixedUpdate;
         s->SetListed(list, c, false);
     }
 }

@@ -141,7 +141,7 @@ class Scene {
 
     static bool IsFindable(const Component* c);
     struct ListEntry {
-        std::uint64_t seq;  ///< the component's registration order
+        std::uint64_t seq;     ///< the component's registration order
         Component* component;  ///< null: a hole left by a removal
     };
     /// Components by creation order. A removal leaves a hole (found by binary

@@ -304,7 +304,6 @@ TEST(SceneStateTest, StateLivesAndDiesWithItsWorld) {
     EXPECT_EQ(next.scene().State<WorldLog>().uses, 0);
 }
 
-
 // ---- Lifecycle edge cases: the tree changing while the frame tears it down ----
 
 std::vector<std::string> Warnings(const std::function<void()>& run) {
@@ -483,8 +482,7 @@ TEST(SceneWorldsTest, AnOlderWorldEndsInItsOwnStateWhileANewerOneRuns) {
     engine::Engine newer;
     engine::GameObject::Create("p")->AddComponent<Probe>();
     older.reset();
-    EXPECT_EQ(g_Calls,
-              (std::vector<std::string>{"p.Awake", "p.OnEnable", "OnDestroy sees 1"}));
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "OnDestroy sees 1"}));
     EXPECT_EQ(&engine::Scene::Current(), &newer.scene());
     EXPECT_EQ(engine::Engine::Current(), &newer);
 }

@@ -166,7 +166,7 @@ class TerminalPolicy {
 }  // namespace
 
 GameApp::GameApp(AppOptions options) : m_Options(std::move(options)) {
-    m_Engine = std::make_unique<engine::Engine>(DemoLogic::GameEngineConfig());
+    m_Engine = std::make_unique<engine::World>(DemoLogic::GameEngineConfig());
     std::error_code ec;
     std::filesystem::create_directories(m_Options.dataDir, ec);
     if (ec)

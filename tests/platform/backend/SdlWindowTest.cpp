@@ -1,3 +1,4 @@
+#include "World.h"
 #include "backend/sdl/SdlWindow.h"
 
 #include <SDL.h>
@@ -46,7 +47,7 @@ class ThumbsTest : public ::testing::Test {
         world.RunFrame(kDt);
     }
     static constexpr float kDt = 1.0f / 60;
-    engine::Engine world;
+    engine::World world;
     KeyboardThumbs thumbs;
 };
 
@@ -164,7 +165,7 @@ class SdlWindowTest : public ::testing::Test {
         window->HandleEvent(e);
     }
 
-    engine::Engine world;
+    engine::World world;
     std::filesystem::path dir;
     engine::SdlWindowSettings settings;
     std::unique_ptr<engine::SdlWindow> window;
@@ -352,7 +353,7 @@ TEST_F(SdlWindowTest, ScreenshotsArePngsOfTheWindowSize) {
 }
 
 TEST(DesktopOverlayTest, TheAdCardCoversTheGameAndItsCloseButtonEndsTheAd) {
-    engine::Engine world;
+    engine::World world;
     engine::native::DesktopSdkSettings s;
     s.adSeconds = 3;
     engine::native::DesktopSdk sdk(world, s);
@@ -394,7 +395,7 @@ bool Has(const std::vector<std::string>& texts, const std::string& text) {
 }
 
 TEST(DesktopOverlayTest, OnlyAskedForAdsGetACardUnlessAllAreToBeSeen) {
-    engine::Engine world;
+    engine::World world;
     engine::native::DesktopSdk sdk(world, {});
     auto ads =
         engine::native::CallStatic("com.quenta.orvane.OrvaneMediationManager", "getInstance");
@@ -454,7 +455,7 @@ TEST(DesktopOverlayTest, TheKeyCardIsDrawnWithTheGamesCardArtAndFadesAtItsEnd) {
 }
 
 TEST(DesktopOverlayTest, ABannerIsDrawnOnlyWhenAllAdsAreToBeSeen) {
-    engine::Engine world;
+    engine::World world;
     engine::native::DesktopSdk sdk(world, {});
     engine::DesktopOverlay overlay;
     overlay.SetSdk(&sdk);
@@ -472,7 +473,7 @@ TEST(DesktopOverlayTest, ABannerIsDrawnOnlyWhenAllAdsAreToBeSeen) {
 }
 
 TEST(DesktopOverlayTest, ARewardedAdSaysWhatItIsFor) {
-    engine::Engine world;
+    engine::World world;
     engine::native::DesktopSdk sdk(world, {});
     engine::DesktopOverlay overlay;
     overlay.SetSdk(&sdk);

@@ -15,6 +15,9 @@
 #include "render/DrawList.h"
 
 union SDL_Event;
+struct SDL_WindowEvent;
+struct SDL_KeyboardEvent;
+struct SDL_TouchFingerEvent;
 struct SDL_Window;
 struct SDL_Renderer;
 
@@ -96,6 +99,11 @@ class SdlWindow : public Backend {
     const std::string& Describe() const { return m_Description; }
 
   private:
+    void HandleWindowEvent(const SDL_WindowEvent& e);
+    void HandleKeyDown(const SDL_KeyboardEvent& e);
+    /// The mouse: its left button is finger kMouseFinger, its wheel scrolls.
+    void HandleMouse(const SDL_Event& e);
+    void HandleFinger(const SDL_TouchFingerEvent& e);
     void UpdateSize();
     void SavePlace() const;
     /// A finger's place (0..1 of the window) in the picture's pixels.

@@ -8,6 +8,7 @@
 #include "DataFolderLock.h"
 #include "DemoReport.h"
 #include "ScriptRunner.h"
+#include "World.h"
 #include "engine/Engine.h"
 #include "native/DesktopSdk.h"
 
@@ -61,7 +62,7 @@ class GameApp {
     /// Taken before anything reads the save; released last.
     DataFolderLock m_FolderLock;
     std::string m_FolderLockError;
-    std::unique_ptr<engine::Engine> m_Engine;
+    std::unique_ptr<engine::World> m_Engine;
     std::unique_ptr<engine::native::DesktopSdk> m_Sdk;
     int m_ConsoleSink = 0;
     /// The --script run; null without one.

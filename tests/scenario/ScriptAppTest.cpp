@@ -80,21 +80,31 @@ class ScriptAppTest : public ::testing::Test {
 };
 
 TEST_F(ScriptAppTest, AnUnreadableScriptExitsWith2BeforeTheGameRuns) {
+    const std::string tooLarge = "larger than the 16 MB a script may have";
     struct Case {
-        const char* text;  ///< null: no file at all
-        const char* error;
+        const char* text;  ///< null: the file at `path`
+        std::string path;  ///< empty: no file at all
+        std::string error;
     };
     const Case kCases[] = {
-        {nullptr, "cannot read the file"},
-        {"tap the play button", "not JSON: "},
-        {R"({"steps": []})", "not a JSON array of steps"},
-        {R"([{"wait": 1}, {"tap": 5}])", R"(step 2: "tap" needs a string "Panel/Widget", not 5)"},
-        {R"([{"wait": 1}, {"wait": 1e999}])", "step 2: the number 1e999 is out of range"},
+        {nullptr, "", "cannot read the file"},
+        {nullptr, m_Dir.string(), "it is a directory, not a script file"},
+        {nullptr, "/dev/zero", tooLarge},  // without end: read until the machine gave out
+        {nullptr, "big", tooLarge},        // a sparse file one byte past the bound
+        {"tap the play button", "", "not JSON: "},
+        {R"({"steps": []})", "", "not a JSON array of steps"},
+        {R"([{"wait": 1}, {"tap": 5}])", "", R"(step 2: "tap" needs a string "Panel/Widget", not 5)"},
+        {R"([{"wait": 1}, {"wait": 1e999}])", "", "step 2: the number 1e999 is out of range"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.error);
-        const std::string path =
-            c.text ? WriteScript(c.text) : (m_Dir / "no-such-script.json").string();
+        std::string path = c.text ? WriteScript(c.text) : c.path;
+        if (path.empty())
+            path = (m_Dir / "no-such-script.json").string();
+        if (path == "big") {
+            path = WriteScript("");
+            fs::resize_file(path, app::kMaxScriptBytes + 1);
+        }
         app::GameApp& game = MakeApp(path);
         EXPECT_EQ(game.Run(), app::kScriptUnreadable);
         EXPECT_TRUE(log->Contains("catgame: script " + path + ": " + c.error)) << log->All();

@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 #include <set>
+#include <optional>
 
 #include "core/Tools.h"
 #include "engine/Log.h"
@@ -26,6 +27,112 @@ int32_t SaturateToInt(double d) {
         return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(d);
 }
+
+// SAX events of a top-level array, folded into one flat object per element.
+class CatalogueReader final : public nlohmann::json_sax<Value> {
+  public:
+    CatalogueReader(std::initializer_list<std::string_view> keys,
+                    const std::function<void(size_t, const Value&)>& each)
+        : m_Keys(keys), m_Each(each) {}
+
+    bool null() override { return Scalar(Value(nullptr)); }
+    bool boolean(bool v) override { return Scalar(Value(v)); }
+    bool number_integer(number_integer_t v) override { return Scalar(Value(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return Scalar(Value(v)); }
+    bool number_float(number_float_t v, const string_t&) override { return Scalar(Value(v)); }
+    bool string(string_t& v) override { return Scalar(Value(std::move(v))); }
+    bool binary(binary_t&) override { return Scalar(Value::binary({})); }
+    bool start_object(std::size_t) override { return Open(Value::object()); }
+    bool start_array(std::size_t) override { return Open(Value::array()); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+    bool key(string_t& k) override {
+        if (m_Depth == 2)
+            m_Key = Wanted(k);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        m_Error = e.what();
+        return false;
+    }
+
+    const std::string& error() const { return m_Error; }
+    /// The type of the whole document, once it has begun.
+    const char* rootType() const { return m_RootType; }
+
+  private:
+    std::optional<size_t> Wanted(const std::string& k) const {
+        size_t i = 0;
+        for (std::string_view w : m_Keys) {
+            if (w == k)
+                return i;
+            ++i;
+        }
+        return std::nullopt;
+    }
+    // A member of the element being read. The element's object is kept from one
+    // element to the next, its members overwritten in place: a million songs
+    // then cost no allocations of members.
+    void Member(Value v) {
+        m_Element[*(m_Keys.begin() + *m_Key)] = std::move(v);
+        m_Seen |= 1u << *m_Key;
+    }
+    // A value at depth d: the document (0), an element (1), a member of an
+    // element (2); deeper values belong to a member and are not kept.
+    bool Scalar(Value v) {
+        if (m_Depth == 0) {
+            m_RootType = v.type_name();
+        } else if (m_Depth == 1 && m_InArray) {
+            m_Each(m_Index++, v);
+        } else if (m_Depth == 2 && m_InElement && m_Key) {
+            Member(std::move(v));
+        }
+        return true;
+    }
+    bool Open(Value empty) {
+        if (m_Depth == 0) {
+            m_RootType = empty.type_name();
+            m_InArray = empty.is_array();
+        } else if (m_Depth == 1 && m_InArray) {
+            m_InElement = empty.is_object();
+            m_Seen = 0;
+        } else if (m_Depth == 2 && m_InElement && m_Key) {
+            Member(std::move(empty));
+        }
+        ++m_Depth;
+        return true;
+    }
+    bool Close() {
+        --m_Depth;
+        if (m_Depth == 2)
+            m_Key.reset();  // a nested value's own keys do not name members
+        if (m_Depth == 1 && m_InArray) {
+            if (m_InElement) {
+                size_t i = 0;
+                for (std::string_view k : m_Keys)
+                    if (!(m_Seen & (1u << i++)))
+                        m_Element.erase(std::string(k));
+                m_Each(m_Index++, m_Element);
+            } else {
+                m_Each(m_Index++, Value::array());
+            }
+            m_InElement = false;
+        }
+        return true;
+    }
+
+    std::initializer_list<std::string_view> m_Keys;
+    const std::function<void(size_t, const Value&)>& m_Each;
+    int m_Depth = 0;
+    bool m_InArray = false;
+    bool m_InElement = false;
+    const char* m_RootType = nullptr;
+    size_t m_Index = 0;
+    Value m_Element = Value::object();
+    std::optional<size_t> m_Key;  ///< index in m_Keys of the member being read
+    std::uint32_t m_Seen = 0;     ///< members of this element read so far, by index
+    std::string m_Error;
+};
 
 }  // namespace
 
@@ -134,6 +241,33 @@ std::optional<Value> ParseCatalogue(std::string_view text, std::string_view fail
         return std::nullopt;
     }
     return doc;
+}
+
+bool ForEachCatalogueEntry(std::string_view text, std::initializer_list<std::string_view> keys,
+                           const std::function<void(size_t, const Value&)>& each,
+                           std::string_view failLine, std::string_view logPrefix,
+                           std::string_view logSuffix) {
+    if (text.empty()) {
+        Tools::Debug(GlobalEnum::DebugColor::Red, failLine);
+        return false;
+    }
+    text = SkipBom(text);
+    CatalogueReader reader(keys, each);
+    std::string error;
+    try {
+        if (!Value::sax_parse(text.begin(), text.end(), &reader))
+            error = reader.error();
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (error.empty() && reader.rootType() && std::string_view(reader.rootType()) != "array")
+        error = std::string("a JSON ") + reader.rootType() + ", not an array";
+    if (!error.empty()) {
+        Tools::Debug(GlobalEnum::DebugColor::Red, failLine);
+        engine::LogError(std::string(logPrefix) + error + std::string(logSuffix));
+        return false;
+    }
+    return true;
 }
 
 int32_t ReadInt(const Value& obj, std::string_view key) {

@@ -5,6 +5,8 @@
 // missing. Nothing here throws on bad input.
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -63,6 +65,19 @@ std::vector<T> ReadList(const Value& array, ReadFn read, int* skipped = nullptr)
 /// JSON, or not an array, also logs the error `logPrefix` + why + `logSuffix`.
 std::optional<Value> ParseCatalogue(std::string_view text, std::string_view failLine,
                                     std::string_view logPrefix, std::string_view logSuffix = {});
+
+/// The same for a catalogue too large to hold as one document (a million songs):
+/// reads the array one element at a time. Each element reaches `each` with its
+/// index: an object holds only the members named in `keys` (as the document
+/// would have them, the last of a repeated key winning; one that is an object or
+/// a list is kept empty), anything else reaches it as an empty value of its type
+/// (its scalar value for a scalar). False, with the same log lines, when the text
+/// is empty, not JSON or not an array; `each` may then have seen elements, so a
+/// caller keeps what it collected apart until this returns true. At most 32 keys.
+bool ForEachCatalogueEntry(std::string_view text, std::initializer_list<std::string_view> keys,
+                           const std::function<void(size_t, const Value&)>& each,
+                           std::string_view failLine, std::string_view logPrefix,
+                           std::string_view logSuffix = {});
 
 /// A float as the shortest decimal that reads back as the same float (0.1f is
 /// written 0.1, not 0.10000000149011612). Non-finite values are written as 0.

@@ -332,29 +332,61 @@ std::string PlayerData::ToJsonText() const {
             a.push_back(r.ToJson());
         return a;
     };
-    Json::Writer j = Json::Writer::object();
-    j["openEffectSound"] = openEffectSound;
-    j["canListenLoopBGM"] = canListenLoopBGM;
-    j["curMusicData"] = curMusicData ? curMusicData->ToJson() : Json::Writer(nullptr);
-    j["Coin"] = Coin;
-    j["playerMusicDatas"] = list(playerMusicDatas);
-    j["playerActorDatas"] = list(playerActorDatas);
-    j["playerFoodDatas"] = list(playerFoodDatas);
-    j["totalStarNum_Meower"] = totalStarNum_Meower;
-    j["totalStarNum_KPop"] = totalStarNum_KPop;
-    j["curUsingActorSkinId_Lf"] = curUsingActorSkinId_Lf;
-    j["curUsingActorSkinId_Rt"] = curUsingActorSkinId_Rt;
-    j["curUsingFoodSkinId"] = curUsingFoodSkinId;
-    j["signDay"] = signDay;
-    j["getSignReward"] = getSignReward;
-    j["lastLoginDay"] = lastLoginDay;
-    j["guideState"] = guideState;
-    j["winCount"] = winCount;
-    j["hasRecommend"] = hasRecommend;
-    j["hasRated"] = hasRated;
-    j["userType"] = userType;
-    j["numberOfSettlements"] = numberOfSettlements;
-    return Json::Dump(j);
+    Json::Writer head = Json::Writer::object();
+    head["openEffectSound"] = openEffectSound;
+    head["canListenLoopBGM"] = canListenLoopBGM;
+    head["curMusicData"] = curMusicData ? curMusicData->ToJson() : Json::Writer(nullptr);
+    head["Coin"] = Coin;
+    Json::Writer tail = Json::Writer::object();
+    tail["playerActorDatas"] = list(playerActorDatas);
+    tail["playerFoodDatas"] = list(playerFoodDatas);
+    tail["totalStarNum_Meower"] = totalStarNum_Meower;
+    tail["totalStarNum_KPop"] = totalStarNum_KPop;
+    tail["curUsingActorSkinId_Lf"] = curUsingActorSkinId_Lf;
+    tail["curUsingActorSkinId_Rt"] = curUsingActorSkinId_Rt;
+    tail["curUsingFoodSkinId"] = curUsingFoodSkinId;
+    tail["signDay"] = signDay;
+    tail["getSignReward"] = getSignReward;
+    tail["lastLoginDay"] = lastLoginDay;
+    tail["guideState"] = guideState;
+    tail["winCount"] = winCount;
+    tail["hasRecommend"] = hasRecommend;
+    tail["hasRated"] = hasRated;
+    tail["userType"] = userType;
+    tail["numberOfSettlements"] = numberOfSettlements;
+    // The song records, a million with a large catalogue, are written as text:
+    // as a document they would cost most of a second to build and dump. The
+    // text is the document's dump, the records between the head and the tail.
+    std::string text = Json::Dump(head);
+    text.pop_back();
+    text += R"(,"playerMusicDatas":[)";
+    text.reserve(text.size() + playerMusicDatas.size() * 90);
+    for (size_t i = 0; i < playerMusicDatas.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        playerMusicDatas[i].AppendJsonText(text);
+    }
+    text += "],";
+    text += std::string_view(Json::Dump(tail)).substr(1);
+    return text;
+}
+
+void PlayerMusicData::AppendJsonText(std::string& out) const {
+    const auto member = [&out](std::string_view key, int32_t value, char end) {
+        char digits[12];
+        const auto r = std::to_chars(digits, digits + sizeof digits, value);
+        out += '"';
+        out += key;
+        out += "\":";
+        out.append(digits, r.ptr);
+        out += end;
+    };
+    out += '{';
+    member("id", id, ',');
+    member("musicStarLevel", musicStarLevel, ',');
+    member("musicMaxScoreNum", musicMaxScoreNum, ',');
+    member("musicListened", musicListened, ',');
+    member("passed", passed, '}');
 }
 
 }  // namespace DemoLogic

@@ -53,6 +53,8 @@ struct PlayerMusicData {
     static PlayerMusicData FromJson(const Json::Value& obj, SaveReadNotes* notes = nullptr,
                                     const std::string& where = "");
     Json::Writer ToJson() const;
+    /// Appends the compact text of ToJson() to `out`, without building it.
+    void AppendJsonText(std::string& out) const;
     friend bool operator==(const PlayerMusicData&, const PlayerMusicData&) = default;
 };
 

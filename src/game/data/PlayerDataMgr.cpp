@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 #include <type_traits>
+#include <unordered_set>
 
 #include "core/EventManager.h"
 #include "core/PathConfig.h"
@@ -204,25 +205,29 @@ void PlayerDataMgr::InitNewPlayer() {
 // since it was written. An empty catalogue means its loading failed, and then
 // the save is left as it is rather than "mended" against nothing.
 void PlayerDataMgr::MendAgainstCatalogues() {
-    const auto& songs = MusicListDataMgr::Instance()->AllMusicDatas();
+    const auto* catalogue = MusicListDataMgr::Instance();
+    const auto& songs = catalogue->AllMusicDatas();
     auto& records = m_PlayerData.playerMusicDatas;
+    // Both lists may hold a million songs: every lookup here is by hash.
+    std::unordered_set<int32_t> recorded;
+    recorded.reserve(records.size());
     for (auto& record : records) {
+        recorded.insert(record.id);
         if (record.musicStarLevel != kUnreadableField)
             continue;
-        const MusicData* song = FindById(songs, record.id);
+        const MusicData* song = catalogue->FindMusicDataById(record.id);
         record.musicStarLevel = song ? PlayerMusicData::New(*song).musicStarLevel : -1;
     }
     MendUnreadableStates(m_PlayerData.playerActorDatas, StoreDataMgr::Instance()->AllActorDatas());
     MendUnreadableStates(m_PlayerData.playerFoodDatas, StoreDataMgr::Instance()->AllFoodDatas());
     for (const auto& song : songs) {
-        if (!ContainsId(records, song.id))
+        if (!recorded.contains(song.id))
             records.push_back(PlayerMusicData::New(song));
     }
     if (!songs.empty()) {
         auto& cur = m_PlayerData.curMusicData;
-        const auto it = std::find_if(songs.begin(), songs.end(),
-                                     [&](const MusicData& s) { return cur && s.id == cur->id; });
-        cur = it != songs.end() ? *it : songs.front();
+        const MusicData* found = cur ? catalogue->FindMusicDataById(cur->id) : nullptr;
+        cur = found ? *found : songs.front();
     }
 
     const auto* store = StoreDataMgr::Instance();

@@ -79,6 +79,46 @@ TEST(JsonTest, KeysWrittenTwiceKeepTheirFirstValueAndAreNamed) {
     EXPECT_FALSE(error.empty());
 }
 
+// Entry by entry, a catalogue must read as the whole document would: each entry
+// holds its own named members only, whatever the entry before it held.
+TEST(JsonTest, CatalogueEntriesReadAsTheDocumentHasThem) {
+    const std::string text =
+        R"([{"id":1,"name":"a","extra":[1,{"id":9}]},{"name":"b"},7,[{"id":3}],)"
+        R"({"id":4,"id":5,"name":{"id":6}},{"id":{"deep":[{"id":8}]}}])";
+    const auto whole = Json::Parse(text);
+    ASSERT_TRUE(whole);
+    std::vector<Json::Value> read;
+    ASSERT_TRUE(Json::ForEachCatalogueEntry(
+        text, {"id", "name"}, [&](size_t i, const Json::Value& e) {
+            EXPECT_EQ(i, read.size());
+            read.push_back(e);
+        },
+        "fail", "prefix "));
+    ASSERT_EQ(read.size(), whole->size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Json::Value& e = (*whole)[i];
+        EXPECT_EQ(read[i].type(), e.type());
+        for (const char* key : {"id", "name"}) {
+            if (!e.is_object() || !e.contains(key)) {
+                EXPECT_FALSE(read[i].is_object() && read[i].contains(key));
+                continue;
+            }
+            const Json::Value& v = e[key];
+            ASSERT_TRUE(read[i].contains(key));
+            EXPECT_EQ(read[i][key], v.is_structured() ? Json::Value(v.type()) : v);
+        }
+    }
+}
+
+TEST(JsonTest, CatalogueThatIsNotAListIsRefused) {
+    for (const char* text : {"", "{\"id\":1}", "[{\"id\":1},{\"id\":", "[1] 2", "\"text\""}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(Json::ForEachCatalogueEntry(
+            text, {"id"}, [](size_t, const Json::Value&) {}, "fail", "prefix "));
+    }
+}
+
 TEST(JsonTest, FloatsAreWrittenInTheirShortestForm) {
     Json::Writer w = Json::Writer::object();
     w["a"] = Json::FloatValue(0.1f);

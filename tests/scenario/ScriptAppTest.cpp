@@ -5,12 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include "FileSizeLimit.h"
 #include "GameApp.h"
 #include "JsonFile.h"
 #include "core/EventManager.h"
@@ -142,6 +144,55 @@ TEST_F(ScriptAppTest, TheQuitStepEndsTheRunWithTheSaveWritten) {
     EXPECT_EQ(game.Run(), 0);
     EXPECT_NEAR(engine::Time::TimeSinceStart(), 0.25, 3.0 / 60) << "ended by the script";
     EXPECT_TRUE(ReadSave().is_object()) << "no save at " << SavePath();
+}
+
+TEST_F(ScriptAppTest, AnOutputThatCouldNotBeWrittenEndsTheRunWithItsOwnCode) {
+    struct Case {
+        const char* what;
+        bool fullDisk;  ///< no file may grow past a few bytes: the save cannot be written
+        const char* screenshot;
+        const char* trace;
+        int code;
+        const char* said;
+    };
+    const Case kCases[] = {
+        {"the save", true, "", "", app::kSaveNotWritten, "文件写入失败:"},
+        {"the save before the shot", true, "no-such-folder/shot.png", "", app::kSaveNotWritten,
+         "文件写入失败:"},
+        {"the screenshot", false, "no-such-folder/shot.png", "", app::kScreenshotNotWritten,
+         "screenshot: cannot write"},
+        {"the trace", false, "", "no-such-folder/trace.jsonl", app::kTraceNotWritten,
+         "Trace: cannot write"},
+        {"nothing", false, "shot.png", "trace.jsonl", 0, ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        app::AppOptions o;
+        o.headless = true;
+        o.seed = 7;
+        o.dataDir = (m_Dir / "data").string();
+        o.contentDir = (m_Dir / "content").string();
+        o.frames = 30;
+        if (*c.screenshot)
+            o.screenshotPath = (m_Dir / c.screenshot).string();
+        if (*c.trace)
+            o.tracePath = (m_Dir / c.trace).string();
+        log = std::make_unique<testres::LogCatcher>();
+        int code = -1;
+        {
+            app::GameApp game(o);
+            game.Boot();
+            EnsureRecord();
+            std::optional<testing_support::FileSizeLimit> full;
+            if (c.fullDisk)
+                full.emplace(64);
+            code = game.Run();
+        }
+        EXPECT_EQ(code, c.code) << log->All();
+        if (*c.said) {
+            EXPECT_TRUE(log->Contains(c.said)) << log->All();
+        }
+    }
 }
 
 TEST_F(ScriptAppTest, TheExampleScriptRunsAsDocumented) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <set>
 #include <optional>
 
 #include "core/Tools.h"
@@ -145,6 +146,78 @@ std::optional<Value> Parse(std::string_view text, std::string* error) {
     text = SkipBom(text);
     try {
         return Value::parse(text.begin(), text.end());
+    } catch (const std::exception& e) {
+        if (error)
+            *error = e.what();
+    }
+    return std::nullopt;
+}
+
+std::optional<Value> ParseKeepingFirst(std::string_view text, std::string* error,
+                                       std::vector<std::string>& duplicates) {
+    text = SkipBom(text);
+    // One level per open object or list: its path, the keys seen so far (an
+    // object) or the index of the next element (a list).
+    struct Level {
+        std::string path;
+        bool object = false;
+        std::set<std::string> keys;
+        size_t next = 0;
+        std::string key;
+    };
+    std::vector<Level> open;
+    auto childPath = [&]() -> std::string {
+        if (open.empty())
+            return {};
+        Level& top = open.back();
+        if (top.object)
+            return top.path.empty() ? top.key : top.path + "." + top.key;
+        return top.path + "[" + std::to_string(top.next++) + "]";
+    };
+    // The parser skips the end events of a value it leaves out, so the levels
+    // follow the depth it gives with every event instead.
+    auto reach = [&](int depth) {
+        if (depth < 0 || open.size() < static_cast<size_t>(depth))
+            return false;
+        open.resize(static_cast<size_t>(depth));
+        return true;
+    };
+    const Value::parser_callback_t noteKeys = [&](int depth, Value::parse_event_t event,
+                                                  Value& parsed) {
+        using Event = Value::parse_event_t;
+        switch (event) {
+            case Event::object_start:
+            case Event::array_start:
+                if (reach(depth)) {
+                    std::string path = childPath();
+                    open.push_back({std::move(path), event == Event::object_start, {}, 0, {}});
+                }
+                break;
+            case Event::object_end:
+            case Event::array_end:
+                reach(depth);
+                break;
+            case Event::key: {
+                if (!reach(depth) || open.empty() || !open.back().object)
+                    break;
+                Level& top = open.back();
+                top.key = parsed.get<std::string>();
+                if (!top.keys.insert(top.key).second) {
+                    duplicates.push_back(top.path.empty() ? top.key : top.path + "." + top.key);
+                    return false;
+                }
+                break;
+            }
+            case Event::value:
+                // A scalar element of a list takes an index as objects and lists do.
+                if (reach(depth) && !open.empty() && !open.back().object)
+                    ++open.back().next;
+                break;
+        }
+        return true;
+    };
+    try {
+        return Value::parse(text.begin(), text.end(), noteKeys);
     } catch (const std::exception& e) {
         if (error)
             *error = e.what();

@@ -24,6 +24,12 @@ std::string_view SkipBom(std::string_view text);
 /// nullopt and, when `error` is given, a short description of the fault.
 std::optional<Value> Parse(std::string_view text, std::string* error = nullptr);
 
+/// Parse, but a key written twice in one object keeps its first value, and
+/// `duplicates` gets each such key's path ("Coin", "playerMusicDatas[2].id"),
+/// once per repeat. Plain Parse keeps the last one silently.
+std::optional<Value> ParseKeepingFirst(std::string_view text, std::string* error,
+                                       std::vector<std::string>& duplicates);
+
 /// An integer member: whole numbers (also written as 3.0 or 1e3) saturate at the
 /// 32-bit limits; a fraction, a non-number or a missing key reads as 0.
 int32_t ReadInt(const Value& obj, std::string_view key);

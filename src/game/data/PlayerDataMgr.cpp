@@ -3,6 +3,7 @@
 #include "data/Json.h"
 
 #include <algorithm>
+#include <set>
 #include <type_traits>
 #include <unordered_set>
 
@@ -48,6 +49,22 @@ void MendUnreadableStates(Records& records, const Catalogue& catalogue) {
     }
 }
 
+/// A key written twice keeps its first value, as our writer never repeats
+/// one; the later values are lost, so the file as read is kept.
+std::optional<Json::Value> ParseSave(const std::string& text, std::string* error,
+                                     SaveReadNotes& notes) {
+    std::vector<std::string> duplicates;
+    auto doc = Json::ParseKeepingFirst(text, error, duplicates);
+    std::set<std::string> said;
+    for (const std::string& key : duplicates)
+        if (said.insert(key).second)
+            notes.warnings.push_back(
+                "save field " + key +
+                ": written more than once; the first is read, the others left out");
+    notes.lossy = notes.lossy || !duplicates.empty();
+    return doc;
+}
+
 void SendUserProperty(const std::string& key, int32_t value) {
     if (NetworkManager* network = NetworkManager::Instance())
         network->OnLogUserProperty(key, std::to_string(value));
@@ -83,7 +100,7 @@ void PlayerDataMgr::LoadSaveFile() {
             break;
         case SaveFile::ReadResult::Kind::Text: {
             std::string error;
-            if (auto doc = Json::Parse(file.text, &error)) {
+            if (auto doc = ParseSave(file.text, &error, notes)) {
                 saved = PlayerData::FromJson(*doc, &error, &notes);
                 if (!saved)
                     fault = error;
@@ -126,7 +143,7 @@ void PlayerDataMgr::OnInit(const std::string& content) {
     std::string error;
     std::optional<PlayerData> saved;
     SaveReadNotes notes;
-    if (auto doc = Json::Parse(content, &error))
+    if (auto doc = ParseSave(content, &error, notes))
         saved = PlayerData::FromJson(*doc, &error, &notes);
     if (!saved) {
         engine::LogError("PlayerDataMgr: save content ignored, " + error +

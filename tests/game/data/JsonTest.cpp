@@ -50,6 +50,35 @@ TEST(JsonTest, ParseSkipsTheMarkAndReportsMalformedText) {
     EXPECT_FALSE(Json::Parse("[1] [2]"));
 }
 
+TEST(JsonTest, KeysWrittenTwiceKeepTheirFirstValueAndAreNamed) {
+    struct Case {
+        const char* text;
+        const char* kept;
+        std::vector<std::string> named;
+    };
+    const Case kCases[] = {
+        {R"({"a":1,"b":2})", R"({"a":1,"b":2})", {}},
+        // Keys after a left-out object or list are still seen at their own level.
+        {R"({"a":{"x":1},"a":{"y":{"z":[2]}},"b":[1,{"c":1,"c":2}],"a":[3],"d":4})",
+         R"({"a":{"x":1},"b":[1,{"c":1}],"d":4})",
+         {"a", "b[1].c", "a"}},
+        {"\xEF\xBB\xBF" R"([{"k":1},[0,{"k":2,"k":3}]])", R"([{"k":1},[0,{"k":2}]])", {"[1][1].k"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::string> named;
+        std::string error;
+        const auto doc = Json::ParseKeepingFirst(c.text, &error, named);
+        ASSERT_TRUE(doc) << error;
+        EXPECT_EQ(*doc, Json::Value::parse(c.kept));
+        EXPECT_EQ(named, c.named);
+    }
+    std::vector<std::string> named;
+    std::string error;
+    EXPECT_FALSE(Json::ParseKeepingFirst(R"({"a":1,"a":)", &error, named));
+    EXPECT_FALSE(error.empty());
+}
+
 // Entry by entry, a catalogue must read as the whole document would: each entry
 // holds its own named members only, whatever the entry before it held.
 TEST(JsonTest, CatalogueEntriesReadAsTheDocumentHasThem) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "World.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -59,7 +60,7 @@ class BridgeTest : public ::testing::Test {
             engine.RunFrame(1.0f / 60);
     }
 
-    engine::Engine engine;
+    engine::World engine;
     std::unique_ptr<engine::native::DesktopSdk> sdk;
     OrvaneADManager* ads = nullptr;
     OrvaneMusicManager* music = nullptr;
@@ -270,7 +271,7 @@ TEST_F(BridgeTest, ToolsAndAnalyticsReachTheDesktopSdk) {
 
 TEST(BridgeWithoutNativeSideTest, RequestsAreDroppedAndToolsAnswerDefaults) {
     engine::SetLogToStderr(false);
-    engine::Engine engine;
+    engine::World engine;
     auto* music =
         engine::GameObject::Create("OrvaneMusicManager")->AddComponent<OrvaneMusicManager>();
     auto* ads = engine::GameObject::Create("OrvaneADManager")->AddComponent<OrvaneADManager>();

@@ -270,6 +270,18 @@ bool ForEachCatalogueEntry(std::string_view text, std::initializer_list<std::str
     return true;
 }
 
+bool CutText(std::string& text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes)
+        return false;
+    std::size_t end = maxBytes;
+    // Back to the start of the sequence the cut falls in (continuation bytes
+    // are 10xxxxxx); a sequence is at most four bytes long.
+    for (int i = 0; i < 3 && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80; ++i)
+        --end;
+    text.resize(end);
+    return true;
+}
+
 int32_t ReadInt(const Value& obj, std::string_view key) {
     const Value* v = Member(obj, key);
     if (!v)

@@ -4,15 +4,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 #include <utility>
 
 #include "GameApp.h"
 #include "core/GlobalEnum.h"
 #include "engine/Application.h"
+#include "engine/BoundedRead.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -686,18 +685,21 @@ std::unique_ptr<ScriptRunner> ScriptRunner::FromText(const std::string& text, st
 }
 
 std::unique_ptr<ScriptRunner> ScriptRunner::FromFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the file";
-        return nullptr;
+    const engine::BoundedRead read = engine::ReadFileBounded(path, kMaxScriptBytes);
+    switch (read.status) {
+        case engine::BoundedRead::Status::Ok:
+            return FromText(read.text, error);
+        case engine::BoundedRead::Status::Directory:
+            error = "it is a directory, not a script file";
+            break;
+        case engine::BoundedRead::Status::TooLarge:
+            error = "larger than the " + engine::ShownBytes(kMaxScriptBytes) + " a script may have";
+            break;
+        case engine::BoundedRead::Status::Unreadable:
+            error = "cannot read the file";
+            break;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read the file";
-        return nullptr;
-    }
-    return FromText(text.str(), error);
+    return nullptr;
 }
 
 void ScriptRunner::Attach(engine::Engine& engine, std::function<void()> quit) {

@@ -104,23 +104,29 @@ class UIBasePanel {
     /// One button and the method of panel P its clicks call.
     template <class P>
     using ClickHandler = std::pair<UIButton*, void (P::*)(engine::PointerEventData*)>;
-    /// Adds (`listen`) or removes the click handler of each button; buttons
-    /// the template lacks are skipped.
+    /// With `listen`, connects the click handler of each button (buttons the
+    /// template lacks are skipped); without, releases every pointer listener
+    /// the panel connected with ListenClicks and ListenPointer.
     template <class P>
     static void ListenClicks(P* panel, std::initializer_list<ClickHandler<P>> buttons,
                              bool listen) {
-        for (const auto& [button, handler] : buttons) {
-            if (!button)
-                continue;
-            const UIEvent::Notify notify(panel, handler);
-            if (listen)
-                UIEvent::AddListener(button->gameObject(), engine::EventTriggerType::PointerClick,
-                                     notify);
-            else
-                UIEvent::RemoveListener(button->gameObject(),
-                                        engine::EventTriggerType::PointerClick, notify);
+        if (!listen) {
+            panel->m_PointerListeners.ReleaseAll();
+            return;
         }
+        for (const auto& [button, handler] : buttons)
+            if (button)
+                panel->ListenPointer(button->gameObject(), engine::EventTriggerType::PointerClick,
+                                     UIEvent::Notify(panel, handler));
     }
+    /// Connects `notify` to pointer events of kind `type` on `go`, released
+    /// with the panel's clicks.
+    void ListenPointer(engine::GameObject* go, engine::EventTriggerType type,
+                       const UIEvent::Notify& notify) {
+        m_PointerListeners += UIEvent::Connect(go, type, notify);
+    }
+    /// What ListenClicks and ListenPointer connected.
+    engine::ConnectionList m_PointerListeners;
 
     /// A full-screen panel below a status bar `statusBar` units high: the title
     /// moves down by it and the content keeps 200 units at either end, under

@@ -8,7 +8,6 @@
 #include "engine/Messages.h"
 #include "engine/Routine.h"
 #include "engine/Time.h"
-#include "render/SortingLayers.h"
 
 namespace engine {
 namespace {
@@ -25,11 +24,6 @@ Engine::Engine(EngineConfig config) : m_Config(config) {
     m_Scene = std::make_unique<Scene>();
     LiveEngines().push_back(this);
     Time::SetFixedDeltaTime(config.fixedStep);
-    if (m_Config.sortingLayers.empty())
-        SortingLayers::Reset();
-    else
-        SortingLayers::SetNames(m_Config.sortingLayers);
-    InstallBuiltinSystems(*this);
 }
 
 Engine::~Engine() {

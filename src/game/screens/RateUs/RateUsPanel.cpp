@@ -52,9 +52,7 @@ void RateUsPanel::ListenButtons(bool listen) {
         if (!b)
             continue;
         if (listen)
-            UIEvent::AddListener(b->gameObject(), engine::EventTriggerType::PointerClick, star);
-        else
-            UIEvent::RemoveListener(b->gameObject(), engine::EventTriggerType::PointerClick, star);
+            ListenPointer(b->gameObject(), engine::EventTriggerType::PointerClick, star);
     }
     ListenClicks<RateUsPanel>(this, {{m_Ctrl->RateBtn, &RateUsPanel::OnRateBtn}}, listen);
 }

@@ -6,6 +6,7 @@
 #include "audio/EffectsAudioMgr.h"
 #include "core/EventManager.h"
 #include "core/GlobalEnum.h"
+#include "core/Tools.h"
 #include "data/NetworkManager.h"
 #include "data/PlayerDataMgr.h"
 #include "engine/Log.h"
@@ -172,7 +173,7 @@ void ActorCommodityItem::Init(const ActorData& actorData) {
     const int32_t state = playerActorData ? record.state : 2;
     SetText(ActorNameText, actorData.name);
     SetText(AdNumText, CounterText(record.ad_count, actorData.unlock_num));
-    SetText(CoinNumText, std::to_string(actorData.unlock_num));
+    SetText(CoinNumText, Tools::SplitNumber(actorData.unlock_num));
     SetText(CheckInNumText, CounterText(player->SignDay(), actorData.unlock_num));
     SetText(PlayUnlockNumText, CounterText(record.play_progress, actorData.unlock_num));
 
@@ -370,7 +371,7 @@ void FoodCommodityItem::Init(const FoodData& foodData) {
 
     SetText(FoodNameText, foodData.name);
     SetText(AdNumText, CounterText(record.ad_count, foodData.unlock_num));
-    SetText(CoinNumText, std::to_string(foodData.unlock_num));
+    SetText(CoinNumText, Tools::SplitNumber(foodData.unlock_num));
     SetText(PlayUnlockNumText, CounterText(record.play_progress, foodData.unlock_num));
     const int32_t lockedState = p ? record.state : 2;
     SetShown(Mask_Locked, lockedState > 1);

@@ -343,6 +343,14 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
             }
             if (m_Overlay.AdShown())
                 break;
+            if (typing && key == SDLK_ESCAPE) {
+                // Esc ends the edit and is still the back key, never swallowed.
+                if (InputField* field = EventSystem::focusedInputField())
+                    field->DeactivateInputField();
+                if (onBack)
+                    onBack();
+                break;
+            }
             if (typing) {
                 if (key == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) {
                     if (char* clip = SDL_GetClipboardText()) {

@@ -148,7 +148,7 @@ TEST_F(GuideScenario, ANewPlayerIsLedThroughTwoSongsTheSongListAndTheStore) {
     EXPECT_EQ(stateInTheList, 3);
     EXPECT_EQ(Save()["guideState"], 4);
 
-    // Third start: the main screen gives way to the store page at once.
+    // Third start: the store page opens over the main screen at once.
 
     WatchGuide();
     pages.clear();
@@ -246,7 +246,7 @@ TEST_F(GuideScenario, AQuitInTheMiddleResumesAtTheSavedStep) {
         int seeded;  // 1: a new player
         const char* steps;
         int saved;
-        bool playPage, storePage;
+        bool playPage, storePage;  // the main screen lies under the store page
     };
     const Case cases[] = {
         {"during the first run", 1, R"([
@@ -277,7 +277,7 @@ TEST_F(GuideScenario, AQuitInTheMiddleResumesAtTheSavedStep) {
         EXPECT_EQ(Shown(guide->CtrlView()->Panel_PlayGuide), c.playPage);
         EXPECT_EQ(Shown(guide->CtrlView()->Panel_StoreGuide), c.storePage);
         EXPECT_FALSE(Shown(guide->CtrlView()->Panel_MusicListGuide));
-        EXPECT_EQ(OpenPanel<UiMainPanel>(), nullptr) << "the page stands alone";
+        EXPECT_EQ(OpenPanel<UiMainPanel>() != nullptr, c.storePage);
         EXPECT_EQ(Save()["guideState"], c.saved);
     }
 }

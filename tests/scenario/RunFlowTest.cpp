@@ -117,6 +117,8 @@ TEST_F(DropScenario, ThirdDropOpensTheOfferWhichCountsDownAndFailsTheRunWithoutA
     EXPECT_TRUE(Analytics(R"(Show_Revive {"song_id":1})"));
     auto* w = panel->Widgets();
     EXPECT_TRUE(Shown(w->Panel_Revive));
+    EXPECT_FALSE(Shown(w->Rect_Dialog_Lf)) << "no hint bubble peeks out beside the card";
+    EXPECT_FALSE(Shown(w->Rect_Dialog_Rt));
 
     // The texts the countdown shows, with the frame each appeared in.
     std::vector<std::pair<std::string, int>> shown{{w->Text_ReviveCountDown->text, 0}};
@@ -162,6 +164,7 @@ TEST_F(DropScenario, TheRewardRevivesOneSecondBackAndTheGestureResumes) {
                 1e-3);
     EXPECT_TRUE(Shown(panel->Widgets()->Panel_Resume));
     EXPECT_FALSE(Shown(panel->Widgets()->Panel_Revive));
+    EXPECT_TRUE(Shown(panel->Widgets()->Rect_Dialog_Lf)) << "the resume hints are back";
     Gesture();
     EXPECT_TRUE(root->GameBegin);
     EXPECT_FALSE(app->sdk().BannerShown());

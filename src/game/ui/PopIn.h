@@ -6,6 +6,7 @@
 #include "engine/Action.h"
 #include "engine/Object.h"
 #include "tween/Tween.h"
+#include "ui/RectTransform.h"
 
 namespace DemoLogic {
 
@@ -33,6 +34,29 @@ inline void PopOut(engine::Transform* body, engine::TweenPtr& closing, float sec
         return;
     engine::Tween::Kill(body);
     closing = engine::Tween::Scale(body, 0.0f, seconds)->OnComplete(std::move(done));
+}
+
+/// Pops a pair of speech bubbles out of their tails: each takes its full size
+/// at once and grows from nothing with its text already in it, so no bubble is
+/// ever seen empty. The sequence is returned for its caller to aim or kill.
+inline engine::SequencePtr PopBubbles(engine::RectTransform* left, engine::Vector2 leftSize,
+                                      engine::RectTransform* right, engine::Vector2 rightSize,
+                                      float seconds) {
+    engine::SequencePtr seq = engine::Tween::NewSequence();
+    bool first = true;
+    for (const auto& [bubble, size] : {std::pair{left, leftSize}, std::pair{right, rightSize}}) {
+        engine::Tween::Kill(bubble);
+        bubble->SetSizeDelta(size);
+        bubble->SetLocalScale({0, 0, 1});
+        auto grow = engine::Tween::Scale(bubble, engine::Vector3{1, 1, 1}, seconds)
+                        ->SetEase(engine::Ease::OutBack);
+        if (first)
+            seq->Append(grow);
+        else
+            seq->Join(grow);
+        first = false;
+    }
+    return seq;
 }
 
 }  // namespace DemoLogic

@@ -73,6 +73,22 @@ TEST_F(MainPanelTest, ShowsTheSongTheCoinsAndTheBackground) {
     EXPECT_EQ(c->FreeSongName->text, p->FreeSong()->name);
 }
 
+TEST_F(MainPanelTest, TheSpeechBubblesPopOutWithTheirTextsAlreadyIn) {
+    UiMainPanel* p =
+        ui()->OpenPanel<UiMainPanel>(std::make_shared<UiMainPanelParm>(0, true, false));
+    Frames(1);
+    auto* c = p->CtrlView();
+    ASSERT_TRUE(c);
+    for (engine::Text* text : {c->Text_Dialog_Lf, c->Text_Dialog_Rt})
+        EXPECT_TRUE(Shown(text)) << "shown while its bubble grows";
+    EXPECT_LT(c->Rect_Dialog_Lf->localScale().x, 1);
+    EXPECT_EQ(c->Rect_Dialog_Lf->sizeDelta(), (engine::Vector2{700, 450}))
+        << "the text lays out at its final size";
+    Seconds(0.6f);
+    for (engine::RectTransform* bubble : {c->Rect_Dialog_Lf, c->Rect_Dialog_Rt})
+        EXPECT_FLOAT_EQ(bubble->localScale().x, 1);
+}
+
 TEST_F(MainPanelTest, OnlyOpensThatAreNoPlainReturnResetTheHearts) {
     game()->AddTwoHeart();
     ASSERT_EQ(game()->Heart(), kDefaultLife + 2);

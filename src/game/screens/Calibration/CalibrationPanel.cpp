@@ -225,8 +225,10 @@ void CalibrationPanel::Close(engine::Action<> callBack) {
         UIBasePanel::Close(std::move(callBack));
         return;
     }
-    if (m_Closing)
+    if (m_Closing) {
+        AwaitClose(std::move(callBack));
         return;
+    }
     RemoveListeners();
     StopBeat();
     // Opened over the main screen, its tune comes back.

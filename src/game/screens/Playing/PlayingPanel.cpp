@@ -25,6 +25,7 @@
 #include "tween/Tween.h"
 #include "ui/Canvas.h"
 #include "ui/EventSystem.h"
+#include "ui/PopIn.h"
 #include "ui/RectTransform.h"
 #include "ui/UIManager.h"
 #include "ui/UiTween.h"
@@ -568,7 +569,8 @@ void PlayingPanel::ShowReviveOffer() {
         TimeMgr::Instance()->ResumeTask(countDown);
         ShowBanner();
     }));
-    ShowDialogEf();
+    // The card stands alone; the resume hints come back after a revive.
+    HideDialog();
 
     TimeMgr* timer = TimeMgr::Instance();
     timer->RemoveTask(countDown);
@@ -672,22 +674,12 @@ void PlayingPanel::ShowCheckStartInput(bool isShow) {
 
 void PlayingPanel::ShowDialogEf() {
     auto* c = m_Ctrl;
-    engine::Tween::Kill(c->Rect_Dialog_Lf);
-    engine::Tween::Kill(c->Rect_Dialog_Rt);
     SetActive(c->Rect_Dialog_Lf->gameObject(), true);
     SetActive(c->Rect_Dialog_Rt->gameObject(), true);
-    c->Rect_Dialog_Lf->SetSizeDelta({0, 0});
-    c->Rect_Dialog_Rt->SetSizeDelta({0, 0});
-    SetActive(c->Text_Dialog_Lf, false);
-    SetActive(c->Text_Dialog_Rt, false);
-    auto seq = engine::Tween::NewSequence();
-    seq->SetTarget(engine::TweenTarget(c->Rect_Dialog_Lf));
-    seq->Append(engine::UiTween::SizeDelta(c->Rect_Dialog_Lf, {700, 450}, kBarsSeconds));
-    seq->Join(engine::UiTween::SizeDelta(c->Rect_Dialog_Rt, {400, 250}, kBarsSeconds));
-    seq->AppendCallback(WhileOpen(engine::Action<>([this] {
-        SetActive(m_Ctrl->Text_Dialog_Lf, true);
-        SetActive(m_Ctrl->Text_Dialog_Rt, true);
-    })));
+    SetActive(c->Text_Dialog_Lf, true);
+    SetActive(c->Text_Dialog_Rt, true);
+    PopBubbles(c->Rect_Dialog_Lf, {700, 450}, c->Rect_Dialog_Rt, {400, 250}, kBarsSeconds)
+        ->SetTarget(engine::TweenTarget(c->Rect_Dialog_Lf));
 }
 
 void PlayingPanel::HideDialog() {

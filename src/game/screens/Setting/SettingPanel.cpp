@@ -89,11 +89,8 @@ void SettingPanel::ListenButtons(bool listen) {
         return;
     const UIEvent::Notify toggle(this, &SettingPanel::OnDebugTogChange);
     if (listen)
-        UIEvent::AddListener(m_Ctrl->DebugTog->gameObject(), engine::EventTriggerType::PointerClick,
-                             toggle);
-    else
-        UIEvent::RemoveListener(m_Ctrl->DebugTog->gameObject(),
-                                engine::EventTriggerType::PointerClick, toggle);
+        ListenPointer(m_Ctrl->DebugTog->gameObject(), engine::EventTriggerType::PointerClick,
+                      toggle);
 }
 
 void SettingPanel::OnOpen(const ParamPtr& param) {

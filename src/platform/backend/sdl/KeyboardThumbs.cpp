@@ -53,7 +53,7 @@ void KeyboardThumbs::Update(float dt) {
         if (!t.down || dir == 0)
             continue;
         // The thumb may slide past its half and off the screen: the game keeps a
-        // finger on the cat it first touched, and only the direction steers.
+        // finger on what it first touched, and only the direction steers.
         t.pos.x += step * static_cast<float>(dir);
         Input::InjectTouchMove(FingerOf(side), t.pos);
     }

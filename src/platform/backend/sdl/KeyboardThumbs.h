@@ -1,7 +1,7 @@
 #pragma once
 // Two virtual thumbs for a keyboard: each is a touch on its own half of the
 // screen that slides while one of its keys is held, so the game's own touch
-// routing steers the cats (and one key held on each side is the two-thumb
+// routing steers what it touched (and one key held on each side is the two-thumb
 // start gesture). No SDL here: the window maps keys to Press/Release.
 
 #include "engine/Math.h"
@@ -20,7 +20,7 @@ class KeyboardThumbs {
     /// Least slide of a frame in pixels: the game ignores slides under 2 px a frame.
     static constexpr float kMinStepPixels = 3.0f;
     /// Height of a thumb's press, as a share of the screen height from the bottom
-    /// (about where the cats stand).
+    /// (about where the game keeps what a thumb steers).
     static constexpr float kPressHeight = 0.2f;
 
     /// A key of `side` went down; `direction` -1 slides left, +1 right. The

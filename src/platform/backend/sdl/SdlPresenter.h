@@ -5,6 +5,9 @@
 // (librsvg + cairo, in size steps), PNG through SDL2_image. Textures of
 // pictures and of text are kept in two caches with byte budgets, so memory
 // stays low where the renderer is the software one. Main thread.
+//
+// Three rooms: SdlDraw (the draw path), SdlTextures (the caches) and
+// SdlFrameReuse (a frame drawn with what the last one left).
 
 #include <cstddef>
 #include <memory>
@@ -74,7 +77,7 @@ class SdlPresenter {
     /// The window's frame: `list`, then `overlay` over it, unless both are the
     /// same as in the frame drawn last, when nothing is drawn and false comes
     /// back (the renderer still holds that frame; the caller need not present).
-    /// The unchanged start of the list (the kitchen, a still panel) is kept in a
+    /// The unchanged start of the list (a backdrop, a still panel) is kept in a
     /// texture of the window's own format and copied, and only the rects that
     /// changed since the last frame are drawn again, so the pixels are the
     /// same as drawing every item.
@@ -104,6 +107,7 @@ class SdlPresenter {
   private:
     struct Impl;
     std::unique_ptr<Impl> m_Impl;
+    bool m_TtfStarted = false;
 };
 
 /// Draws `list` on a software renderer of `width` x `height` pixels (no window

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include "backend/sdl/SdlPresenter.h"
 #include "engine/Application.h"
+#include "engine/AtomicFile.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -22,6 +24,17 @@
 
 namespace engine {
 namespace {
+
+/// An installed game links its fonts beside its resources; a build-tree run
+/// uses the system's.
+void PreferResourceFonts(SdlPresenterSettings& settings) {
+    for (std::string* path : {&settings.fontPath, &settings.boldFontPath}) {
+        const std::string own = Application::FindResourceFile(
+            "fonts/" + std::filesystem::path(*path).filename().string());
+        if (!own.empty())
+            *path = own;
+    }
+}
 
 /// Where no GPU renders, the software renderer keeps memory low (GL through
 /// llvmpipe costs about 80 MB more).
@@ -54,6 +67,26 @@ std::optional<Place> ReadPlace(const std::filesystem::path& file) {
     Place centred = p;
     centred.x = centred.y = SDL_WINDOWPOS_CENTERED;
     return centred;
+}
+
+/// A key that slides a keyboard thumb, the same table for down and up.
+struct ThumbKey {
+    SDL_Keycode key;
+    ThumbSide side;
+    int direction;
+};
+
+constexpr ThumbKey kThumbKeys[] = {
+    {SDLK_a, ThumbSide::Left, -1},      {SDLK_d, ThumbSide::Left, +1},
+    {SDLK_LEFT, ThumbSide::Right, -1},  {SDLK_j, ThumbSide::Right, -1},
+    {SDLK_RIGHT, ThumbSide::Right, +1}, {SDLK_l, ThumbSide::Right, +1},
+};
+
+const ThumbKey* FindThumbKey(SDL_Keycode key) {
+    for (const ThumbKey& k : kThumbKeys)
+        if (k.key == key)
+            return &k;
+    return nullptr;
 }
 
 }  // namespace
@@ -93,8 +126,8 @@ bool SdlWindow::Open() {
     Place place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, m_Settings.width),
                 std::max(1, m_Settings.height)};
     if (m_Settings.rememberPlace) {
-        if (const auto kept = ReadPlace(std::filesystem::path(Application::PersistentDataPath()) /
-                                        kPlaceFile)) {
+        if (const auto kept =
+                ReadPlace(std::filesystem::path(Application::PersistentDataPath()) / kPlaceFile)) {
             place.x = kept->x;
             place.y = kept->y;
             if (!m_Settings.keepSize) {
@@ -127,14 +160,15 @@ bool SdlWindow::Open() {
     SDL_GetRendererInfo(m_Renderer, &info);
     Application::SetVSyncCount((info.flags & SDL_RENDERER_PRESENTVSYNC) ? 1 : 0);
     m_Description = "window " + std::to_string(place.w) + " x " + std::to_string(place.h) +
-                    ", renderer " +
-                    (info.name ? info.name : "?") + " (" + SDL_GetCurrentVideoDriver() + ")";
+                    ", renderer " + (info.name ? info.name : "?") + " (" +
+                    SDL_GetCurrentVideoDriver() + ")";
     Log("SDL " + m_Description);
 
     SdlPresenterSettings presenter;
     presenter.keptStartFormat = SDL_GetWindowPixelFormat(m_Window);
+    PreferResourceFonts(presenter);
     m_Presenter = std::make_unique<SdlPresenter>(m_Renderer, presenter);
-    m_Metrics = std::make_shared<TtfFontMetrics>();
+    m_Metrics = std::make_shared<TtfFontMetrics>(presenter);
     if (m_Metrics->ok())
         SetFontMetrics(m_Metrics);
     else
@@ -165,29 +199,29 @@ void SdlWindow::UpdateSize() {
     const bool changed = pw != m_PixelW || ph != m_PixelH;
     m_PixelW = pw;
     m_PixelH = ph;
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(m_Window);
+    m_DisplayHz =
+        display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
     Screen::SetSize(pw, ph);
     if (changed && onResize)
         onResize(pw, ph);
 }
 
-float SdlWindow::NextFrameDelta() {
-    const Uint64 freq = SDL_GetPerformanceFrequency();
-    Uint64 now = SDL_GetPerformanceCounter();
-    if (m_LastCounter == 0) {
-        m_LastCounter = now;
-        return m_LastDelta;
-    }
-    // Where vsync does not hold the frame (software, minimised) wait for the frame rate.
+double SdlWindow::FramePeriod() const {
     const int fps = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : 60;
-    const double target = 1.0 / fps;
-    double elapsed = static_cast<double>(now - m_LastCounter) / static_cast<double>(freq);
-    if (elapsed + 0.001 < target) {
-        SDL_Delay(static_cast<Uint32>((target - elapsed) * 1000));
-        now = SDL_GetPerformanceCounter();
-        elapsed = static_cast<double>(now - m_LastCounter) / static_cast<double>(freq);
-    }
-    m_LastCounter = now;
-    m_LastDelta = static_cast<float>(elapsed);
+    // No frame faster than the display shows them.
+    return 1.0 / (m_DisplayHz > 0 ? std::min(fps, m_DisplayHz) : fps);
+}
+
+float SdlWindow::NextFrameDelta() {
+    // Slept to the schedule, not to whole milliseconds: the rate stays on target.
+    const double period = FramePeriod();
+    const auto wake = m_Pacer.WakeTime(FramePacer::Clock::now(), period,
+                                       Application::VSyncCount() > 0 && !m_Minimised);
+    if (wake > FramePacer::Clock::now())
+        std::this_thread::sleep_until(wake);
+    m_LastDelta = static_cast<float>(m_Pacer.Advance(FramePacer::Clock::now(), period));
     return m_LastDelta;
 }
 
@@ -233,10 +267,12 @@ void SdlWindow::SavePlace() const {
         SDL_GetWindowSize(m_Window, &w, &h);
     }
     const auto file = std::filesystem::path(Application::PersistentDataPath()) / kPlaceFile;
-    std::ofstream out(file);
-    out << x << ' ' << y << ' ' << w << ' ' << h << '\n';
-    if (!out)
-        LogWarning("SDL window: cannot note the window's place in " + file.string());
+    // Replaced whole, as the save is: a full disk must not leave it empty.
+    const std::string place = std::to_string(x) + ' ' + std::to_string(y) + ' ' +
+                              std::to_string(w) + ' ' + std::to_string(h) + '\n';
+    std::string error;
+    if (!WriteFileAtomic(file.string(), place, &error))
+        LogWarning("SDL window: cannot note the window's place in " + file.string() + ": " + error);
 }
 
 Vector2 SdlWindow::FingerToScreen(float x, float y) const {
@@ -277,140 +313,133 @@ void SdlWindow::LiftEverything() {
 }
 
 void SdlWindow::HandleEvent(const SDL_Event& e) {
-    const bool typing = EventSystem::focusedInputField() != nullptr;
     switch (e.type) {
         case SDL_QUIT:
             if (onQuit)
                 onQuit();
             break;
         case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED:
-                    UpdateSize();
-                    if (m_Presenter)
-                        m_Presenter->Invalidate();
-                    break;
-                case SDL_WINDOWEVENT_EXPOSED:
-                    // What was on the window may be gone: the next frame is drawn whole.
-                    if (m_Presenter)
-                        m_Presenter->Invalidate();
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    LiftEverything();
-                    Application::NotifyFocus(false);
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    Application::NotifyFocus(true);
-                    break;
-                case SDL_WINDOWEVENT_MINIMIZED:
-                    m_Minimised = true;
-                    LiftEverything();
-                    Application::NotifyPause(true);
-                    break;
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_MAXIMIZED:
-                    if (m_Minimised) {
-                        m_Minimised = false;
-                        Application::NotifyPause(false);
-                    }
-                    break;
-                case SDL_WINDOWEVENT_CLOSE:
-                    if (onQuit)
-                        onQuit();
-                    break;
-                default:
-                    break;
-            }
+            HandleWindowEvent(e.window);
             break;
-        case SDL_KEYDOWN: {
-            const SDL_Keycode key = e.key.keysym.sym;
-            if (key == SDLK_q && (e.key.keysym.mod & KMOD_CTRL)) {
-                if (onQuit)
-                    onQuit();
-                break;
-            }
-            if (e.key.repeat)
-                break;
-            if (key == SDLK_F11) {
-                ToggleFullscreen();
-                break;
-            }
-            if (m_Overlay.KeysShown()) {
-                m_Overlay.DismissKeys();
-                break;
-            }
-            if (m_Overlay.AdShown())
-                break;
-            if (typing && key == SDLK_ESCAPE) {
-                // Esc ends the edit and is still the back key, never swallowed.
-                if (InputField* field = EventSystem::focusedInputField())
-                    field->DeactivateInputField();
-                if (onBack)
-                    onBack();
-                break;
-            }
-            if (typing) {
-                if (key == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) {
-                    if (char* clip = SDL_GetClipboardText()) {
-                        Input::InjectText(OneLineText(clip));
-                        SDL_free(clip);
-                    }
-                } else if (key == SDLK_BACKSPACE)
-                    Input::InjectText("\b");
-                else if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
-                    Input::InjectText("\n");
-                break;
-            }
-            switch (key) {
-                case SDLK_ESCAPE:
-                    if (onBack)
-                        onBack();
-                    break;
-                case SDLK_a:
-                    m_Thumbs.Press(ThumbSide::Left, -1);
-                    break;
-                case SDLK_d:
-                    m_Thumbs.Press(ThumbSide::Left, +1);
-                    break;
-                case SDLK_LEFT:
-                case SDLK_j:
-                    m_Thumbs.Press(ThumbSide::Right, -1);
-                    break;
-                case SDLK_RIGHT:
-                case SDLK_l:
-                    m_Thumbs.Press(ThumbSide::Right, +1);
-                    break;
-                default:
-                    break;
-            }
+        case SDL_KEYDOWN:
+            HandleKeyDown(e.key);
             break;
-        }
         case SDL_KEYUP:
-            switch (e.key.keysym.sym) {
-                case SDLK_a:
-                    m_Thumbs.Release(ThumbSide::Left, -1);
-                    break;
-                case SDLK_d:
-                    m_Thumbs.Release(ThumbSide::Left, +1);
-                    break;
-                case SDLK_LEFT:
-                case SDLK_j:
-                    m_Thumbs.Release(ThumbSide::Right, -1);
-                    break;
-                case SDLK_RIGHT:
-                case SDLK_l:
-                    m_Thumbs.Release(ThumbSide::Right, +1);
-                    break;
-                default:
-                    break;
-            }
+            if (const ThumbKey* k = FindThumbKey(e.key.keysym.sym))
+                m_Thumbs.Release(k->side, k->direction);
             break;
         case SDL_TEXTINPUT:
-            if (typing)
+            if (EventSystem::focusedInputField() != nullptr)
                 Input::InjectText(e.text.text);
             break;
+        case SDL_MOUSEWHEEL:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONUP:
+            HandleMouse(e);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            HandleFinger(e.tfinger);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlWindow::HandleWindowEvent(const SDL_WindowEvent& e) {
+    switch (e.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            UpdateSize();
+            if (m_Presenter)
+                m_Presenter->Invalidate();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            // What was on the window may be gone: the next frame is drawn whole.
+            if (m_Presenter)
+                m_Presenter->Invalidate();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            LiftEverything();
+            Application::NotifyFocus(false);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            Application::NotifyFocus(true);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            m_Minimised = true;
+            LiftEverything();
+            Application::NotifyPause(true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            if (m_Minimised) {
+                m_Minimised = false;
+                Application::NotifyPause(false);
+            }
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            if (onQuit)
+                onQuit();
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlWindow::HandleKeyDown(const SDL_KeyboardEvent& e) {
+    const SDL_Keycode key = e.keysym.sym;
+    const bool ctrl = (e.keysym.mod & KMOD_CTRL) != 0;
+    if (key == SDLK_q && ctrl) {
+        if (onQuit)
+            onQuit();
+        return;
+    }
+    if (e.repeat)
+        return;
+    if (key == SDLK_F11) {
+        ToggleFullscreen();
+        return;
+    }
+    if (m_Overlay.KeysShown()) {
+        m_Overlay.DismissKeys();
+        return;
+    }
+    if (m_Overlay.AdShown())
+        return;
+    if (InputField* field = EventSystem::focusedInputField(); field && key == SDLK_ESCAPE) {
+        // Esc ends the edit and is still the back key, never swallowed.
+        field->DeactivateInputField();
+        if (onBack)
+            onBack();
+        return;
+    }
+    if (EventSystem::focusedInputField() != nullptr) {
+        if (key == SDLK_v && ctrl) {
+            if (char* clip = SDL_GetClipboardText()) {
+                Input::InjectText(OneLineText(clip));
+                SDL_free(clip);
+            }
+        } else if (key == SDLK_BACKSPACE) {
+            Input::InjectText("\b");
+        } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+            Input::InjectText("\n");
+        }
+        return;
+    }
+    if (key == SDLK_ESCAPE) {
+        if (onBack)
+            onBack();
+    } else if (const ThumbKey* k = FindThumbKey(key)) {
+        m_Thumbs.Press(k->side, k->direction);
+    }
+}
+
+void SdlWindow::HandleMouse(const SDL_Event& e) {
+    switch (e.type) {
         case SDL_MOUSEWHEEL: {
             if (e.wheel.which == SDL_TOUCH_MOUSEID || m_Overlay.KeysShown() || m_Overlay.AdShown())
                 break;
@@ -440,35 +469,31 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
             m_MouseDown = false;
             Input::InjectTouchUp(kMouseFinger, MouseToScreen(e.button.x, e.button.y));
             break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            const Vector2 p = FingerToScreen(e.tfinger.x, e.tfinger.y);
-            const long long sdlId = static_cast<long long>(e.tfinger.fingerId);
-            auto it = m_Fingers.find(sdlId);
-            if (e.type == SDL_FINGERDOWN) {
-                if (it != m_Fingers.end())
-                    break;
-                if (m_Overlay.Press(p, m_PixelW, m_PixelH))
-                    break;
-                int id = kFirstFinger;
-                while (std::any_of(m_Fingers.begin(), m_Fingers.end(),
-                                   [&](const auto& kv) { return kv.second == id; }))
-                    ++id;
-                m_Fingers[sdlId] = id;
-                Input::InjectTouchDown(id, p);
-            } else if (it != m_Fingers.end()) {
-                if (e.type == SDL_FINGERMOTION) {
-                    Input::InjectTouchMove(it->second, p);
-                } else {
-                    Input::InjectTouchUp(it->second, p);
-                    m_Fingers.erase(it);
-                }
-            }
-            break;
-        }
         default:
             break;
+    }
+}
+
+void SdlWindow::HandleFinger(const SDL_TouchFingerEvent& e) {
+    const Vector2 p = FingerToScreen(e.x, e.y);
+    const long long sdlId = static_cast<long long>(e.fingerId);
+    auto it = m_Fingers.find(sdlId);
+    if (e.type == SDL_FINGERDOWN) {
+        if (it != m_Fingers.end() || m_Overlay.Press(p, m_PixelW, m_PixelH))
+            return;
+        int id = kFirstFinger;
+        while (std::any_of(m_Fingers.begin(), m_Fingers.end(),
+                           [&](const auto& kv) { return kv.second == id; }))
+            ++id;
+        m_Fingers[sdlId] = id;
+        Input::InjectTouchDown(id, p);
+    } else if (it != m_Fingers.end()) {
+        if (e.type == SDL_FINGERMOTION) {
+            Input::InjectTouchMove(it->second, p);
+        } else {
+            Input::InjectTouchUp(it->second, p);
+            m_Fingers.erase(it);
+        }
     }
 }
 
@@ -482,8 +507,7 @@ void SdlWindow::Present() {
     if (!m_Renderer)
         return;
     const bool shotDue = !m_Settings.screenshotPath.empty() && m_Settings.screenshotAt >= 0 &&
-                         !m_ShotTaken &&
-                         Time::TimeSinceStart() + 1e-9 >= m_Settings.screenshotAt;
+                         !m_ShotTaken && Time::TimeSinceStart() + 1e-9 >= m_Settings.screenshotAt;
     // A frame read back is drawn whole, whatever the renderer holds.
     if (shotDue)
         m_Presenter->Invalidate();
@@ -491,7 +515,7 @@ void SdlWindow::Present() {
     if (!DrawFrame())
         return;
     if (shotDue) {
-        m_Presenter->SaveScreenshot(m_Settings.screenshotPath);
+        m_ShotWritten = m_Presenter->SaveScreenshot(m_Settings.screenshotPath);
         m_ShotTaken = true;
     }
     SDL_RenderPresent(m_Renderer);
@@ -507,7 +531,7 @@ void SdlWindow::Finish() {
     // The last frame was presented already; draw it again to read it before presenting.
     m_Presenter->Invalidate();
     DrawFrame();
-    m_Presenter->SaveScreenshot(m_Settings.screenshotPath);
+    m_ShotWritten = m_Presenter->SaveScreenshot(m_Settings.screenshotPath);
     m_ShotTaken = true;
 }
 

@@ -12,9 +12,13 @@
 #include "backend/sdl/DesktopOverlay.h"
 #include "backend/sdl/KeyboardThumbs.h"
 #include "engine/Engine.h"
+#include "engine/FramePacer.h"
 #include "render/DrawList.h"
 
 union SDL_Event;
+struct SDL_WindowEvent;
+struct SDL_KeyboardEvent;
+struct SDL_TouchFingerEvent;
 struct SDL_Window;
 struct SDL_Renderer;
 
@@ -71,6 +75,8 @@ class SdlWindow : public Backend {
     /// Writes the screenshot of the last frame if one is due, and notes the
     /// window's place. Call after the loop.
     void Finish();
+    /// Whether the screenshot asked for in the settings was written.
+    bool ScreenshotWritten() const { return m_ShotWritten; }
 
     /// F11: full screen on the window's display, the portrait picture centred
     /// between black bars; again, back to the window as it was.
@@ -96,6 +102,11 @@ class SdlWindow : public Backend {
     const std::string& Describe() const { return m_Description; }
 
   private:
+    void HandleWindowEvent(const SDL_WindowEvent& e);
+    void HandleKeyDown(const SDL_KeyboardEvent& e);
+    /// The mouse: its left button is finger kMouseFinger, its wheel scrolls.
+    void HandleMouse(const SDL_Event& e);
+    void HandleFinger(const SDL_TouchFingerEvent& e);
     void UpdateSize();
     void SavePlace() const;
     /// A finger's place (0..1 of the window) in the picture's pixels.
@@ -114,11 +125,15 @@ class SdlWindow : public Backend {
     bool m_Software = false;
     int m_PixelW = 0, m_PixelH = 0;
     int m_WindowW = 0, m_WindowH = 0;
-    unsigned long long m_LastCounter = 0;
+    /// Seconds of one frame: the target frame rate, capped at the display's.
+    double FramePeriod() const;
+    FramePacer m_Pacer;
+    int m_DisplayHz = 0;  ///< the display's refresh rate; 0 where it says none
     float m_LastDelta = 1.0f / 60;
     bool m_MouseDown = false;
     bool m_Minimised = false;
     bool m_ShotTaken = false;
+    bool m_ShotWritten = false;
     std::string m_Description;
     bool m_Fullscreen = false;
     /// The window's place and size before full screen.

@@ -1,0 +1,384 @@
+#include "backend/sdl/SdlTextures.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/Utf8.h"
+#include "render/Sprite.h"
+
+namespace engine {
+
+const TextureLru::Entry* TextureLru::Find(const std::string& key) {
+    const auto it = m_Index.find(key);
+    if (it == m_Index.end())
+        return nullptr;
+    m_Entries.splice(m_Entries.begin(), m_Entries, it->second);
+    return &*it->second;
+}
+
+const TextureLru::Entry* TextureLru::Put(const std::string& key, SDL_Texture* texture, int w,
+                                         int h) {
+    const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    m_Entries.push_front({key, texture, w, h, bytes});
+    m_Index[key] = m_Entries.begin();
+    m_Bytes += bytes;
+    while (m_Bytes > m_Budget && m_Entries.size() > 1) {
+        Entry& old = m_Entries.back();
+        m_Bytes -= old.bytes;
+        SDL_DestroyTexture(old.texture);
+        m_Index.erase(old.key);
+        m_Entries.pop_back();
+    }
+    return &m_Entries.front();
+}
+
+void TextureLru::Clear() {
+    for (Entry& e : m_Entries)
+        SDL_DestroyTexture(e.texture);
+    m_Entries.clear();
+    m_Index.clear();
+    m_Bytes = 0;
+}
+
+TTF_Font* FontCache::Get(const std::string& path, int px) {
+    const std::string key = path + '\x1f' + std::to_string(px);
+    if (const auto it = m_Fonts.find(key); it != m_Fonts.end())
+        return it->second;
+    if (m_Fonts.size() >= kMaxFonts)
+        Clear();
+    TTF_Font* font = TTF_OpenFont(path.c_str(), px);
+    if (!font && m_Failed.insert(path).second)
+        LogError("SDL window: cannot open the font '" + path + "': " + TTF_GetError());
+    if (font)
+        m_Fonts[key] = font;
+    return font;
+}
+
+void FontCache::Clear() {
+    for (auto& [key, font] : m_Fonts)
+        TTF_CloseFont(font);
+    m_Fonts.clear();
+}
+
+std::vector<std::string> PresentFallbacks(const SdlPresenterSettings& s) {
+    std::vector<std::string> out;
+    for (const std::string& path : s.fallbackFontPaths) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec))
+            out.push_back(path);
+    }
+    return out;
+}
+
+std::vector<FontPiece> SplitByFont(std::string_view text, const std::vector<TTF_Font*>& fonts) {
+    std::vector<FontPiece> pieces;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        const char32_t cp = Utf8Next(text, i);
+        std::size_t pick = 0;
+        if (cp >= 0x80 && fonts.size() > 1 && !(fonts[0] && TTF_GlyphIsProvided32(fonts[0], cp)))
+            for (std::size_t k = 1; k < fonts.size(); ++k)
+                if (fonts[k] && TTF_GlyphIsProvided32(fonts[k], cp)) {
+                    pick = k;
+                    break;
+                }
+        // Spaces and punctuation stay with the piece they are in.
+        if (!pieces.empty() && (pieces.back().font == pick || cp == ' '))
+            pieces.back().text.append(text.substr(start, i - start));
+        else
+            pieces.push_back({std::string(text.substr(start, i - start)), pick});
+    }
+    return pieces;
+}
+
+std::string ResolveFont(const SdlPresenterSettings& s, const std::string& font, bool bold) {
+    if (!font.empty()) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(font, ec))
+            return font;
+        if (std::string found = Application::FindResourceFile(font); !found.empty())
+            return found;
+    }
+    return bold ? s.boldFontPath : s.fontPath;
+}
+
+namespace {
+
+/// cairo keeps premultiplied ARGB; SDL's blending wants it straight.
+void Unpremultiply(const unsigned char* src, int srcStride, SDL_Surface* dst) {
+    for (int y = 0; y < dst->h; ++y) {
+        const auto* in = reinterpret_cast<const Uint32*>(src + y * srcStride);
+        auto* out =
+            reinterpret_cast<Uint32*>(static_cast<unsigned char*>(dst->pixels) + y * dst->pitch);
+        for (int x = 0; x < dst->w; ++x) {
+            const Uint32 p = in[x];
+            const Uint32 a = p >> 24;
+            if (a == 0) {
+                out[x] = 0;
+                continue;
+            }
+            auto un = [&](Uint32 c) { return std::min<Uint32>(255, (c * 255 + a / 2) / a); };
+            out[x] = (a << 24) | (un((p >> 16) & 0xff) << 16) | (un((p >> 8) & 0xff) << 8) |
+                     un(p & 0xff);
+        }
+    }
+}
+
+}  // namespace
+
+struct TtfFontMetrics::Impl {
+    static constexpr int kRefPx = 64;
+    bool started = false;
+    SdlPresenterSettings settings;
+    TTF_Font* regular = nullptr;
+    TTF_Font* bold = nullptr;
+    std::vector<TTF_Font*> fallbacks;
+    mutable std::unordered_map<std::string, float> widths;
+};
+
+TtfFontMetrics::TtfFontMetrics(const SdlPresenterSettings& settings)
+    : m_Impl(std::make_unique<Impl>()) {
+    m_Impl->settings = settings;
+    m_Impl->started = TTF_Init() == 0;
+    if (!m_Impl->started) {
+        LogError(std::string("SDL window: SDL2_ttf did not start: ") + TTF_GetError());
+        return;
+    }
+    m_Impl->regular = TTF_OpenFont(settings.fontPath.c_str(), Impl::kRefPx);
+    m_Impl->bold = TTF_OpenFont(settings.boldFontPath.c_str(), Impl::kRefPx);
+    if (!m_Impl->regular)
+        LogError("SDL window: cannot open the font '" + settings.fontPath + "': " + TTF_GetError());
+    for (const std::string& path : PresentFallbacks(settings))
+        if (TTF_Font* f = TTF_OpenFont(path.c_str(), Impl::kRefPx))
+            m_Impl->fallbacks.push_back(f);
+}
+
+TtfFontMetrics::~TtfFontMetrics() {
+    if (m_Impl->regular)
+        TTF_CloseFont(m_Impl->regular);
+    if (m_Impl->bold)
+        TTF_CloseFont(m_Impl->bold);
+    for (TTF_Font* f : m_Impl->fallbacks)
+        TTF_CloseFont(f);
+    if (m_Impl->started)
+        TTF_Quit();
+}
+
+bool TtfFontMetrics::ok() const {
+    return m_Impl->regular != nullptr;
+}
+
+float TtfFontMetrics::MeasureWidth(std::string_view text, float fontSize, const std::string& font,
+                                   bool bold) const {
+    TTF_Font* f = bold && m_Impl->bold ? m_Impl->bold : m_Impl->regular;
+    if (!f)
+        return FontMetrics::MeasureWidth(text, fontSize, font, bold);
+    if (text.empty())
+        return 0;
+    std::string key(bold ? "b" : "r");
+    key.append(text);
+    auto it = m_Impl->widths.find(key);
+    if (it == m_Impl->widths.end()) {
+        if (m_Impl->widths.size() > 8192)
+            m_Impl->widths.clear();
+        std::vector<TTF_Font*> fonts{f};
+        fonts.insert(fonts.end(), m_Impl->fallbacks.begin(), m_Impl->fallbacks.end());
+        int total = 0;
+        for (const FontPiece& piece : SplitByFont(text, fonts)) {
+            int w = 0, h = 0;
+            if (TTF_SizeUTF8(fonts[piece.font], piece.text.c_str(), &w, &h) != 0)
+                return FontMetrics::MeasureWidth(text, fontSize, font, bold);
+            total += w;
+        }
+        it = m_Impl->widths.emplace(std::move(key), static_cast<float>(total) / Impl::kRefPx).first;
+    }
+    return it->second * fontSize;
+}
+
+float TtfFontMetrics::LineHeight(float fontSize, const std::string& font) const {
+    if (!m_Impl->regular)
+        return FontMetrics::LineHeight(fontSize, font);
+    return static_cast<float>(TTF_FontLineSkip(m_Impl->regular)) / Impl::kRefPx * fontSize;
+}
+
+SdlTextures::SdlTextures(SDL_Renderer* renderer, const SdlPresenterSettings& settings)
+    : m_Renderer(renderer),
+      m_Settings(settings),
+      m_Pictures(settings.pictureBudget),
+      m_Stretched(settings.stretchedBudget),
+      m_Texts(settings.textBudget),
+      m_FallbackPaths(PresentFallbacks(settings)) {}
+
+SdlTextures::~SdlTextures() {
+    m_Pictures.Clear();
+    m_Stretched.Clear();
+    m_Texts.Clear();
+    m_Fonts.Clear();
+    for (auto& [path, handle] : m_Svgs)
+        g_object_unref(handle);
+}
+
+void SdlTextures::Fail(const std::string& key, const std::string& what) {
+    if (m_Failed.insert(key).second)
+        LogError("SDL window: " + what);
+}
+
+bool SdlTextures::PictureSize(const std::string& path, int& w, int& h) {
+    auto it = m_PictureSizes.find(path);
+    if (it == m_PictureSizes.end()) {
+        int pw = 0, ph = 0;
+        if (!ReadPictureSize(path, pw, ph) || pw <= 0 || ph <= 0) {
+            Fail(path, "cannot read the picture '" + path + "'");
+            pw = ph = 0;
+        }
+        it = m_PictureSizes.emplace(path, std::make_pair(pw, ph)).first;
+    }
+    w = it->second.first;
+    h = it->second.second;
+    return w > 0 && h > 0;
+}
+
+SDL_Texture* SdlTextures::Upload(SDL_Surface* surface, const std::string& key) {
+    SDL_Texture* t = SDL_CreateTextureFromSurface(m_Renderer, surface);
+    if (!t) {
+        Fail(key, "cannot make a texture of '" + key + "': " + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
+const TextureLru::Entry* SdlTextures::Png(const std::string& path) {
+    if (const auto* e = m_Pictures.Find(path))
+        return e;
+    if (m_Failed.count(path))
+        return nullptr;
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (!s) {
+        Fail(path, "cannot load the picture '" + path + "': " + IMG_GetError());
+        return nullptr;
+    }
+    SDL_Texture* t = Upload(s, path);
+    const int w = s->w, h = s->h;
+    SDL_FreeSurface(s);
+    return t ? m_Pictures.Put(path, t, w, h) : nullptr;
+}
+
+RsvgHandle* SdlTextures::Svg(const std::string& path) {
+    if (const auto it = m_Svgs.find(path); it != m_Svgs.end())
+        return it->second;
+    GError* err = nullptr;
+    RsvgHandle* h = rsvg_handle_new_from_file(path.c_str(), &err);
+    if (!h) {
+        Fail(path, "cannot read the SVG '" + path + "': " + (err ? err->message : "unknown"));
+        if (err)
+            g_error_free(err);
+        return nullptr;
+    }
+    m_Svgs[path] = h;
+    return h;
+}
+
+const TextureLru::Entry* SdlTextures::Vector(const std::string& path, int picW, int picH,
+                                             float scale) {
+    // Steps of a quarter octave, rounded up, so a pulsing scale reuses a texture.
+    const float steps = std::ceil(std::log2(std::max(scale, 1.0f / 64)) * 4) / 4;
+    float q = std::exp2(steps);
+    const float side = static_cast<float>(std::max(picW, picH)) * q;
+    if (side > static_cast<float>(m_Settings.maxPictureSide))
+        q *= static_cast<float>(m_Settings.maxPictureSide) / side;
+    const int tw = std::max(1, static_cast<int>(std::ceil(static_cast<float>(picW) * q)));
+    const int th = std::max(1, static_cast<int>(std::ceil(static_cast<float>(picH) * q)));
+    const std::string key = path + '@' + std::to_string(tw) + 'x' + std::to_string(th);
+    if (const auto* e = m_Pictures.Find(key))
+        return e;
+    if (m_Failed.count(key) || m_Failed.count(path))
+        return nullptr;
+    RsvgHandle* handle = Svg(path);
+    if (!handle)
+        return nullptr;
+    cairo_surface_t* cs = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, tw, th);
+    cairo_t* cr = cairo_create(cs);
+    const RsvgRectangle viewport{0, 0, static_cast<double>(tw), static_cast<double>(th)};
+    GError* err = nullptr;
+    const bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &err);
+    cairo_destroy(cr);
+    cairo_surface_flush(cs);
+    const TextureLru::Entry* entry = nullptr;
+    if (!drawn) {
+        Fail(key, "cannot draw the SVG '" + path + "': " + (err ? err->message : "unknown"));
+    } else if (SDL_Surface* s =
+                   SDL_CreateRGBSurfaceWithFormat(0, tw, th, 32, SDL_PIXELFORMAT_ARGB8888)) {
+        Unpremultiply(cairo_image_surface_get_data(cs), cairo_image_surface_get_stride(cs), s);
+        if (SDL_Texture* t = Upload(s, key))
+            entry = m_Pictures.Put(key, t, tw, th);
+        SDL_FreeSurface(s);
+    }
+    if (err)
+        g_error_free(err);
+    cairo_surface_destroy(cs);
+    return entry;
+}
+
+const TextureLru::Entry* SdlTextures::Stretched(const TextureLru::Entry& e, const SDL_Rect& src,
+                                                int w, int h, int flip, bool& retargeted) {
+    retargeted = false;
+    if (static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 >
+        m_Settings.stretchedBudget / 8)
+        return nullptr;
+    std::string key = e.key;
+    for (const int v : {src.x, src.y, src.w, src.h, w, h, flip})
+        (key += ',') += std::to_string(v);
+    if (const TextureLru::Entry* s = m_Stretched.Find(key))
+        return s;
+    SDL_Texture* t =
+        SDL_CreateTexture(m_Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!t)
+        return nullptr;
+    SDL_Texture* target = SDL_GetRenderTarget(m_Renderer);
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(e.texture, &mode);
+    bool made = SDL_SetRenderTarget(m_Renderer, t) == 0;
+    if (made) {
+        SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_NONE);
+        made = SDL_RenderCopyEx(m_Renderer, e.texture, &src, nullptr, 0, nullptr,
+                                static_cast<SDL_RendererFlip>(flip)) == 0;
+        SDL_SetTextureBlendMode(e.texture, mode);
+    }
+    SDL_SetRenderTarget(m_Renderer, target);
+    retargeted = true;
+    if (!made) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return m_Stretched.Put(key, t, w, h);
+}
+
+const TextureLru::Entry* SdlTextures::Text(const std::string& text, const std::string& fontPath,
+                                           int px) {
+    const std::string key = fontPath + '\x1f' + std::to_string(px) + '\x1f' + text;
+    if (const auto* e = m_Texts.Find(key))
+        return e;
+    TTF_Font* font = m_Fonts.Get(fontPath, px);
+    if (!font)
+        return nullptr;
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), {255, 255, 255, 255});
+    if (!s)
+        return nullptr;  // nothing to draw (blank text)
+    SDL_Texture* t = Upload(s, "text");
+    const int w = s->w, h = s->h;
+    SDL_FreeSurface(s);
+    return t ? m_Texts.Put(key, t, w, h) : nullptr;
+}
+
+}  // namespace engine

@@ -102,27 +102,37 @@ nlohmann::json ConsoleLineToTrace(const std::string& line) {
     return j;
 }
 
-/// An installed copy keeps its resources next to the executable; a build-tree
-/// run finds them where the build put them.
-void UseResourcesNextToExecutable() {
+/// Where an installed copy keeps its data: beside the executable, or where the
+/// install puts it relative to the executable. Empty for a build-tree run.
+std::filesystem::path InstalledDataDir() {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec)
-        return;
-    const auto local = exe.parent_path() / "resources";
-    if (!std::filesystem::is_directory(local, ec))
-        return;
-    auto roots = engine::Application::ResourceRoots();
-    roots.insert(roots.begin(), local.string());
-    engine::Application::SetResourceRoots(roots);
+        return {};
+    std::vector<std::filesystem::path> candidates{exe.parent_path()};
+#ifdef CATGAME_INSTALLED_DATA
+    candidates.push_back((exe.parent_path() / CATGAME_INSTALLED_DATA).lexically_normal());
+#endif
+    for (const auto& dir : candidates)
+        if (std::filesystem::is_directory(dir / "resources", ec))
+            return dir;
+    return {};
 }
 
-/// The demo content: next to an installed executable, else where the build made it.
+/// An installed copy reads only its own resources, never the source tree it
+/// was built from.
+void UseInstalledResources() {
+    const auto data = InstalledDataDir();
+    if (!data.empty())
+        engine::Application::SetResourceRoots({(data / "resources").string()});
+}
+
+/// The demo content: beside the installed resources, else where the build made it.
 std::string DefaultContentDir() {
     std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec && std::filesystem::is_directory(exe.parent_path() / "content", ec))
-        return (exe.parent_path() / "content").string();
+    const auto data = InstalledDataDir();
+    if (!data.empty() && std::filesystem::is_directory(data / "content", ec))
+        return (data / "content").string();
     return std::string(CATGAME_GENERATED_DIR) + "/content";
 }
 
@@ -172,7 +182,7 @@ GameApp::GameApp(AppOptions options) : m_Options(std::move(options)) {
     }
     DemoLogic::AudioOffsetSetting::Load();
     DemoLogic::AudioOffsetSetting::SetOverride(m_Options.audioOffsetMs);
-    UseResourcesNextToExecutable();
+    UseInstalledResources();
 #ifdef CATGAME_VERSION
     engine::Application::SetVersion(CATGAME_VERSION);
 #endif

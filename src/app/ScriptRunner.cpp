@@ -80,16 +80,6 @@ bool IsPanelOpen(const std::string& name) {
            root->layer == DemoLogic::UIManager::LayerOf(DemoLogic::GlobalEnum::CanvasType::UI2D);
 }
 
-engine::GameObject* FindDescendant(engine::GameObject* go, const std::string& name) {
-    for (engine::Transform* child : go->transform()->children()) {
-        if (child->gameObject()->name() == name)
-            return child->gameObject();
-        if (engine::GameObject* found = FindDescendant(child->gameObject(), name))
-            return found;
-    }
-    return nullptr;
-}
-
 /// "Panel/Widget", or "Panel/Item/.../Widget": each middle name picks the
 /// first visible object of that name under the one before it.
 struct WidgetPath {
@@ -103,19 +93,6 @@ struct WidgetPath {
     }
     std::string Text() const { return panel + "/" + Widget(); }
 };
-
-engine::GameObject* FindVisibleDescendant(engine::GameObject* go, const std::string& name) {
-    for (engine::Transform* child : go->transform()->children()) {
-        engine::GameObject* c = child->gameObject();
-        if (!c->activeInHierarchy())
-            continue;
-        if (c->name() == name)
-            return c;
-        if (engine::GameObject* found = FindVisibleDescendant(c, name))
-            return found;
-    }
-    return nullptr;
-}
 
 /// The widget, open and visible, with its centre in screen pixels; null with
 /// `why` set otherwise.
@@ -133,14 +110,14 @@ engine::GameObject* FindVisibleWidget(const WidgetPath& path, engine::Vector2& c
     engine::GameObject* under = root;
     std::string walked = path.panel;
     for (size_t i = 0; i + 1 < path.names.size(); ++i) {
-        under = FindVisibleDescendant(under, path.names[i]);
+        under = engine::FindDescendant(under, path.names[i], false);
         if (!under) {
             why = "no visible object " + Quoted(path.names[i]) + " under " + Quoted(walked);
             return nullptr;
         }
         walked += "/" + path.names[i];
     }
-    engine::GameObject* go = FindDescendant(under, path.names.back());
+    engine::GameObject* go = engine::FindDescendant(under, path.names.back());
     if (!go) {
         why = "no widget " + Quoted(path.names.back()) + " under " +
               (walked == path.panel ? "panel " : "") + Quoted(walked);
@@ -384,12 +361,14 @@ bool ParseWidgetPath(const std::string& what, const Json& v, WidgetPath& out, st
     std::vector<std::string> parts;
     for (size_t start = 0;;) {
         const auto slash = s.find('/', start);
-        parts.push_back(s.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        parts.push_back(
+            s.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
         if (slash == std::string::npos)
             break;
         start = slash + 1;
     }
-    const bool empty = std::any_of(parts.begin(), parts.end(), [](const auto& p) { return p.empty(); });
+    const bool empty =
+        std::any_of(parts.begin(), parts.end(), [](const auto& p) { return p.empty(); });
     if (!v.is_string() || parts.size() < 2 || empty) {
         error = what + " needs a string \"Panel/Widget\", not " + v.dump();
         return false;
@@ -629,14 +608,15 @@ class ScriptScanner {
 
     bool CheckNumber(std::string& error) {
         size_t end = m_At;
-        while (end < m_Text.size() && m_Text[end] != '\0' && std::strchr("0123456789+-.eE", m_Text[end]))
+        while (end < m_Text.size() && m_Text[end] != '\0' &&
+               std::strchr("0123456789+-.eE", m_Text[end]))
             ++end;
         double value = 0;
         const auto res = std::from_chars(m_Text.data() + m_At, m_Text.data() + end, value);
         if (res.ec == std::errc::result_out_of_range) {
             const std::string number = m_Text.substr(m_At, std::min<size_t>(end - m_At, 40));
-            error = StepText() + ": the number " + number +
-                    (end - m_At > 40 ? "..." : "") + " is out of range";
+            error = StepText() + ": the number " + number + (end - m_At > 40 ? "..." : "") +
+                    " is out of range";
             return false;
         }
         m_At = end - 1;

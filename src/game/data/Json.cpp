@@ -4,8 +4,8 @@
 #include <cmath>
 #include <exception>
 #include <limits>
-#include <set>
 #include <optional>
+#include <set>
 
 #include "core/Tools.h"
 #include "engine/Log.h"
@@ -51,7 +51,8 @@ class CatalogueReader final : public nlohmann::json_sax<Value> {
             m_Key = Wanted(k);
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& e) override {
         m_Error = e.what();
         return false;
     }
@@ -267,6 +268,18 @@ bool ForEachCatalogueEntry(std::string_view text, std::initializer_list<std::str
         engine::LogError(std::string(logPrefix) + error + std::string(logSuffix));
         return false;
     }
+    return true;
+}
+
+bool CutText(std::string& text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes)
+        return false;
+    std::size_t end = maxBytes;
+    // Back to the start of the sequence the cut falls in (continuation bytes
+    // are 10xxxxxx); a sequence is at most four bytes long.
+    for (int i = 0; i < 3 && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80; ++i)
+        --end;
+    text.resize(end);
     return true;
 }
 

@@ -66,6 +66,8 @@ const PlayerMusicData* Find(const std::unordered_map<int32_t, const PlayerMusicD
 
 void MusicListDataMgr::OnInit(const std::string& content) {
     int skipped = 0;
+    int cut = 0;
+    int32_t firstCut = 0;
     std::vector<MusicData> songs;
     std::unordered_set<int32_t> ids;
     // Held back until the whole text has read as a list: a list that turns out
@@ -83,9 +85,9 @@ void MusicListDataMgr::OnInit(const std::string& content) {
             const auto it = entry.find("id");
             warnings.push_back("MusicListDataMgr: song list entry " + std::to_string(i + 1) +
                                " left out, its \"id\" " +
-                               (it == entry.end() ? std::string("is missing")
-                                                  : "is not a positive whole number: " +
-                                                        ShownScalar(*it)));
+                               (it == entry.end()
+                                    ? std::string("is missing")
+                                    : "is not a positive whole number: " + ShownScalar(*it)));
             return;
         }
         MusicData song = MusicData::FromJson(entry);
@@ -101,6 +103,8 @@ void MusicListDataMgr::OnInit(const std::string& content) {
                                " repeats an earlier song's");
             return;
         }
+        if (Json::CutText(song.name) && cut++ == 0)
+            firstCut = song.id;
         songs.push_back(std::move(song));
     };
     // A million songs held as one document take most of a gigabyte and a second
@@ -114,6 +118,11 @@ void MusicListDataMgr::OnInit(const std::string& content) {
     if (skipped > 0)
         engine::LogWarning("MusicListDataMgr: " + std::to_string(skipped) +
                            " song list entries are not objects and were left out");
+    if (cut > 0)
+        engine::LogWarning("MusicListDataMgr: " + std::to_string(cut) + " song names longer than " +
+                           std::to_string(Json::kMaxContentText) +
+                           " bytes were cut to that length (the first: song " +
+                           std::to_string(firstCut) + ")");
     m_AllMusicDatas = std::move(songs);
     m_IndexById.clear();
     m_IndexById.reserve(m_AllMusicDatas.size());

@@ -78,6 +78,8 @@ void Actor::OnInit(int _id, GlobalEnum::ActorDir _dir, const std::array<float, 3
     m_HasBounds = true;
     m_Dir = _dir;
     m_ActorId = _id;
+    // The glide home placed the art before the side was known.
+    PlaceArt(transform()->localScale().x);
     SpineAnimMgr* spine = SpineAnimMgr::Instance();
     m_SpineActor = engine::Ref<engine::SkeletonAnimation>(
         m_Actor ? spine->OnCreateAnim3D(_id, m_Actor, "Actor") : nullptr);

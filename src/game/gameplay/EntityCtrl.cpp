@@ -164,6 +164,27 @@ void EntityCtrl::OnCreateNote() {
              static_cast<size_t>(data->CurMusicBarIndex) < CurBars.size());
 }
 
+float EntityCtrl::SpawnTopY() {
+    const engine::Camera* camera = engine::Camera::main();
+    return camera ? camera->WorldRect().yMax() : -3.0f;
+}
+
+void EntityCtrl::PlaceDueNotes() {
+    GameDataMgr* data = GameDataMgr::Instance();
+    const float top = SpawnTopY();
+    while (data->CurMusicBarIndex >= -1 &&
+           static_cast<size_t>(data->CurMusicBarIndex + 1) < CurBars.size() &&
+           GetPosY(CurBars[static_cast<size_t>(data->CurMusicBarIndex + 1)].s) <= top)
+        OnCreateNote();
+}
+
+void EntityCtrl::LateUpdate() {
+    // Only while the clock runs: a note placed into a frozen field would fall alone.
+    const GameRoot* root = GameRoot::Instance();
+    if (root && root->MusicPlaying && !CurBars.empty())
+        PlaceDueNotes();
+}
+
 void EntityCtrl::OnCreateNoteObj(MusicBar musicBar) {
     const engine::Vector2 pos{MusicBar::LaneOf(musicBar.l).x, GetPosY(musicBar.s)};
     engine::GameObject* go = nullptr;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/Action.h"
 #include "engine/Connection.h"
@@ -99,6 +100,10 @@ class UIBasePanel {
     /// Removes the panel's widget listeners; Close runs it before the close
     /// callback, which may open this panel again and add them anew.
     virtual void RemoveListeners() {}
+    /// For a Close that comes while the panel is already on its way out (a
+    /// pop-up shrinking away): `callBack` runs once the panel is hidden, after
+    /// those of the earlier Close calls. An open that cancels the close drops it.
+    void AwaitClose(engine::Action<> callBack);
     /// Widget listeners connected on open; Close releases them with RemoveListeners.
     engine::ConnectionList m_Listeners;
 
@@ -170,6 +175,7 @@ class UIBasePanel {
     /// Takes the controller as the panel's type; false stops the opening there.
     virtual bool BindCtrl() { return true; }
 
+    std::vector<engine::Action<>> m_AwaitingClose;
     /// Expires with the panel, so late load callbacks find it gone.
     std::shared_ptr<int> m_Alive = std::make_shared<int>(0);
 };

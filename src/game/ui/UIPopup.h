@@ -21,14 +21,17 @@ class UIPopup : public UIPanel<C> {
     using UIPanel<C>::UIPanel;
 
     /// Shrinks the dialog away, then closes; its listeners are dead from the
-    /// start, and a close while it shrinks does nothing. Not open, it closes at once.
+    /// start, and a close while it shrinks only adds its callback to the
+    /// shrink's. Not open, it closes at once.
     void Close(engine::Action<> callBack = {}) override {
         if (!this->m_Ctrl || !this->m_Ctrl->Rect_Panel || !this->IsOpen()) {
             UIBasePanel::Close(std::move(callBack));
             return;
         }
-        if (m_Closing)
+        if (m_Closing) {
+            this->AwaitClose(std::move(callBack));
             return;
+        }
         this->RemoveListeners();
         OnPopOut();
         DemoLogic::PopOut(this->m_Ctrl->Rect_Panel, m_Closing, kPopSeconds,

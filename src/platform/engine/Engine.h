@@ -56,7 +56,8 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    /// The running engine, or null.
+    /// The running engine: the newest alive (one that ends hands back to the
+    /// one made before it), or null.
     static Engine* Current();
     Scene& scene() { return *m_Scene; }
 

@@ -113,6 +113,12 @@ class Transform {
     const std::vector<Transform*>& children() const { return m_Children; }
     /// Depth-first search of descendants by name ("a/b" walks a path of direct children).
     Transform* Find(const std::string& path) const;
+    /// The first descendant called `name`, depth first in sibling order (a
+    /// child, then its subtree, then the next child); with `includeInactive`
+    /// false, inactive objects and what lies under them are skipped.
+    Transform* FindDescendant(const std::string& name, bool includeInactive = true) const;
+    /// The place among the parent's children, or among the scene's roots;
+    /// SetSiblingIndex moves it there (clamped).
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsLastSibling();
@@ -179,6 +185,7 @@ class Transform {
             MarkSubtreeWorldDirty();
     }
     void MarkSubtreeWorldDirty();
+    Transform* FindPath(const std::string& path) const;
     void RefreshWorld() const;
     void RebuildLocal() const;
 
@@ -301,8 +308,8 @@ struct CastCache {
 };
 
 inline std::size_t CastSlot(const std::type_info* type) {
-    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(type) *
-                                     0x9E3779B97F4A7C15ull) >> 58);  // 0..63
+    return static_cast<std::size_t>(
+        (reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 58);  // 0..63
 }
 
 template <class T>
@@ -441,12 +448,12 @@ class GameObject final : public Object {
     static std::uint64_t HierarchyVersion() { return s_HierarchyVersion; }
 
   private:
-
     std::unique_ptr<Transform> m_Transform;
     std::vector<std::unique_ptr<Component>> m_Components;
     std::vector<std::unique_ptr<GameObject>> m_OwnedChildren;
     bool m_ActiveSelf = true;
     bool m_Destroying = false;
+    bool m_Freeing = false;  ///< its owner lets go of it in the scene's current destroy pass
     // activeInHierarchy is read for every component every frame; it is kept
     // until any activation or parent changes anywhere.
     mutable bool m_ActiveInHierarchy = true;
@@ -478,6 +485,14 @@ template <class T>
 T* FindObjectOfType();
 /// The first object active in the hierarchy with that name.
 GameObject* FindGameObject(const std::string& name);
+/// Transform::FindDescendant for objects: the first object called `name`
+/// under `root`, depth first; null when there is none (or no root).
+inline GameObject* FindDescendant(const GameObject* root, const std::string& name,
+                                  bool includeInactive = true) {
+    const Transform* found =
+        root ? root->transform()->FindDescendant(name, includeInactive) : nullptr;
+    return found ? found->gameObject() : nullptr;
+}
 
 }  // namespace engine
 

@@ -214,8 +214,8 @@ TEST(EventWorldTest, ANewWorldStartsEveryEventWithoutHandlers) {
 }
 
 // Without an engine the events use the scene's fallback world, which shares
-// nothing with an engine's; once an engine ends, the next use makes a new
-// fallback world, so the handlers of neither are left.
+// nothing with an engine's; once an engine ends, the fallback world and its
+// handlers are current again.
 TEST(EventWorldTest, WithoutAnEngineTheFallbackWorldKeepsItsOwnHandlers) {
     g_Calls.clear();
     Listener a{"a"}, b{"b"};
@@ -228,7 +228,7 @@ TEST(EventWorldTest, WithoutAnEngineTheFallbackWorldKeepsItsOwnHandlers) {
         EventManager::OnGameStart.BroadCastEvent(2);
     }
     EventManager::OnGameStart.BroadCastEvent(3);
-    EXPECT_EQ(g_Calls, (std::vector<std::string>{"b:2"}));
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"b:2", "a:3"}));
     EventManager::OnGameStart.ClearHandlers();
 }
 

@@ -88,7 +88,7 @@ TEST(SingletonDataTest, EveryReadInAWorldGivesTheSameInstanceAndANewWorldANewOne
 }
 
 // Without an engine the instance lives in the scene's fallback world: an
-// engine made meanwhile has its own, and after it ends there is a new fallback.
+// engine made meanwhile has its own, and once it ends the fallback's is back.
 TEST(SingletonDataTest, WithoutAnEngineTheFallbackWorldHasItsOwnInstance) {
     Registry::Instance()->value = 1;
     EXPECT_EQ(Registry::Instance()->value, 1);
@@ -97,7 +97,8 @@ TEST(SingletonDataTest, WithoutAnEngineTheFallbackWorldHasItsOwnInstance) {
         EXPECT_EQ(Registry::Instance()->value, 0);
         Registry::Instance()->value = 2;
     }
-    EXPECT_EQ(Registry::Instance()->value, 0);
+    EXPECT_EQ(Registry::Instance()->value, 1);
+    Registry::Instance()->value = 0;
 }
 
 /// Reaches another world state while the world is taken down.

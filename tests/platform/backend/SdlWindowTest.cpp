@@ -22,6 +22,7 @@
 #include "native/NativeBridge.h"
 #include "platform/ui/UiFixture.h"
 #include "render/DrawList.h"
+#include "render/Sprite.h"
 #include "ui/Widgets.h"
 
 namespace {
@@ -429,6 +430,30 @@ TEST(DesktopOverlayTest, OnlyAskedForAdsGetACardUnlessAllAreToBeSeen) {
     }
 }
 
+TEST(DesktopOverlayTest, TheKeyCardIsDrawnWithTheGamesCardArtAndFadesAtItsEnd) {
+    engine::World world;
+    engine::DesktopOverlay overlay;
+    overlay.ShowKeys();
+    const auto artAndInk = [&] {
+        engine::DrawList list;
+        overlay.Build(list, 540, 1080);
+        std::vector<std::string> art;
+        float inkAlpha = 0;
+        for (const auto& item : list.items) {
+            if (item.sprite)
+                art.push_back(std::filesystem::path(item.sprite->texturePath()).stem().string());
+            if (item.kind == engine::DrawItemKind::Text)
+                inkAlpha = item.color.a;
+        }
+        return std::pair{art, inkAlpha};
+    };
+    auto [art, ink] = artAndInk();
+    EXPECT_EQ(art, (std::vector<std::string>{"Card", "CardHeader"}));
+    EXPECT_FLOAT_EQ(ink, 1);
+    overlay.Update(engine::DesktopOverlay::kKeysSeconds - 0.5f);
+    EXPECT_FLOAT_EQ(artAndInk().second, 0.5f);
+}
+
 TEST(DesktopOverlayTest, ABannerIsDrawnOnlyWhenAllAdsAreToBeSeen) {
     engine::World world;
     engine::native::DesktopSdk sdk(world, {});
@@ -477,7 +502,7 @@ class EscapeTest : public engine::test::UiFixture {
     std::unique_ptr<engine::SdlWindow> window;
 };
 
-TEST_F(EscapeTest, IsTheAppsBackKeyUnlessACardIsUpOrAFieldTakesText) {
+TEST_F(EscapeTest, IsTheAppsBackKeyUnlessACardIsUpAndEndsAnEditFirst) {
     engine::SdlWindowSettings s;
     s.width = 180;
     s.height = 360;
@@ -501,7 +526,8 @@ TEST_F(EscapeTest, IsTheAppsBackKeyUnlessACardIsUpOrAFieldTakesText) {
     field->ActivateInputField();
     ASSERT_TRUE(field->isFocused());
     Escape();
-    EXPECT_EQ(backs, 1);
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(backs, 2);
     window.reset();
 }
 

@@ -6,6 +6,7 @@
 #include "audio/EffectsAudioMgr.h"
 #include "core/EventManager.h"
 #include "core/GlobalEnum.h"
+#include "core/Tools.h"
 #include "core/UIConst.h"
 #include "data/NetworkManager.h"
 #include "data/PlayerDataMgr.h"
@@ -439,7 +440,7 @@ void StorePanel::UpdateFoodPanelRedPointNum() {
 
 void StorePanel::UpdateCoinNumText() {
     if (m_Ctrl)
-        SetText(m_Ctrl->CoinNumText, std::to_string(PlayerDataMgr::Instance()->Coin()));
+        SetText(m_Ctrl->CoinNumText, Tools::SplitNumber(PlayerDataMgr::Instance()->Coin()));
 }
 
 void StorePanel::UpdateCurSelectActor() {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include "backend/sdl/SdlPresenter.h"
 #include "engine/Application.h"
@@ -23,6 +24,17 @@
 
 namespace engine {
 namespace {
+
+/// An installed game links its fonts beside its resources; a build-tree run
+/// uses the system's.
+void PreferResourceFonts(SdlPresenterSettings& settings) {
+    for (std::string* path : {&settings.fontPath, &settings.boldFontPath}) {
+        const std::string own = Application::FindResourceFile(
+            "fonts/" + std::filesystem::path(*path).filename().string());
+        if (!own.empty())
+            *path = own;
+    }
+}
 
 /// Where no GPU renders, the software renderer keeps memory low (GL through
 /// llvmpipe costs about 80 MB more).
@@ -154,8 +166,9 @@ bool SdlWindow::Open() {
 
     SdlPresenterSettings presenter;
     presenter.keptStartFormat = SDL_GetWindowPixelFormat(m_Window);
+    PreferResourceFonts(presenter);
     m_Presenter = std::make_unique<SdlPresenter>(m_Renderer, presenter);
-    m_Metrics = std::make_shared<TtfFontMetrics>();
+    m_Metrics = std::make_shared<TtfFontMetrics>(presenter);
     if (m_Metrics->ok())
         SetFontMetrics(m_Metrics);
     else
@@ -186,29 +199,29 @@ void SdlWindow::UpdateSize() {
     const bool changed = pw != m_PixelW || ph != m_PixelH;
     m_PixelW = pw;
     m_PixelH = ph;
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(m_Window);
+    m_DisplayHz =
+        display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
     Screen::SetSize(pw, ph);
     if (changed && onResize)
         onResize(pw, ph);
 }
 
-float SdlWindow::NextFrameDelta() {
-    const Uint64 freq = SDL_GetPerformanceFrequency();
-    Uint64 now = SDL_GetPerformanceCounter();
-    if (m_LastCounter == 0) {
-        m_LastCounter = now;
-        return m_LastDelta;
-    }
-    // Where vsync does not hold the frame (software, minimised) wait for the frame rate.
+double SdlWindow::FramePeriod() const {
     const int fps = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : 60;
-    const double target = 1.0 / fps;
-    double elapsed = static_cast<double>(now - m_LastCounter) / static_cast<double>(freq);
-    if (elapsed + 0.001 < target) {
-        SDL_Delay(static_cast<Uint32>((target - elapsed) * 1000));
-        now = SDL_GetPerformanceCounter();
-        elapsed = static_cast<double>(now - m_LastCounter) / static_cast<double>(freq);
-    }
-    m_LastCounter = now;
-    m_LastDelta = static_cast<float>(elapsed);
+    // No frame faster than the display shows them.
+    return 1.0 / (m_DisplayHz > 0 ? std::min(fps, m_DisplayHz) : fps);
+}
+
+float SdlWindow::NextFrameDelta() {
+    // Slept to the schedule, not to whole milliseconds: the rate stays on target.
+    const double period = FramePeriod();
+    const auto wake = m_Pacer.WakeTime(FramePacer::Clock::now(), period,
+                                       Application::VSyncCount() > 0 && !m_Minimised);
+    if (wake > FramePacer::Clock::now())
+        std::this_thread::sleep_until(wake);
+    m_LastDelta = static_cast<float>(m_Pacer.Advance(FramePacer::Clock::now(), period));
     return m_LastDelta;
 }
 
@@ -397,6 +410,13 @@ void SdlWindow::HandleKeyDown(const SDL_KeyboardEvent& e) {
     }
     if (m_Overlay.AdShown())
         return;
+    if (InputField* field = EventSystem::focusedInputField(); field && key == SDLK_ESCAPE) {
+        // Esc ends the edit and is still the back key, never swallowed.
+        field->DeactivateInputField();
+        if (onBack)
+            onBack();
+        return;
+    }
     if (EventSystem::focusedInputField() != nullptr) {
         if (key == SDLK_v && ctrl) {
             if (char* clip = SDL_GetClipboardText()) {

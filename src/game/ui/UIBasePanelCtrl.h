@@ -10,6 +10,7 @@
 #include "core/UIFEventAutoRelease.h"
 #include "engine/Object.h"
 #include "ui/Canvas.h"
+#include "ui/UIWidgets.h"
 
 namespace DemoLogic {
 
@@ -23,13 +24,13 @@ class WidgetBinder {
     /// works); T may be GameObject, a transform type or a component type.
     template <class T>
     void Bind(const std::string& name, T*& field) {
-        field = Pick<T>(Find(name));
+        field = PickOn<T>(Find(name));
         if (!field)
             m_Missing.push_back(name);
     }
     template <class T>
     void Bind(const std::string& name, engine::Ref<T>& field) {
-        T* found = Pick<T>(Find(name));
+        T* found = PickOn<T>(Find(name));
         field = engine::Ref<T>(found);
         if (!found)
             m_Missing.push_back(name);
@@ -40,17 +41,6 @@ class WidgetBinder {
 
   private:
     engine::GameObject* Find(const std::string& name) const;
-    template <class T>
-    static T* Pick(engine::GameObject* go) {
-        if (!go)
-            return nullptr;
-        if constexpr (std::is_same_v<T, engine::GameObject>)
-            return go;
-        else if constexpr (std::is_base_of_v<engine::Transform, T>)
-            return dynamic_cast<T*>(go->transform());
-        else
-            return go->GetComponent<T>();
-    }
 
     engine::GameObject* m_Root;
     std::vector<std::string> m_Missing;

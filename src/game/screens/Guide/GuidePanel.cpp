@@ -22,16 +22,6 @@ constexpr float kSlideSeconds = 0.3f;
 constexpr float kBobDistance = 40;
 constexpr float kBobSeconds = 0.5f;
 
-void SetShown(engine::Component* c, bool shown) {
-    if (c && c->gameObject())
-        c->gameObject()->SetActive(shown);
-}
-
-void SetShown(engine::GameObject* go, bool shown) {
-    if (go)
-        go->SetActive(shown);
-}
-
 bool IsPlayPage(int state) {
     return state == 1 || state == 3;
 }

@@ -33,16 +33,6 @@ void DebugRed(const std::string& text) {
     Tools::Debug(GlobalEnum::DebugColor::Red, text);
 }
 
-void SetShown(engine::Component* c, bool shown) {
-    if (c && c->gameObject())
-        c->gameObject()->SetActive(shown);
-}
-
-void SetShown(engine::GameObject* go, bool shown) {
-    if (go)
-        go->SetActive(shown);
-}
-
 // The slots are the children of the heart row: a frame with its fill "Heart".
 void BindHeartSlots(engine::GameObject* row, std::vector<engine::Image*>& frames,
                     std::vector<engine::Image*>& fills) {

@@ -33,32 +33,9 @@ constexpr float kHoldSeconds = 1.5f;
 // audio arrives under an older number is kept but not played.
 int g_PreviewRequest = 0;
 
-engine::Color ParseColor(const char* hex) {
-    engine::Color c;
-    engine::ParseHexColor(hex, c);
-    return c;
-}
-
-void SetShown(engine::GameObject* go, bool shown) {
-    if (go)
-        go->SetActive(shown);
-}
-
 void Paint(engine::Graphic* g, engine::Color c) {
     if (g)
         g->color = c;
-}
-
-template <class T>
-T* Pick(engine::GameObject* go) {
-    if (!go)
-        return nullptr;
-    if constexpr (std::is_same_v<T, engine::GameObject>)
-        return go;
-    else if constexpr (std::is_base_of_v<engine::Transform, T>)
-        return dynamic_cast<T*>(go->transform());
-    else
-        return go->GetComponent<T>();
 }
 
 bool LoadingPopUpOpen() {
@@ -89,7 +66,7 @@ bool MusicItem::BindWidgets() {
     engine::GameObject* root = gameObject();
     std::string missing;
     const auto bind = [&](const char* name, auto*& field) {
-        field = Pick<std::remove_pointer_t<std::remove_reference_t<decltype(field)>>>(
+        field = PickOn<std::remove_pointer_t<std::remove_reference_t<decltype(field)>>>(
             engine::FindDescendant(root, name));
         if (!field)
             missing += std::string(missing.empty() ? "" : ", ") + name;
@@ -122,8 +99,8 @@ bool MusicItem::BindWidgets() {
 }
 
 void MusicItem::Awake() {
-    darkColor = ParseColor("#7e5d37");
-    lightColor = ParseColor("#FFE1C0");
+    darkColor = HexColor("#7e5d37");
+    lightColor = HexColor("#FFE1C0");
     m_Woken = BindWidgets();
     if (!m_Woken)
         return;

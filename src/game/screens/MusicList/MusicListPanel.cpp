@@ -30,17 +30,6 @@ namespace {
 using MusicListPanelAnimType = GlobalEnum::MusicListPanelAnimType;
 using MusicType = GlobalEnum::MusicType;
 
-engine::Color ParseColor(const char* hex) {
-    engine::Color c;
-    engine::ParseHexColor(hex, c);
-    return c;
-}
-
-void SetShown(engine::Component* c, bool shown) {
-    if (c && c->gameObject())
-        c->gameObject()->SetActive(shown);
-}
-
 // Selected and plain looks of one tab.
 constexpr float kTabHeightOn = 123, kTabHeightOff = 100;
 constexpr float kRedSizeOn = 40, kRedSizeOff = 38;
@@ -149,8 +138,8 @@ void MusicListPanel::StatusBarResize() {
 void MusicListPanel::OnInitPanel() {
     UpdataRedPointNum(0);
     UpdataRedPointNum(1);
-    darkColor = ParseColor("#5A3627");
-    lightColor = ParseColor("#FFE1C0");
+    darkColor = HexColor("#5A3627");
+    lightColor = HexColor("#FFE1C0");
     UpdataTotalStarNum();
     if (GameRoot* root = GameRoot::Instance()) {
         if (root->BgGameObject)

@@ -20,19 +20,7 @@
 
 namespace DemoLogic {
 
-namespace {
-
-void SetShown(engine::Component* c, bool shown) {
-    if (c && c->gameObject())
-        c->gameObject()->SetActive(shown);
-}
-
-void SetShown(engine::GameObject* go, bool shown) {
-    if (go)
-        go->SetActive(shown);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void SettingPanelCtrl::BindWidgets(WidgetBinder& b) {
     b.Bind("TitleRect", TitleRect);

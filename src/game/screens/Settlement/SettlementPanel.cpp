@@ -43,16 +43,6 @@ constexpr int kVictoryAnimId = 3001;
 constexpr float kVictoryFeetY = 350;
 constexpr float kFoodPictureWidth = 256;
 
-void SetShown(engine::Component* c, bool shown) {
-    if (c && c->gameObject())
-        c->gameObject()->SetActive(shown);
-}
-
-void SetShown(engine::GameObject* go, bool shown) {
-    if (go)
-        go->SetActive(shown);
-}
-
 void SetText(engine::Text* label, const std::string& text) {
     if (label)
         label->text = text;

@@ -28,16 +28,6 @@ constexpr int kCycle = 5;
 constexpr int kCatDay = 4;
 constexpr std::array<int, 4> kCoins{500, 1000, 1500, 2000};
 
-void SetShown(engine::Component* c, bool shown) {
-    if (c && c->gameObject())
-        c->gameObject()->SetActive(shown);
-}
-
-void SetShown(engine::GameObject* go, bool shown) {
-    if (go)
-        go->SetActive(shown);
-}
-
 void DebugRed(const std::string& text) {
     Tools::Debug(GlobalEnum::DebugColor::Red, text);
 }

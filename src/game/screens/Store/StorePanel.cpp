@@ -1,6 +1,5 @@
 #include "screens/Store/StorePanel.h"
 
-#include <cstdio>
 #include <string>
 
 #include "audio/EffectsAudioMgr.h"
@@ -41,26 +40,9 @@ constexpr float kPageSeconds = 0.5f;
 constexpr float kArrowSwing = 0.5f * 100;
 constexpr float kArrowSeconds = 0.5f;
 
-void SetShown(engine::GameObject* go, bool shown) {
-    if (go)
-        go->SetActive(shown);
-}
-void SetShown(engine::Component* c, bool shown) {
-    if (c)
-        SetShown(c->gameObject(), shown);
-}
 void SetText(engine::Text* label, const std::string& text) {
     if (label)
         label->text = text;
-}
-
-/// "#RRGGBB" as a colour; white for anything else.
-engine::Color ParseHtmlColor(const std::string& hex) {
-    unsigned r = 255, g = 255, b = 255;
-    if (hex.size() != 7 || hex[0] != '#' ||
-        std::sscanf(hex.c_str() + 1, "%02x%02x%02x", &r, &g, &b) != 3)
-        return engine::Color::White();
-    return {r / 255.f, g / 255.f, b / 255.f, 1};
 }
 
 template <class T>
@@ -180,8 +162,8 @@ void StorePanel::OnOpen(const ParamPtr& param) {
         SetShown(root->ActorCtrl, false);
     }
 
-    selectedColor = ParseHtmlColor("#5A3626");
-    notSelecteColor = ParseHtmlColor("#FEE0BC");
+    selectedColor = HexColor("#5A3626");
+    notSelecteColor = HexColor("#FEE0BC");
     UpdateCoinNumText();
 
     if (engine::ScrollRect* view = m_Ctrl->CurActorScrollView) {

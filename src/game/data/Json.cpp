@@ -187,12 +187,13 @@ class FirstKeyDomBuilder final : public nlohmann::json_sax<Value> {
             top.value->push_back(nullptr);
             return &top.value->back();
         }
-        if (top.value->contains(top.key)) {
+        auto [member, added] = top.value->get_ref<Value::object_t&>().try_emplace(top.key);
+        if (!added) {
             m_Duplicates.push_back(Path());
             aside = std::make_unique<Value>();
             return aside.get();
         }
-        return &(*top.value)[top.key];
+        return &member->second;
     }
     std::string Path() const {
         std::string path;

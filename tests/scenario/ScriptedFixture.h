@@ -53,9 +53,9 @@ struct Song {
 struct RunOptions {
     bool autoplay = false;
     bool adsReady = false;
+    double adSeconds = 0.5;
     /// `--ads-visible`: the ads the player did not ask for are served too.
     bool adsVisible = false;
-    double adSeconds = 0.5;
     float fps = 60;
     /// `--status-bar`: the system status bar's height in UI units.
     float statusBar = 0;

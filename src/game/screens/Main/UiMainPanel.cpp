@@ -322,10 +322,13 @@ void UiMainPanel::PlayNative(engine::Action<> callBack) {
 }
 
 void UiMainPanel::OnOpenSignPanel() {
+    // The native ad may close after the player has left for another screen
+    // (a song started under it): the sign-in belongs over the main screen only.
+    UIManager* ui = UIManager::Instance();
+    if (!m_Ctrl || !ui || !ui->IsOpen(this))
+        return;
     if (PlayerDataMgr::Instance()->GetSignReward() == 0)
         PanelLinks::OpenSignPanel();
-    if (!m_Ctrl)
-        return;
     SetShown(m_Ctrl->StoreBtn, true);
     UpdateSignBtn();
 }

@@ -12,6 +12,7 @@
 #include "data/NetworkManager.h"
 #include "data/PlayerDataMgr.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "gameplay/GameDataMgr.h"
 #include "screens/Loading/LoadingMusicPanel.h"
 #include "screens/Main/PanelLinks.h"
@@ -32,7 +33,14 @@ constexpr float kHoldSeconds = 1.5f;
 
 // Every preview request and every choice takes a new number; a preview whose
 // audio arrives under an older number is kept but not played.
-int g_PreviewRequest = 0;
+// The world's: a new one starts counting again.
+struct PreviewRequests {
+    int latest = 0;
+};
+
+int& LatestPreviewRequest() {
+    return engine::Scene::Current().State<PreviewRequests>().latest;
+}
 
 constexpr const char* kLitSlotArt = "Art/UI/StarEmptyLight";
 
@@ -50,15 +58,15 @@ bool LoadingPopUpOpen() {
 }  // namespace
 
 void ForgetPendingPreviews() {
-    ++g_PreviewRequest;
+    ++LatestPreviewRequest();
 }
 
 int BeginPreviewRequest() {
-    return ++g_PreviewRequest;
+    return ++LatestPreviewRequest();
 }
 
 bool IsLatestPreviewRequest(int request) {
-    return request == g_PreviewRequest;
+    return request == LatestPreviewRequest();
 }
 
 MusicItem::MusicItem(const MusicItem& other) : engine::Cloneable<MusicItem>(other) {}
@@ -272,7 +280,7 @@ void MusicItem::LoadingAuditionMusicData(int32_t id) {
     EventManager::OnUpdataMusicItem.BroadCastEvent(id);
     MusicListDataMgr::Instance()->OnSetCurListenedMusicID(id);
     GameDataMgr::Instance()->CurPlayingAudioName = std::to_string(data.id);
-    const int request = ++g_PreviewRequest;
+    const int request = ++LatestPreviewRequest();
     if (clip && clip->name() == std::to_string(id)) {
         music->Play(clip, true, nullptr);
         return;
@@ -286,7 +294,7 @@ void MusicItem::LoadingAuditionMusicData(int32_t id) {
                 if (!item || !ac)
                     return;
                 item->clip = ac;
-                if (item->gameObject()->activeInHierarchy() && request == g_PreviewRequest)
+                if (item->gameObject()->activeInHierarchy() && request == LatestPreviewRequest())
                     MusicAudioMgr::Instance()->Play(ac, true, nullptr);
             }),
         engine::Action<int>([](int songId) {

@@ -2,6 +2,7 @@
 // The component on a panel's root: its canvas, the four behaviour flags of the
 // template, and (in subclasses) the references to the panel's widgets.
 
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -34,6 +35,14 @@ class WidgetBinder {
         field = engine::Ref<T>(found);
         if (!found)
             m_Missing.push_back(name);
+    }
+
+    /// `out` becomes the T of each name, in order (null where one is missing).
+    template <class T>
+    void BindList(std::initializer_list<const char*> names, std::vector<T*>& out) {
+        out.clear();
+        for (const char* name : names)
+            Bind(name, out.emplace_back(nullptr));
     }
 
     /// Names of the widgets that were not found, in binding order.

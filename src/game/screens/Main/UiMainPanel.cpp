@@ -83,20 +83,10 @@ void UiMainPanelCtrl::BindWidgets(WidgetBinder& b) {
     b.Bind("ContentRect/Rect_Dialog_Rt/Text_Dialog_Rt", Text_Dialog_Rt);
     BindHeartSlots(Image_HeartList, HeartBgList, HeartList);
 
-    RectList_Lf.clear();
-    RectList_Rt.clear();
     // The captions are the buttons' children: they slide, show and hide with them.
-    for (const char* name : {"ContentRect/MusicListBtn", "ContentRect/StoreBtn"}) {
-        engine::RectTransform* r = nullptr;
-        b.Bind(name, r);
-        RectList_Lf.push_back(r);
-    }
-    for (const char* name :
-         {"ContentRect/SignBtn", "ContentRect/FreeSongBtn", "ContentRect/AddHeartBtn"}) {
-        engine::RectTransform* r = nullptr;
-        b.Bind(name, r);
-        RectList_Rt.push_back(r);
-    }
+    b.BindList({"ContentRect/MusicListBtn", "ContentRect/StoreBtn"}, RectList_Lf);
+    b.BindList({"ContentRect/SignBtn", "ContentRect/FreeSongBtn", "ContentRect/AddHeartBtn"},
+               RectList_Rt);
 }
 
 UiMainPanel::UiMainPanel(ParamPtr param) : UIPanel(UIConst::UiMainPanel, std::move(param)) {}

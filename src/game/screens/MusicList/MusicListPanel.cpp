@@ -64,12 +64,7 @@ void MusicListPanelCtrl::BindWidgets(WidgetBinder& b) {
     b.Bind("ContentRect/SearchBar/SearchClearBtn", SearchClearBtn);
     b.Bind("ContentRect/NoMatchText", NoMatchText);
     b.Bind("ContentRect/MusicList", MusicListAdapter);
-    AnimRectList.clear();
-    for (const char* name : {"ContentRect/TabBar", "ContentRect/SearchBar"}) {
-        engine::RectTransform* r = nullptr;
-        b.Bind(name, r);
-        AnimRectList.push_back(r);
-    }
+    b.BindList({"ContentRect/TabBar", "ContentRect/SearchBar"}, AnimRectList);
     MeowerBtnIconSprites = {LoadSprite("Art/UI/IconPawDark"), LoadSprite("Art/UI/IconPawLight")};
 }
 

@@ -41,19 +41,9 @@ void SettingPanelCtrl::BindWidgets(WidgetBinder& b) {
     b.Bind("ContentRect/VersionBtn/VersionText", VersionText);
     b.Bind("ContentRect/DebugTog", DebugTog);
 
-    RectList_Lf.clear();
-    RectList_Rt.clear();
-    for (const char* name :
-         {"ContentRect/SoundRow", "ContentRect/PrivatePolicyBtn", "ContentRect/CalibrateBtn"}) {
-        engine::RectTransform* r = nullptr;
-        b.Bind(name, r);
-        RectList_Lf.push_back(r);
-    }
-    for (const char* name : {"ContentRect/RateAndReviewlBtn", "ContentRect/AboutUsBtn"}) {
-        engine::RectTransform* r = nullptr;
-        b.Bind(name, r);
-        RectList_Rt.push_back(r);
-    }
+    b.BindList({"ContentRect/SoundRow", "ContentRect/PrivatePolicyBtn", "ContentRect/CalibrateBtn"},
+               RectList_Lf);
+    b.BindList({"ContentRect/RateAndReviewlBtn", "ContentRect/AboutUsBtn"}, RectList_Rt);
 }
 
 SettingPanel::SettingPanel(ParamPtr param) : UIPanel(UIConst::SettingPanel, std::move(param)) {}

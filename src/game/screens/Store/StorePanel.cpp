@@ -45,16 +45,6 @@ void SetText(engine::Text* label, const std::string& text) {
         label->text = text;
 }
 
-template <class T>
-void BindList(WidgetBinder& b, std::initializer_list<const char*> names, std::vector<T*>& out) {
-    out.clear();
-    for (const char* name : names) {
-        T* r = nullptr;
-        b.Bind(name, r);
-        out.push_back(r);
-    }
-}
-
 }  // namespace
 
 void StorePanelCtrl::BindWidgets(WidgetBinder& b) {
@@ -98,11 +88,11 @@ void StorePanelCtrl::BindWidgets(WidgetBinder& b) {
     b.Bind("ContentRect/Page_Food/Panel_FoodStore/Rect_CurFood/Image_CurFoodSkin",
            Image_CurFoodSkin);
 
-    BindList(b, {"TitleRect/CloseBtn"}, RectList_Lf);
-    BindList(b, {"TitleRect/CoinBar"}, RectList_Rt);
-    BindList(b, {"TitleRect/TitlePlate"}, RectList_Up);
-    BindList(b, {"ContentRect/Tabs"}, RectList_Down);
-    BindList(b, {"ContentRect/Page_Actor", "ContentRect/Page_Food"}, RectList_Panel);
+    b.BindList({"TitleRect/CloseBtn"}, RectList_Lf);
+    b.BindList({"TitleRect/CoinBar"}, RectList_Rt);
+    b.BindList({"TitleRect/TitlePlate"}, RectList_Up);
+    b.BindList({"ContentRect/Tabs"}, RectList_Down);
+    b.BindList({"ContentRect/Page_Actor", "ContentRect/Page_Food"}, RectList_Panel);
 }
 
 StorePanel::StorePanel(ParamPtr param) : UIPanel(UIConst::StorePanel, std::move(param)) {}

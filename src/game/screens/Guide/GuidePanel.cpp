@@ -41,25 +41,16 @@ void GuidePanelCtrl::BindWidgets(WidgetBinder& b) {
     b.Bind("ContentRect/Panel_MusicListGuide/Spot/MusicListBtn", MusicListBtn);
     b.Bind("ContentRect/Panel_StoreGuide", Panel_StoreGuide);
     b.Bind("ContentRect/Panel_StoreGuide/Spot/StoreBtn", StoreBtn);
-    const auto bindList = [&b](std::initializer_list<const char*> names,
-                               std::vector<engine::RectTransform*>& out) {
-        out.clear();
-        for (const char* name : names) {
-            engine::RectTransform* r = nullptr;
-            b.Bind(name, r);
-            out.push_back(r);
-        }
-    };
-    bindList({"ContentRect/Panel_PlayGuide/Card", "ContentRect/Panel_MusicListGuide/Bubble",
-              "ContentRect/Panel_StoreGuide/Bubble"},
-             RectList_Lf);
-    bindList(
+    b.BindList({"ContentRect/Panel_PlayGuide/Card", "ContentRect/Panel_MusicListGuide/Bubble",
+                "ContentRect/Panel_StoreGuide/Bubble"},
+               RectList_Lf);
+    b.BindList(
         {"ContentRect/Panel_PlayGuide/KeysHint", "ContentRect/Panel_MusicListGuide/Spot/Pointer",
          "ContentRect/Panel_StoreGuide/Spot/Pointer"},
         RectList_Rt);
-    bindList({"ContentRect/Panel_MusicListGuide/Spot/Pointer/Hand",
-              "ContentRect/Panel_StoreGuide/Spot/Pointer/Hand"},
-             Pointers);
+    b.BindList({"ContentRect/Panel_MusicListGuide/Spot/Pointer/Hand",
+                "ContentRect/Panel_StoreGuide/Spot/Pointer/Hand"},
+               Pointers);
 }
 
 GuidePanel::GuidePanel(ParamPtr param) : UIPanel(UIConst::GuidePanel, std::move(param)) {}

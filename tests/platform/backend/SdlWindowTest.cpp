@@ -502,7 +502,7 @@ class EscapeTest : public engine::test::UiFixture {
     std::unique_ptr<engine::SdlWindow> window;
 };
 
-TEST_F(EscapeTest, IsTheAppsBackKeyUnlessACardIsUpOrAFieldTakesText) {
+TEST_F(EscapeTest, IsTheAppsBackKeyUnlessACardIsUpAndEndsAnEditFirst) {
     engine::SdlWindowSettings s;
     s.width = 180;
     s.height = 360;
@@ -526,7 +526,8 @@ TEST_F(EscapeTest, IsTheAppsBackKeyUnlessACardIsUpOrAFieldTakesText) {
     field->ActivateInputField();
     ASSERT_TRUE(field->isFocused());
     Escape();
-    EXPECT_EQ(backs, 1);
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(backs, 2);
     window.reset();
 }
 

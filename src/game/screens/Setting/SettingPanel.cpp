@@ -181,6 +181,8 @@ void SettingPanel::OnSoundBtn(engine::PointerEventData* /*e*/) {
 void SettingPanel::OnRateAndReviewlBtn(engine::PointerEventData* /*e*/) {
     if (PlayerDataMgr::Instance()->HasRated() == 0)
         UIManager::Instance()->OpenPanel<RateUsPanel>();
+    else  // rated once already: the row still leads somewhere, to the store page
+        OrvaneSDK::OrvaneToolsManager::TurnToStoreDetail(PathConfig::StoreAppId);
 }
 
 void SettingPanel::OnPrivatePolicyBtn(engine::PointerEventData* /*e*/) {

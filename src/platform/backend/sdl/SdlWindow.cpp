@@ -410,6 +410,13 @@ void SdlWindow::HandleKeyDown(const SDL_KeyboardEvent& e) {
     }
     if (m_Overlay.AdShown())
         return;
+    if (InputField* field = EventSystem::focusedInputField(); field && key == SDLK_ESCAPE) {
+        // Esc ends the edit and is still the back key, never swallowed.
+        field->DeactivateInputField();
+        if (onBack)
+            onBack();
+        return;
+    }
     if (EventSystem::focusedInputField() != nullptr) {
         if (key == SDLK_v && ctrl) {
             if (char* clip = SDL_GetClipboardText()) {

@@ -88,8 +88,8 @@ class SdlWindow : public Backend {
 
     /// The window asks the app to quit (close button, Ctrl+Q). Default: Application::Quit.
     std::function<void()> onQuit;
-    /// Escape, the desktop's back key (not while a card is up or a field takes
-    /// text). The app decides what it does.
+    /// Escape, the desktop's back key (not while a card is up; a field taking
+    /// text first ends its edit). The app decides what it does.
     std::function<void()> onBack;
     /// The drawable size changed (pixels), after Screen has it.
     std::function<void(int width, int height)> onResize;

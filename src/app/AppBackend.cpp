@@ -1,5 +1,10 @@
 #include "AppBackend.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "backend/headless/HeadlessBackend.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -8,6 +13,7 @@
 #include "engine/Object.h"
 #include "engine/Time.h"
 #include "render/DrawList.h"
+#include "render/Prewarm.h"
 #include "ui/ScreenAdapt.h"
 #ifdef CATGAME_HAVE_SDL
 #include "backend/sdl/SdlAudio.h"
@@ -144,6 +150,7 @@ void AppBackend::Attach(engine::Engine& engine) {
         // A link's opener that found no browser says so in the log.
         m_Impl->browserSystem = engine.AddSystem(engine::FramePhase::PreUpdate,
                                                  [](float) { engine::PollDesktopBrowsers(); });
+        WarmArt();
         return;
     }
     if (m_Impl->options.screenshotPath.empty() || m_Impl->options.screenshotAt < 0)
@@ -153,6 +160,28 @@ void AppBackend::Attach(engine::Engine& engine) {
         if (!impl->shotTaken && engine::Time::TimeSinceStart() + 1e-9 >= impl->options.screenshotAt)
             impl->HeadlessShot();
     });
+}
+
+void AppBackend::WarmArt() {
+    // Every screen's art, rasterised in the idle time of the loading screen's
+    // frames at the size the UI draws it at on this window, so that no first
+    // open of a screen rasterises in its own frame. A picture drawn at another
+    // size is drawn from this one until its own is made, a frame or so later.
+    const float scale = std::min(static_cast<float>(engine::Screen::Width()) / 1024.f,
+                                 static_cast<float>(engine::Screen::Height()) / 2048.f);
+    std::vector<std::string> files;
+    for (const std::string& root : engine::Application::ResourceRoots()) {
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(
+                 std::filesystem::path(root) / "Art", ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            if (it->path().extension() == ".svg")
+                files.push_back(it->path().string());
+    }
+    // In name order, which puts the backgrounds, the largest, first.
+    std::sort(files.begin(), files.end());
+    for (const std::string& file : files)
+        engine::Prewarm::AddPicture(file, scale);
 }
 
 void AppBackend::Finish() {

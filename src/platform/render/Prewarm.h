@@ -1,0 +1,21 @@
+#pragma once
+// Pictures to get ready before a screen first draws them (its art, while the
+// loading screen runs). The window's backend rasterises them in the idle time
+// of its frames; headless nothing takes them. Kept per world.
+
+#include <string>
+#include <vector>
+
+namespace engine::Prewarm {
+
+struct Picture {
+    std::string path;  ///< the picture's file
+    float scale = 1;   ///< screen pixels per picture pixel it will most likely be drawn at
+};
+
+/// Queues a picture (allocates).
+void AddPicture(std::string path, float scale);
+/// What was queued since the last call, in the order it was queued.
+std::vector<Picture> TakePictures();
+
+}  // namespace engine::Prewarm

@@ -164,24 +164,30 @@ void AppBackend::Attach(engine::Engine& engine) {
 
 void AppBackend::WarmArt() {
     // Every screen's art, rasterised in the idle time of the loading screen's
-    // frames at the size the UI draws it at on this window, so that no first
-    // open of a screen rasterises in its own frame. A picture drawn at another
-    // size is drawn from this one until its own is made, a frame or so later.
+    // frames at the size the UI draws it at on this window, and every sound
+    // effect decoded, so that no first open of a screen does that work in its
+    // own frame. A picture drawn at another size is drawn from this one until
+    // its own is made, a frame or so later.
+    const auto files = [](const char* folder, const char* extension) {
+        std::vector<std::filesystem::path> found;
+        for (const std::string& root : engine::Application::ResourceRoots()) {
+            std::error_code ec;
+            for (auto it = std::filesystem::recursive_directory_iterator(
+                     std::filesystem::path(root) / folder, ec);
+                 !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+                if (it->path().extension() == extension)
+                    found.push_back(it->path());
+        }
+        // In name order, which puts the backgrounds, the largest, first.
+        std::sort(found.begin(), found.end());
+        return found;
+    };
     const float scale = std::min(static_cast<float>(engine::Screen::Width()) / 1024.f,
                                  static_cast<float>(engine::Screen::Height()) / 2048.f);
-    std::vector<std::string> files;
-    for (const std::string& root : engine::Application::ResourceRoots()) {
-        std::error_code ec;
-        for (auto it = std::filesystem::recursive_directory_iterator(
-                 std::filesystem::path(root) / "Art", ec);
-             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-            if (it->path().extension() == ".svg")
-                files.push_back(it->path().string());
-    }
-    // In name order, which puts the backgrounds, the largest, first.
-    std::sort(files.begin(), files.end());
-    for (const std::string& file : files)
-        engine::Prewarm::AddPicture(file, scale);
+    for (const auto& file : files("Art", ".svg"))
+        engine::Prewarm::AddPicture(file.string(), scale);
+    for (const auto& file : files("Audio", ".ogg"))
+        engine::Prewarm::AddSound("Audio/" + file.stem().string());
 }
 
 void AppBackend::Finish() {

@@ -1,5 +1,6 @@
 #include "render/Prewarm.h"
 
+#include <deque>
 #include <utility>
 
 #include "engine/Scene.h"
@@ -9,6 +10,7 @@ namespace {
 
 struct Queue {
     std::vector<Picture> pictures;
+    std::deque<std::string> sounds;
 };
 
 Queue& Current() {
@@ -23,6 +25,19 @@ void AddPicture(std::string path, float scale) {
 
 std::vector<Picture> TakePictures() {
     return std::exchange(Current().pictures, {});
+}
+
+void AddSound(std::string path) {
+    Current().sounds.push_back(std::move(path));
+}
+
+std::string TakeSound() {
+    auto& sounds = Current().sounds;
+    if (sounds.empty())
+        return {};
+    std::string next = std::move(sounds.front());
+    sounds.pop_front();
+    return next;
 }
 
 }  // namespace engine::Prewarm

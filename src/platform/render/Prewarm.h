@@ -1,7 +1,8 @@
 #pragma once
-// Pictures to get ready before a screen first draws them (its art, while the
-// loading screen runs). The window's backend rasterises them in the idle time
-// of its frames; headless nothing takes them. Kept per world.
+// What to get ready before a screen first needs it (its art and sounds, while
+// the loading screen runs). The window's backend rasterises the pictures and
+// decodes the sounds in the idle time of its frames; headless nothing takes
+// them. Kept per world.
 
 #include <string>
 #include <vector>
@@ -17,5 +18,10 @@ struct Picture {
 void AddPicture(std::string path, float scale);
 /// What was queued since the last call, in the order it was queued.
 std::vector<Picture> TakePictures();
+
+/// Queues a sound effect by resource path ("Audio/1001").
+void AddSound(std::string path);
+/// The next queued sound (and takes it off the queue); empty when none is.
+std::string TakeSound();
 
 }  // namespace engine::Prewarm

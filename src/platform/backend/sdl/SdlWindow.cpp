@@ -9,6 +9,7 @@
 #include <optional>
 #include <thread>
 
+#include "audio/AudioResources.h"
 #include "backend/sdl/SdlPresenter.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -505,12 +506,19 @@ void SdlWindow::Present() {
 }
 
 void SdlWindow::PrepareAhead() {
+    const auto share = [this](double part) {
+        return m_FrameStart + std::chrono::duration_cast<FramePacer::Clock::duration>(
+                                  std::chrono::duration<double>(FramePeriod() * part));
+    };
     for (const Prewarm::Picture& p : Prewarm::TakePictures())
         m_Presenter->WarmPicture(p.path, p.scale);
+    // A sound a frame, in a frame that has most of its time left (a menu tune
+    // takes several milliseconds to decode).
+    if (FramePacer::Clock::now() < share(0.25))
+        if (const std::string sound = Prewarm::TakeSound(); !sound.empty())
+            AudioResources::Preload(sound);
     // What is left of the frame, short of the present's and the next poll's share.
-    const auto budget = std::chrono::duration_cast<FramePacer::Clock::duration>(
-        std::chrono::duration<double>(FramePeriod() * 0.6));
-    m_Presenter->Prepare(m_FrameStart + budget);
+    m_Presenter->Prepare(share(0.6));
 }
 
 void SdlWindow::Finish() {

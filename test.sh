@@ -27,6 +27,9 @@ echo "== AddressSanitizer and UBSan"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build/ci-sanitize -DCATGAME_SANITIZE=ON
 
+echo "== Debian package, installed and run from elsewhere"
+bash scripts/package-check.sh build/ci
+
 if [ -x scripts/fuzz-smoke.sh ]; then
     echo "== fuzz smoke runs"
     JOBS="$JOBS" bash scripts/fuzz-smoke.sh

@@ -14,6 +14,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-nanum
   xvfb xauth
   locales
+  appstream desktop-file-utils
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ScriptedFixture.h"
+#include "core/Tools.h"
 #include "screens/Settlement/SettlementPanel.h"
 #include "ui/UIManager.h"
 #include "ui/UIWidgets.h"
@@ -117,8 +118,8 @@ TEST_F(ScriptedRun, AReturningPlayerPlaysASongSeesTheResultsAndGoesOnToTheNext) 
     for (size_t i = 1; i < scoreTexts.size(); ++i)
         EXPECT_LT(std::stoi(scoreTexts[i - 1]), std::stoi(scoreTexts[i]));
     ASSERT_GE(coinTexts.size(), 3u) << "the coins count up";
-    EXPECT_EQ(coinTexts.front(), "100");
-    EXPECT_EQ(coinTexts.back(), std::to_string(100 + score));
+    EXPECT_EQ(coinTexts.front(), DemoLogic::Tools::SplitNumber(100));
+    EXPECT_EQ(coinTexts.back(), DemoLogic::Tools::SplitNumber(100 + score));
     EXPECT_TRUE(scoreView.next);
     EXPECT_FALSE(scoreView.replay);
     EXPECT_FALSE(scoreView.home);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <set>
+#include <optional>
 
 #include "core/Tools.h"
 #include "engine/Log.h"
@@ -26,6 +28,112 @@ int32_t SaturateToInt(double d) {
     return static_cast<int32_t>(d);
 }
 
+// SAX events of a top-level array, folded into one flat object per element.
+class CatalogueReader final : public nlohmann::json_sax<Value> {
+  public:
+    CatalogueReader(std::initializer_list<std::string_view> keys,
+                    const std::function<void(size_t, const Value&)>& each)
+        : m_Keys(keys), m_Each(each) {}
+
+    bool null() override { return Scalar(Value(nullptr)); }
+    bool boolean(bool v) override { return Scalar(Value(v)); }
+    bool number_integer(number_integer_t v) override { return Scalar(Value(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return Scalar(Value(v)); }
+    bool number_float(number_float_t v, const string_t&) override { return Scalar(Value(v)); }
+    bool string(string_t& v) override { return Scalar(Value(std::move(v))); }
+    bool binary(binary_t&) override { return Scalar(Value::binary({})); }
+    bool start_object(std::size_t) override { return Open(Value::object()); }
+    bool start_array(std::size_t) override { return Open(Value::array()); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+    bool key(string_t& k) override {
+        if (m_Depth == 2)
+            m_Key = Wanted(k);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        m_Error = e.what();
+        return false;
+    }
+
+    const std::string& error() const { return m_Error; }
+    /// The type of the whole document, once it has begun.
+    const char* rootType() const { return m_RootType; }
+
+  private:
+    std::optional<size_t> Wanted(const std::string& k) const {
+        size_t i = 0;
+        for (std::string_view w : m_Keys) {
+            if (w == k)
+                return i;
+            ++i;
+        }
+        return std::nullopt;
+    }
+    // A member of the element being read. The element's object is kept from one
+    // element to the next, its members overwritten in place: a million songs
+    // then cost no allocations of members.
+    void Member(Value v) {
+        m_Element[*(m_Keys.begin() + *m_Key)] = std::move(v);
+        m_Seen |= 1u << *m_Key;
+    }
+    // A value at depth d: the document (0), an element (1), a member of an
+    // element (2); deeper values belong to a member and are not kept.
+    bool Scalar(Value v) {
+        if (m_Depth == 0) {
+            m_RootType = v.type_name();
+        } else if (m_Depth == 1 && m_InArray) {
+            m_Each(m_Index++, v);
+        } else if (m_Depth == 2 && m_InElement && m_Key) {
+            Member(std::move(v));
+        }
+        return true;
+    }
+    bool Open(Value empty) {
+        if (m_Depth == 0) {
+            m_RootType = empty.type_name();
+            m_InArray = empty.is_array();
+        } else if (m_Depth == 1 && m_InArray) {
+            m_InElement = empty.is_object();
+            m_Seen = 0;
+        } else if (m_Depth == 2 && m_InElement && m_Key) {
+            Member(std::move(empty));
+        }
+        ++m_Depth;
+        return true;
+    }
+    bool Close() {
+        --m_Depth;
+        if (m_Depth == 2)
+            m_Key.reset();  // a nested value's own keys do not name members
+        if (m_Depth == 1 && m_InArray) {
+            if (m_InElement) {
+                size_t i = 0;
+                for (std::string_view k : m_Keys)
+                    if (!(m_Seen & (1u << i++)))
+                        m_Element.erase(std::string(k));
+                m_Each(m_Index++, m_Element);
+            } else {
+                m_Each(m_Index++, Value::array());
+            }
+            m_InElement = false;
+        }
+        return true;
+    }
+
+    std::initializer_list<std::string_view> m_Keys;
+    const std::function<void(size_t, const Value&)>& m_Each;
+    int m_Depth = 0;
+    bool m_InArray = false;
+    bool m_InElement = false;
+    const char* m_RootType = nullptr;
+    size_t m_Index = 0;
+    Value m_Element = Value::object();
+    std::optional<size_t> m_Key;  ///< index in m_Keys of the member being read
+    std::uint32_t m_Seen = 0;     ///< members of this element read so far, by index
+    std::string m_Error;
+};
+
 }  // namespace
 
 std::string_view SkipBom(std::string_view text) {
@@ -38,6 +146,78 @@ std::optional<Value> Parse(std::string_view text, std::string* error) {
     text = SkipBom(text);
     try {
         return Value::parse(text.begin(), text.end());
+    } catch (const std::exception& e) {
+        if (error)
+            *error = e.what();
+    }
+    return std::nullopt;
+}
+
+std::optional<Value> ParseKeepingFirst(std::string_view text, std::string* error,
+                                       std::vector<std::string>& duplicates) {
+    text = SkipBom(text);
+    // One level per open object or list: its path, the keys seen so far (an
+    // object) or the index of the next element (a list).
+    struct Level {
+        std::string path;
+        bool object = false;
+        std::set<std::string> keys;
+        size_t next = 0;
+        std::string key;
+    };
+    std::vector<Level> open;
+    auto childPath = [&]() -> std::string {
+        if (open.empty())
+            return {};
+        Level& top = open.back();
+        if (top.object)
+            return top.path.empty() ? top.key : top.path + "." + top.key;
+        return top.path + "[" + std::to_string(top.next++) + "]";
+    };
+    // The parser skips the end events of a value it leaves out, so the levels
+    // follow the depth it gives with every event instead.
+    auto reach = [&](int depth) {
+        if (depth < 0 || open.size() < static_cast<size_t>(depth))
+            return false;
+        open.resize(static_cast<size_t>(depth));
+        return true;
+    };
+    const Value::parser_callback_t noteKeys = [&](int depth, Value::parse_event_t event,
+                                                  Value& parsed) {
+        using Event = Value::parse_event_t;
+        switch (event) {
+            case Event::object_start:
+            case Event::array_start:
+                if (reach(depth)) {
+                    std::string path = childPath();
+                    open.push_back({std::move(path), event == Event::object_start, {}, 0, {}});
+                }
+                break;
+            case Event::object_end:
+            case Event::array_end:
+                reach(depth);
+                break;
+            case Event::key: {
+                if (!reach(depth) || open.empty() || !open.back().object)
+                    break;
+                Level& top = open.back();
+                top.key = parsed.get<std::string>();
+                if (!top.keys.insert(top.key).second) {
+                    duplicates.push_back(top.path.empty() ? top.key : top.path + "." + top.key);
+                    return false;
+                }
+                break;
+            }
+            case Event::value:
+                // A scalar element of a list takes an index as objects and lists do.
+                if (reach(depth) && !open.empty() && !open.back().object)
+                    ++open.back().next;
+                break;
+        }
+        return true;
+    };
+    try {
+        return Value::parse(text.begin(), text.end(), noteKeys);
     } catch (const std::exception& e) {
         if (error)
             *error = e.what();
@@ -61,6 +241,45 @@ std::optional<Value> ParseCatalogue(std::string_view text, std::string_view fail
         return std::nullopt;
     }
     return doc;
+}
+
+bool ForEachCatalogueEntry(std::string_view text, std::initializer_list<std::string_view> keys,
+                           const std::function<void(size_t, const Value&)>& each,
+                           std::string_view failLine, std::string_view logPrefix,
+                           std::string_view logSuffix) {
+    if (text.empty()) {
+        Tools::Debug(GlobalEnum::DebugColor::Red, failLine);
+        return false;
+    }
+    text = SkipBom(text);
+    CatalogueReader reader(keys, each);
+    std::string error;
+    try {
+        if (!Value::sax_parse(text.begin(), text.end(), &reader))
+            error = reader.error();
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (error.empty() && reader.rootType() && std::string_view(reader.rootType()) != "array")
+        error = std::string("a JSON ") + reader.rootType() + ", not an array";
+    if (!error.empty()) {
+        Tools::Debug(GlobalEnum::DebugColor::Red, failLine);
+        engine::LogError(std::string(logPrefix) + error + std::string(logSuffix));
+        return false;
+    }
+    return true;
+}
+
+bool CutText(std::string& text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes)
+        return false;
+    std::size_t end = maxBytes;
+    // Back to the start of the sequence the cut falls in (continuation bytes
+    // are 10xxxxxx); a sequence is at most four bytes long.
+    for (int i = 0; i < 3 && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80; ++i)
+        --end;
+    text.resize(end);
+    return true;
 }
 
 int32_t ReadInt(const Value& obj, std::string_view key) {

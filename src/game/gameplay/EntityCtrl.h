@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Action.h"
+#include "engine/Connection.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "gameplay/FoodSkinObjData.h"
@@ -106,6 +107,8 @@ class EntityCtrl : public engine::Component {
 
     /// Set by OnCreateNoteObj when the record became a note.
     bool m_Placed = false;
+    /// Game events subscribed while enabled.
+    engine::ConnectionList m_Events;
 };
 
 /// Registers the play field's components (GameRoot, EntityCtrl, the note

@@ -2,12 +2,11 @@
 
 #include <deque>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
+#include "engine/BoundedRead.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Messages.h"
@@ -40,16 +39,20 @@ bool HasTextArg(const std::vector<Arg>& args, std::size_t i) {
     return i < args.size() && std::holds_alternative<std::string>(args[i]);
 }
 
-std::optional<std::string> ReadTextFile(const fs::path& path) {
+/// The file's text, or nullopt; `refusal` says why when the file is there but
+/// larger than `maxBytes`.
+std::optional<std::string> ReadTextFile(const fs::path& path, std::uintmax_t maxBytes,
+                                        std::string& refusal) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
         return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    BoundedRead read = ReadFileBounded(path, maxBytes);
+    if (read.status == BoundedRead::Status::TooLarge)
+        refusal = path.filename().string() + " is larger than the " + ShownBytes(maxBytes) +
+                  " it may have";
+    if (read.status != BoundedRead::Status::Ok)
         return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return std::move(read.text);
 }
 }  // namespace
 
@@ -98,8 +101,10 @@ struct DesktopSdk::State {
         Send(settings.adsReceiver, "OrvaneCallback", message);
     }
 
-    /// A file of the content folder; nothing outside it is ever served.
-    std::optional<std::string> ContentText(const std::string& relative) const {
+    /// A file of the content folder up to `maxBytes`; nothing outside it is
+    /// ever served. `refusal` says why a file that is there was not.
+    std::optional<std::string> ContentText(const std::string& relative, std::uintmax_t maxBytes,
+                                           std::string& refusal) const {
         if (settings.contentDir.empty())
             return std::nullopt;
         std::error_code ec;
@@ -112,7 +117,7 @@ struct DesktopSdk::State {
         const auto rel = file.lexically_relative(root);
         if (rel.empty() || *rel.begin() == "..")
             return std::nullopt;
-        return ReadTextFile(file);
+        return ReadTextFile(file, maxBytes, refusal);
     }
     std::string ContentPath(const std::string& relative) const {
         std::error_code ec;
@@ -221,12 +226,12 @@ class MusicObject : public NativeObject {
     Value Call(const std::string& method, const std::vector<Arg>& args) override {
         auto& s = *m_State;
         if (method == "OrvaneLoadAndPostMusicList") {
-            Answer(s.ContentText("song_list.json"), "OrvaneOnMusicListData",
+            Answer("song_list.json", kMaxListBytes, "OrvaneOnMusicListData",
                    "OrvaneGetMusicListFailure");
             return {};
         }
         if (method == "OrvaneLoadFirebaseRemoteConfig") {
-            Answer(s.ContentText("remote_config.json"), "OrvaneOnRemoteConfigData",
+            Answer("remote_config.json", kMaxRemoteConfigBytes, "OrvaneOnRemoteConfigData",
                    "OrvaneGetRemoteConfigFailure");
             return {};
         }
@@ -240,8 +245,12 @@ class MusicObject : public NativeObject {
                 LogWarning("desktop content: no resource \"" + name + "\"");
                 return {};
             }
-            if (auto text = s.ContentText(name + ".json"))
+            // These answers have no failure message: a refused file is not sent.
+            std::string refusal;
+            if (auto text = s.ContentText(name + ".json", kMaxListBytes, refusal))
                 s.SendContent(answer, *text);
+            else if (!refusal.empty())
+                LogWarning("desktop content: " + refusal + "; not sent");
             return {};
         }
         if (method == "OrvaneLoadAndPostMusicConfig" || method == "OrvaneLoadAndPostMusicPath" ||
@@ -261,7 +270,7 @@ class MusicObject : public NativeObject {
             if (cover)
                 return std::string();
             if (chart) {
-                Answer(s.ContentText("charts/" + id + ".json"), "OrvaneOnMusicConfigData",
+                Answer("charts/" + id + ".json", kMaxChartBytes, "OrvaneOnMusicConfigData",
                        "OrvaneGetTableFailure");
             } else {
                 const std::string path = s.ContentPath("audio/" + id + ".ogg");
@@ -279,14 +288,18 @@ class MusicObject : public NativeObject {
     }
 
   private:
-    void Answer(const std::optional<std::string>& text, const char* success, const char* failure) {
-        if (text) {
+    void Answer(const std::string& relative, std::uintmax_t maxBytes, const char* success,
+                const char* failure) {
+        std::string refusal;
+        if (const auto text = m_State->ContentText(relative, maxBytes, refusal)) {
             m_State->SendContent(success, *text);
-        } else {
-            LogWarning(std::string("desktop content: nothing to answer ") + success +
-                       " with; sending " + failure);
-            m_State->SendContent("OrvaneCallBackFailure", failure);
+            return;
         }
+        LogWarning("desktop content: " +
+                   (refusal.empty() ? std::string("nothing to answer ") + success + " with"
+                                    : refusal) +
+                   "; sending " + failure);
+        m_State->SendContent("OrvaneCallBackFailure", failure);
     }
     StatePtr m_State;
 };

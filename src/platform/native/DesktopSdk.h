@@ -10,6 +10,7 @@
 //  - analytics: events and user properties go to the trace and the log;
 //  - tools: status-bar height, version name, store page, vibration.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,13 @@ class Engine;
 }
 
 namespace engine::native {
+
+/// The largest content files served, in bytes; a larger one is refused with
+/// one warning and its request answered with the failure message. A list of a
+/// million songs is about 100 MB; a chart of an hour of notes a few MB.
+inline constexpr std::uintmax_t kMaxListBytes = 256u << 20;  ///< song list, store list, resources
+inline constexpr std::uintmax_t kMaxChartBytes = 64u << 20;
+inline constexpr std::uintmax_t kMaxRemoteConfigBytes = 1u << 20;
 
 struct DesktopSdkSettings {
     /// Folder with song_list.json, charts/<id>.json, audio/<id>.ogg and

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "MainScreenFixture.h"
+#include "core/Tools.h"
 #include "gameplay/Actor.h"
 #include "gameplay/ActorCtrl.h"
 #include "screens/NetworkError/NetworkErrorPanel.h"
@@ -179,7 +180,8 @@ TEST_F(StoreTest, OpeningShowsTheCatTabOnTheLeftCatWithItsTuneAndClosingGoesHome
     auto* c = Ctrl();
     ASSERT_EQ(Events("Show_Shop").size(), 1u);
     EXPECT_EQ(c->SelectStoreText->text, "Meow Shop");
-    EXPECT_EQ(c->CoinNumText->text, "1234") << "no digit grouping";
+    EXPECT_EQ(c->CoinNumText->text, DemoLogic::Tools::SplitNumber(1234))
+        << "grouped as on the main screen";
     EXPECT_EQ(p->curState, StorePanel::StoreState::ActorSkin);
     EXPECT_EQ(p->m_CurSelectActorSide, 0);
     EXPECT_TRUE(Shown(c->Panel_ActorStore));
@@ -195,7 +197,7 @@ TEST_F(StoreTest, OpeningShowsTheCatTabOnTheLeftCatWithItsTuneAndClosingGoesHome
     EXPECT_EQ(p->ActorSpineRt()->gameObject()->name(), "5002");
 
     player()->OnAddCoin(10);
-    EXPECT_EQ(c->CoinNumText->text, "1244");
+    EXPECT_EQ(c->CoinNumText->text, DemoLogic::Tools::SplitNumber(1244));
 
     Click(c->CloseBtn);
     Frames(2);
@@ -356,7 +358,7 @@ TEST_F(StoreTest, CoinsBuyAFoodOnlyWhenThereAreEnoughAndDoNotPutItOn) {
     Open();
     FoodCommodityItem* pie = Food(6002);
     EXPECT_EQ(FoodLook(pie), "C");
-    EXPECT_EQ(pie->CoinNumText->text, "500");
+    EXPECT_EQ(pie->CoinNumText->text, DemoLogic::Tools::SplitNumber(500));
     EXPECT_TRUE(pie->Mask_Locked->gameObject()->activeSelf());
 
     player()->OnAddCoin(499 - player()->Coin());
@@ -369,7 +371,7 @@ TEST_F(StoreTest, CoinsBuyAFoodOnlyWhenThereAreEnoughAndDoNotPutItOn) {
     player()->OnAddCoin(1);
     Click(pie->CoinBuyBtn);
     EXPECT_EQ(player()->Coin(), 0);
-    EXPECT_EQ(Ctrl()->CoinNumText->text, "0");
+    EXPECT_EQ(Ctrl()->CoinNumText->text, DemoLogic::Tools::SplitNumber(0));
     EXPECT_EQ(FoodRecord(6002)->state, 1);
     EXPECT_EQ(FoodLook(pie), "N");
     EXPECT_FALSE(pie->Mask_Locked->gameObject()->activeSelf());

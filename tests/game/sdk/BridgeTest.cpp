@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "World.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -58,7 +60,7 @@ class BridgeTest : public ::testing::Test {
             engine.RunFrame(1.0f / 60);
     }
 
-    engine::Engine engine;
+    engine::World engine;
     std::unique_ptr<engine::native::DesktopSdk> sdk;
     OrvaneADManager* ads = nullptr;
     OrvaneMusicManager* music = nullptr;
@@ -201,6 +203,51 @@ TEST_F(BridgeTest, ContentOutsideTheFolderIsNeverServed) {
     }
 }
 
+// A content file past its bound would be read whole into memory (a 20 GB list
+// ended the game); it is refused with one line and answered as a failure.
+TEST_F(BridgeTest, ContentFilesPastTheirBoundAreRefusedAsFailures) {
+    music->onMusicListCallBackFailure = [this] { calls.push_back("no list"); };
+    music->onTableCallBackFailure = [this] { calls.push_back("no chart"); };
+    music->onRemoteConfigCallBackFailure = [this] { calls.push_back("no remote config"); };
+    music->onMusicListCallBack = [this](std::string) { calls.push_back("list"); };
+    music->onMusicConfigCallBack = [this](std::string) { calls.push_back("chart"); };
+    music->onRemoteConfigCallBack = [this](std::string) { calls.push_back("remote config"); };
+    struct Case {
+        const char* file;
+        std::uintmax_t bound;
+        std::function<void()> request;
+        const char* refused;
+        const char* served;
+    };
+    const Case kCases[] = {
+        {"song_list.json", engine::native::kMaxListBytes, [this] { music->getMusicList(); },
+         "no list", "list"},
+        {"charts/7.json", engine::native::kMaxChartBytes, [this] { music->getMusicConfig("7"); },
+         "no chart", "chart"},
+        {"remote_config.json", engine::native::kMaxRemoteConfigBytes,
+         [this] { music->getRemoteConfig(false); }, "no remote config", "remote config"},
+    };
+    const auto run = [&](const Case& c, std::uintmax_t size) {
+        WriteFile(m_Dir / c.file, "");
+        fs::resize_file(m_Dir / c.file, size);  // sparse: no disk is used
+        calls.clear();
+        logs.clear();
+        c.request();
+        Frames(1);
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.file);
+        run(c, c.bound + 1);
+        EXPECT_EQ(calls, std::vector<std::string>{c.refused});
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_NE(logs[0].find(fs::path(c.file).filename().string() + " is "), std::string::npos)
+            << logs[0];
+    }
+    // The bound itself is allowed (the smallest one, to keep the test light).
+    run(kCases[2], kCases[2].bound);
+    EXPECT_EQ(calls, std::vector<std::string>{kCases[2].served});
+}
+
 TEST_F(BridgeTest, ToolsAndAnalyticsReachTheDesktopSdk) {
     EXPECT_EQ(OrvaneSDK::OrvaneToolsManager::GetStatusBarHeight(), 0.0f);
     OrvaneSDK::OrvaneToolsManager::TurnToStoreDetail("ignored");
@@ -224,7 +271,7 @@ TEST_F(BridgeTest, ToolsAndAnalyticsReachTheDesktopSdk) {
 
 TEST(BridgeWithoutNativeSideTest, RequestsAreDroppedAndToolsAnswerDefaults) {
     engine::SetLogToStderr(false);
-    engine::Engine engine;
+    engine::World engine;
     auto* music =
         engine::GameObject::Create("OrvaneMusicManager")->AddComponent<OrvaneMusicManager>();
     auto* ads = engine::GameObject::Create("OrvaneADManager")->AddComponent<OrvaneADManager>();

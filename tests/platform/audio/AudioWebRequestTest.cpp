@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "World.h"
 #include "audio/AudioResources.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
@@ -18,7 +19,7 @@ using engine::AudioWebRequest;
 TEST(AudioWebRequestTest, LocalFileArrivesStreamedInALaterFrame) {
     TempDir dir;
     const std::string path = dir.WriteOgg("songs/42.ogg", 0.5);
-    engine::Engine world;
+    engine::World world;
     auto request = AudioWebRequest::Get("file://" + path);
     int calls = 0;
     request->completed = engine::Action<const AudioWebRequest&>([&](const AudioWebRequest& r) {
@@ -118,7 +119,7 @@ TEST_F(AudioResourcesTest, PathsOutsideTheRootsAreNotResources) {
 // preload says so, and the next world starts without it.
 TEST_F(AudioResourcesTest, PreloadedEffectsAreSharedWithinTheirWorld) {
     {
-        engine::Engine world;
+        engine::World world;
         ASSERT_TRUE(engine::AudioResources::Preload("Audio/1008"));
         std::filesystem::remove(dir.path() / "res/Audio/1008.ogg");
         const auto first = engine::AudioResources::Load("Audio/1008");
@@ -129,7 +130,7 @@ TEST_F(AudioResourcesTest, PreloadedEffectsAreSharedWithinTheirWorld) {
         EXPECT_FALSE(engine::AudioResources::Preload("Audio/missing"));
         EXPECT_EQ(log.lines.size(), 2u);
     }
-    engine::Engine next;
+    engine::World next;
     LogCatcher log;
     EXPECT_FALSE(engine::AudioResources::Load("Audio/1008"));
 }

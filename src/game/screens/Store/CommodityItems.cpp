@@ -6,6 +6,7 @@
 #include "audio/EffectsAudioMgr.h"
 #include "core/EventManager.h"
 #include "core/GlobalEnum.h"
+#include "core/Tools.h"
 #include "data/NetworkManager.h"
 #include "data/PlayerDataMgr.h"
 #include "engine/Log.h"
@@ -65,20 +66,10 @@ void DeriveInUse(PlayerSkinData* record, int32_t inUse,
         (player->*set)(record->id, 0);
 }
 
-engine::GameObject* FindDeep(engine::GameObject* go, const std::string& name) {
-    for (engine::Transform* child : go->transform()->children()) {
-        if (child->gameObject()->name() == name)
-            return child->gameObject();
-        if (engine::GameObject* found = FindDeep(child->gameObject(), name))
-            return found;
-    }
-    return nullptr;
-}
-
 /// Binds `field` to the first widget called `name` under the item, naming what is missing.
 template <class T>
 void BindOrLog(engine::GameObject* root, const char* item, const char* name, T*& field) {
-    engine::GameObject* go = FindDeep(root, name);
+    engine::GameObject* go = engine::FindDescendant(root, name);
     if constexpr (std::is_same_v<T, engine::GameObject>)
         field = go;
     else if constexpr (std::is_base_of_v<engine::Transform, T>)
@@ -182,7 +173,7 @@ void ActorCommodityItem::Init(const ActorData& actorData) {
     const int32_t state = playerActorData ? record.state : 2;
     SetText(ActorNameText, actorData.name);
     SetText(AdNumText, CounterText(record.ad_count, actorData.unlock_num));
-    SetText(CoinNumText, std::to_string(actorData.unlock_num));
+    SetText(CoinNumText, Tools::SplitNumber(actorData.unlock_num));
     SetText(CheckInNumText, CounterText(player->SignDay(), actorData.unlock_num));
     SetText(PlayUnlockNumText, CounterText(record.play_progress, actorData.unlock_num));
 
@@ -380,7 +371,7 @@ void FoodCommodityItem::Init(const FoodData& foodData) {
 
     SetText(FoodNameText, foodData.name);
     SetText(AdNumText, CounterText(record.ad_count, foodData.unlock_num));
-    SetText(CoinNumText, std::to_string(foodData.unlock_num));
+    SetText(CoinNumText, Tools::SplitNumber(foodData.unlock_num));
     SetText(PlayUnlockNumText, CounterText(record.play_progress, foodData.unlock_num));
     const int32_t lockedState = p ? record.state : 2;
     SetShown(Mask_Locked, lockedState > 1);

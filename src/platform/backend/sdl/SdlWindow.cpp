@@ -12,6 +12,7 @@
 #include "audio/AudioResources.h"
 #include "backend/sdl/SdlPresenter.h"
 #include "engine/Application.h"
+#include "engine/AtomicFile.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -25,6 +26,17 @@
 
 namespace engine {
 namespace {
+
+/// An installed game links its fonts beside its resources; a build-tree run
+/// uses the system's.
+void PreferResourceFonts(SdlPresenterSettings& settings) {
+    for (std::string* path : {&settings.fontPath, &settings.boldFontPath}) {
+        const std::string own = Application::FindResourceFile(
+            "fonts/" + std::filesystem::path(*path).filename().string());
+        if (!own.empty())
+            *path = own;
+    }
+}
 
 /// Where no GPU renders, the software renderer keeps memory low (GL through
 /// llvmpipe costs about 80 MB more).
@@ -156,8 +168,9 @@ bool SdlWindow::Open() {
 
     SdlPresenterSettings presenter;
     presenter.keptStartFormat = SDL_GetWindowPixelFormat(m_Window);
+    PreferResourceFonts(presenter);
     m_Presenter = std::make_unique<SdlPresenter>(m_Renderer, presenter);
-    m_Metrics = std::make_shared<TtfFontMetrics>();
+    m_Metrics = std::make_shared<TtfFontMetrics>(presenter);
     if (m_Metrics->ok())
         SetFontMetrics(m_Metrics);
     else
@@ -257,10 +270,12 @@ void SdlWindow::SavePlace() const {
         SDL_GetWindowSize(m_Window, &w, &h);
     }
     const auto file = std::filesystem::path(Application::PersistentDataPath()) / kPlaceFile;
-    std::ofstream out(file);
-    out << x << ' ' << y << ' ' << w << ' ' << h << '\n';
-    if (!out)
-        LogWarning("SDL window: cannot note the window's place in " + file.string());
+    // Replaced whole, as the save is: a full disk must not leave it empty.
+    const std::string place = std::to_string(x) + ' ' + std::to_string(y) + ' ' +
+                              std::to_string(w) + ' ' + std::to_string(h) + '\n';
+    std::string error;
+    if (!WriteFileAtomic(file.string(), place, &error))
+        LogWarning("SDL window: cannot note the window's place in " + file.string() + ": " + error);
 }
 
 Vector2 SdlWindow::FingerToScreen(float x, float y) const {
@@ -398,6 +413,13 @@ void SdlWindow::HandleKeyDown(const SDL_KeyboardEvent& e) {
     }
     if (m_Overlay.AdShown())
         return;
+    if (InputField* field = EventSystem::focusedInputField(); field && key == SDLK_ESCAPE) {
+        // Esc ends the edit and is still the back key, never swallowed.
+        field->DeactivateInputField();
+        if (onBack)
+            onBack();
+        return;
+    }
     if (EventSystem::focusedInputField() != nullptr) {
         if (key == SDLK_v && ctrl) {
             if (char* clip = SDL_GetClipboardText()) {
@@ -497,7 +519,7 @@ void SdlWindow::Present() {
     // A frame the same as the one on the screen is neither drawn nor presented.
     if (DrawFrame()) {
         if (shotDue) {
-            m_Presenter->SaveScreenshot(m_Settings.screenshotPath);
+            m_ShotWritten = m_Presenter->SaveScreenshot(m_Settings.screenshotPath);
             m_ShotTaken = true;
         }
         SDL_RenderPresent(m_Renderer);
@@ -532,7 +554,7 @@ void SdlWindow::Finish() {
     m_Presenter->Invalidate();
     m_Presenter->SetDeferPictures(false);
     DrawFrame();
-    m_Presenter->SaveScreenshot(m_Settings.screenshotPath);
+    m_ShotWritten = m_Presenter->SaveScreenshot(m_Settings.screenshotPath);
     m_ShotTaken = true;
 }
 

@@ -75,6 +75,8 @@ class SdlWindow : public Backend {
     /// Writes the screenshot of the last frame if one is due, and notes the
     /// window's place. Call after the loop.
     void Finish();
+    /// Whether the screenshot asked for in the settings was written.
+    bool ScreenshotWritten() const { return m_ShotWritten; }
 
     /// F11: full screen on the window's display, the portrait picture centred
     /// between black bars; again, back to the window as it was.
@@ -86,8 +88,8 @@ class SdlWindow : public Backend {
 
     /// The window asks the app to quit (close button, Ctrl+Q). Default: Application::Quit.
     std::function<void()> onQuit;
-    /// Escape, the desktop's back key (not while a card is up or a field takes
-    /// text). The app decides what it does.
+    /// Escape, the desktop's back key (not while a card is up; a field taking
+    /// text first ends its edit). The app decides what it does.
     std::function<void()> onBack;
     /// The drawable size changed (pixels), after Screen has it.
     std::function<void(int width, int height)> onResize;
@@ -135,6 +137,7 @@ class SdlWindow : public Backend {
     bool m_MouseDown = false;
     bool m_Minimised = false;
     bool m_ShotTaken = false;
+    bool m_ShotWritten = false;
     std::string m_Description;
     bool m_Fullscreen = false;
     /// The window's place and size before full screen.

@@ -1,6 +1,7 @@
 #include "AppBackend.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -164,11 +165,15 @@ void AppBackend::Attach(engine::Engine& engine) {
 }
 
 void AppBackend::WarmArt() {
-    // Every screen's art, rasterised in the idle time of the loading screen's
-    // frames at the size the UI draws it at on this window, and every sound
-    // effect decoded, so that no first open of a screen does that work in its
-    // own frame. A picture drawn at another size is drawn from this one until
-    // its own is made, a frame or so later.
+    // Every picture of the art, rasterised in the idle time of the loading
+    // screen's frames, and the menu tunes decoded, so that no first open of a
+    // screen does that work in its own frame. The pictures are made at half
+    // the size the UI draws them at on this window (a quarter of the memory):
+    // each stands in for its picture's first frame or so on a screen, until
+    // the size that screen draws it at is made in the same idle time. Effects
+    // under 32 KB decode in well under a millisecond and are left to their
+    // first play.
+    constexpr std::uintmax_t kShortSound = 32 * 1024;
     const auto files = [](const char* folder, const char* extension) {
         std::vector<std::filesystem::path> found;
         for (const std::string& root : engine::Application::ResourceRoots()) {
@@ -183,12 +188,15 @@ void AppBackend::WarmArt() {
         std::sort(found.begin(), found.end());
         return found;
     };
-    const float scale = std::min(static_cast<float>(engine::Screen::Width()) / 1024.f,
-                                 static_cast<float>(engine::Screen::Height()) / 2048.f);
+    const float uiScale = std::min(static_cast<float>(engine::Screen::Width()) / 1024.f,
+                                   static_cast<float>(engine::Screen::Height()) / 2048.f);
     for (const auto& file : files("Art", ".svg"))
-        engine::Prewarm::AddPicture(file.string(), scale);
-    for (const auto& file : files("Audio", ".ogg"))
-        engine::Prewarm::AddSound("Audio/" + file.stem().string());
+        engine::Prewarm::AddPicture(file.string(), uiScale / 2);
+    for (const auto& file : files("Audio", ".ogg")) {
+        std::error_code ec;
+        if (std::filesystem::file_size(file, ec) >= kShortSound && !ec)
+            engine::Prewarm::AddSound("Audio/" + file.stem().string());
+    }
 }
 
 void AppBackend::Finish() {

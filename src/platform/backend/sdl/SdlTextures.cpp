@@ -374,8 +374,16 @@ const TextureLru::Entry* SdlTextures::StandIn(const std::string& path) {
     return best;
 }
 
+void SdlTextures::DropSvg(const std::string& path) {
+    if (const auto it = m_Svgs.find(path); it != m_Svgs.end()) {
+        g_object_unref(it->second);
+        m_Svgs.erase(it);
+    }
+}
+
 const TextureLru::Entry* SdlTextures::Vector(const std::string& path, int picW, int picH,
                                              float scale) {
+    m_Drawn.insert(path);
     Raster r = Sized(path, picW, picH, scale);
     if (const auto* e = m_Pictures.Find(r.key))
         return e;
@@ -449,6 +457,10 @@ bool SdlTextures::Prepare(std::chrono::steady_clock::time_point deadline) {
                 whole = true;
                 if (Finish(r) && r.asked)
                     redraw = true;
+                // A parsed SVG is kept only for pictures frames draw: the
+                // warm-ups of all the art would hold a parse of every file.
+                if (!m_Drawn.count(r.path))
+                    DropSvg(r.path);
             }
         }
         if (!whole)

@@ -149,6 +149,7 @@ class SdlTextures {
     const TextureLru::Entry* Finish(Raster& r);
     /// Queues a size a frame drew a stand-in for, ahead of the warm-ups.
     void Ask(Raster r);
+    void DropSvg(const std::string& path);
     /// The largest size of `path` still kept; null when none is.
     const TextureLru::Entry* StandIn(const std::string& path);
     void Fail(const std::string& key, const std::string& what);
@@ -171,6 +172,7 @@ class SdlTextures {
     /// The longest strip of each picture so far.
     std::unordered_map<std::string, std::chrono::steady_clock::duration> m_StepCost;
     std::unordered_set<std::string> m_StretchSeen;  ///< stretched sizes drawn once
+    std::unordered_set<std::string> m_Drawn;        ///< SVGs a frame has drawn
     bool m_Deferring = false;
 };
 

@@ -192,6 +192,9 @@ GameApp::GameApp(AppOptions options) : m_Options(std::move(options)) {
     sdk.contentDir = m_Options.contentDir.empty() ? DefaultContentDir() : m_Options.contentDir;
     sdk.contentDelay = m_Options.contentDelay;
     sdk.adsReady = m_Options.adsReady;
+    // An ad that is not drawn is not shown: without --ads-visible the unasked
+    // ones go unserved, as with no fill.
+    sdk.unaskedAds = m_Options.adsVisible;
     sdk.adSeconds = m_Options.adSeconds;
     sdk.statusBarHeight = m_Options.statusBarHeight;
     if (const char* store = std::getenv("CATGAME_STORE_URL"); store && *store) {

@@ -1,5 +1,6 @@
 #include "native/DesktopSdk.h"
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 
@@ -79,7 +80,14 @@ struct DesktopSdk::State {
     DesktopSdkSettings settings;
     std::deque<Pending> pending;
     std::optional<Ad> ad;
+    /// Shows asked for while `ad` was up, in the order they come: rewarded ads first.
+    std::deque<Ad> queued;
     bool bannerShown = false;
+
+    static bool Asked(AdKind kind) { return kind == AdKind::Reward; }
+    bool Serves(AdKind kind) const {
+        return settings.adsReady && (Asked(kind) || settings.unaskedAds);
+    }
 
     void Send(const std::string& receiver, const std::string& method, const std::string& arg,
               double delay = 0) {
@@ -136,17 +144,37 @@ struct DesktopSdk::State {
             LogWarning("desktop ads: no ad ready for \"" + placement + "\"");
             return;
         }
-        if (ad) {
-            LogWarning("desktop ads: an ad is already showing; \"" + placement + "\" dropped");
+        if (!Serves(kind)) {
+            Log("desktop ads: no fill for \"" + placement + "\" (unseen ads are not served)");
             return;
         }
+        if (ad && Asked(kind) && !Asked(ad->kind)) {
+            // The player asked for this one: the ad nobody asked for gives way.
+            EndAd(false, false);
+        }
+        if (ad) {
+            const auto same = [&](const Ad& a) { return a.kind == kind && a.placement == placement; };
+            if (std::none_of(queued.begin(), queued.end(), same)) {
+                auto at = queued.end();
+                if (Asked(kind))
+                    at = std::find_if(queued.begin(), queued.end(),
+                                      [](const Ad& a) { return !Asked(a.kind); });
+                queued.insert(at, Ad{kind, placement, 0});
+            }
+            Log("desktop ads: \"" + placement + "\" comes after the ad showing now");
+            return;
+        }
+        Open(kind, placement);
+    }
+    void Open(AdKind kind, const std::string& placement) {
         static const char* kOpen[] = {"Orvane_SPLASH_OPEN", "Orvane_BANNER_OPEN",
                                       "Orvane_INTERSTITIAL_OPEN", "Orvane_NATIVE_OPEN",
                                       "Orvane_REWARD_OPEN"};
         ad = Ad{kind, placement, Now() + settings.adSeconds};
         SendAd(kOpen[static_cast<int>(kind)]);
     }
-    void EndAd(bool watched) {
+    /// Ends the ad on screen; with `next`, the first queued one opens.
+    void EndAd(bool watched, bool next = true) {
         if (!ad)
             return;
         const AdKind kind = ad->kind;
@@ -169,6 +197,11 @@ struct DesktopSdk::State {
             case AdKind::Banner:
                 break;
         }
+        if (next && !queued.empty()) {
+            const Ad following = queued.front();
+            queued.pop_front();
+            Open(following.kind, following.placement);
+        }
     }
 };
 
@@ -182,9 +215,10 @@ class MediationObject : public NativeObject {
     Value Call(const std::string& method, const std::vector<Arg>& args) override {
         auto& s = *m_State;
         const std::string scene = ArgText(args, 0);
-        if (method == "OrvaneIsRewardADReady" || method == "OrvaneIsIntertitialADReady" ||
-            method == "OrvaneIsNativeADReady")
-            return s.settings.adsReady;
+        if (method == "OrvaneIsRewardADReady")
+            return s.Serves(AdKind::Reward);
+        if (method == "OrvaneIsIntertitialADReady" || method == "OrvaneIsNativeADReady")
+            return s.Serves(AdKind::Native);
         if (method == "OrvaneShowRewardAdHost")
             return s.ShowAd(AdKind::Reward, scene), Value{};
         if (method == "OrvaneShowInterstitialHost")
@@ -194,6 +228,7 @@ class MediationObject : public NativeObject {
         if (method == "OrvaneShowSplashADWithHost")
             return s.ShowAd(AdKind::Splash, scene), Value{};
         if (method == "OrvaneCancelSplashADWithHost") {
+            std::erase_if(s.queued, [](const auto& a) { return a.kind == AdKind::Splash; });
             if (s.ad && s.ad->kind == AdKind::Splash)
                 s.EndAd(false);
             return {};

@@ -6,7 +6,8 @@
 //    configuration), answers optionally delayed, never a file outside it;
 //  - mediation: ads that are ready or not; a shown ad lasts a few seconds of
 //    game time (the window draws it as a card) and sends OPEN, COMPLETE and
-//    CLOSE as the phone's would;
+//    CLOSE as the phone's would. A show asked for while an ad is up comes
+//    after it; a rewarded ad ends an ad the player did not ask for at once;
 //  - analytics: events and user properties go to the trace and the log;
 //  - tools: status-bar height, version name, store page, vibration.
 
@@ -36,6 +37,10 @@ struct DesktopSdkSettings {
     /// Seconds of game time before every content answer.
     double contentDelay = 0;
     bool adsReady = true;
+    /// Whether splash, interstitial and native ads (the ones the player did
+    /// not ask for) are served. Off, they answer "not ready" and a show does
+    /// nothing, as with no fill: an ad nobody sees must not count as seen.
+    bool unaskedAds = true;
     /// Seconds of game time a shown ad lasts.
     double adSeconds = 3;
     /// Status-bar height in UI units.

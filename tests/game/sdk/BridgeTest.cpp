@@ -42,6 +42,7 @@ class BridgeTest : public ::testing::Test {
         engine::native::DesktopSdkSettings settings;
         settings.contentDir = m_Dir.string();
         settings.adSeconds = 1;
+        settings.unaskedAds = unaskedAds;
         sdk = std::make_unique<engine::native::DesktopSdk>(engine, settings);
         ads = engine::GameObject::Create("OrvaneADManager")->AddComponent<OrvaneADManager>();
         music =
@@ -65,6 +66,8 @@ class BridgeTest : public ::testing::Test {
     OrvaneADManager* ads = nullptr;
     OrvaneMusicManager* music = nullptr;
     std::vector<std::string> calls, logs;
+    /// Read by SetUp: whether splash, interstitial and native ads are served.
+    bool unaskedAds = true;
     fs::path m_Dir;
     int m_Sink = 0;
 };
@@ -155,6 +158,57 @@ TEST_F(BridgeTest, DesktopAdSendsOpenCompleteAndCloseAfterItsTime) {
     Frames(60);
     EXPECT_EQ(calls, (std::vector<std::string>{"open", "grant", "close"}));
     EXPECT_FALSE(sdk->CurrentAd());
+}
+
+// Every show is answered: one asked for while an ad is up comes after it, and
+// a rewarded ad goes before the ads nobody asked for, ending one on screen.
+TEST_F(BridgeTest, AShowWhileAnAdIsUpComesAfterItAndRewardsGoFirst) {
+    ads->ShowNative("Home");
+    Frames(1);
+    ads->ShowInterstitial("Settlement");
+    ads->ShowRewardVideo("UnlockSkin");
+    Frames(1);
+    ads->ShowNative("Actor");
+    ads->ShowRewardVideo("sign");
+    ads->ShowRewardVideo("sign");  // the same show twice is one show
+    Frames(5 * 60);
+    std::vector<std::string> messages;
+    for (const auto& l : logs)
+        if (l.rfind("====HostCallback:", 0) == 0)
+            messages.push_back(l.substr(17));
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "Orvane_NATIVE_OPEN", "Orvane_NATIVE_CLOSE", "Orvane_REWARD_OPEN",
+                            "Orvane_REWARD_COMPLETE", "Orvane_REWARD_CLOSE", "Orvane_REWARD_OPEN",
+                            "Orvane_REWARD_COMPLETE", "Orvane_REWARD_CLOSE",
+                            "Orvane_INTERSTITIAL_OPEN", "Orvane_INTERSTITIAL_CLOSE",
+                            "Orvane_NATIVE_OPEN", "Orvane_NATIVE_CLOSE"}));
+    EXPECT_FALSE(sdk->CurrentAd());
+}
+
+class UnseenAdsTest : public BridgeTest {
+  protected:
+    void SetUp() override {
+        unaskedAds = false;
+        BridgeTest::SetUp();
+    }
+};
+
+// Ads nobody would see are not there at all, as with no fill: not ready, and
+// a show sends nothing; the rewarded ads the player asks for still come.
+TEST_F(UnseenAdsTest, AreNotReadyAndAShowSendsNothing) {
+    EXPECT_FALSE(ads->IsAvailableNative("Actor"));
+    EXPECT_FALSE(ads->IsAvailableIntertitial("Settlement"));
+    EXPECT_TRUE(ads->IsAvailableRewardVideo("life"));
+    ads->onNativeOpen = [this] { calls.push_back("native"); };
+    ads->ShowSplashView("launch");
+    ads->ShowNative("Actor");
+    Frames(2);
+    EXPECT_FALSE(sdk->CurrentAd());
+    EXPECT_TRUE(calls.empty());
+    ads->ShowRewardVideo("life");
+    Frames(2);
+    ASSERT_TRUE(sdk->CurrentAd());
+    EXPECT_EQ(sdk->CurrentAd()->kind, engine::native::AdKind::Reward);
 }
 
 TEST_F(BridgeTest, ClosingAnAdEarlyGivesNoReward) {

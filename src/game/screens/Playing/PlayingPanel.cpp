@@ -215,6 +215,7 @@ void PlayingPanel::OnMusicLoaded(int openId) {
         return;
     }
     m_RunLoaded = true;
+    GameDataMgr::Instance()->UseBoughtHearts();
     EventManager::OnBeginGame.BroadCastEvent();
     SetActive(m_Ctrl->NoneImageRect, true);
     OpenPanelEF();

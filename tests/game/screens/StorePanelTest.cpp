@@ -524,6 +524,39 @@ TEST_F(StoreTest, SignInCatsCountTheDaysAndTheirButtonDoesNothing) {
     EXPECT_FALSE(sdk->CurrentAd());
 }
 
+// The sign-in gives its cats the last locked one first (Siamese, then Tabby):
+// each cat counts the days towards the claim that gives it, never a full
+// count on a cat still locked.
+TEST_F(StoreTest, EachSignInCatCountsTowardsTheClaimThatGivesIt) {
+    const struct {
+        int signDay;
+        bool siameseWon;
+        const char* tabby;
+        const char* siamese;  ///< nullptr: owned, no count shown
+    } kCases[] = {
+        {2, false, "2/10", "2/5"},
+        {4, false, "4/10", "4/5"},
+        {5, true, "5/10", nullptr},
+        {9, true, "9/10", nullptr},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.signDay);
+        UseStoreList(ReadText(fs::path(CATGAME_RESOURCE_DIR) / "store_list.json"));
+        for (int i = 0; i < c.signDay; ++i)
+            player()->OnAddSignDay();
+        if (c.siameseWon)
+            player()->SetPlayerActorDataStateByID(5008, 1);
+        Open();
+        EXPECT_EQ(Cat(5007)->CheckInNumText->text, c.tabby);
+        if (c.siamese) {
+            EXPECT_EQ(CatLook(Cat(5008)), "I");
+            EXPECT_EQ(Cat(5008)->CheckInNumText->text, c.siamese);
+        }
+        Store()->Close();
+        Frames(1);
+    }
+}
+
 TEST_F(StoreTest, FoodAdsCountFromTheUnlockButtonAndFromPreviews) {
     UseStoreList(kTestStoreList);
     Open();

@@ -9,6 +9,7 @@
 #include "core/Tools.h"
 #include "data/NetworkManager.h"
 #include "data/PlayerDataMgr.h"
+#include "data/StoreDataMgr.h"
 #include "engine/Log.h"
 #include "gameplay/GameDataMgr.h"
 #include "gameplay/SpineAnimMgr.h"
@@ -174,7 +175,11 @@ void ActorCommodityItem::Init(const ActorData& actorData) {
     SetText(ActorNameText, actorData.name);
     SetText(AdNumText, CounterText(record.ad_count, actorData.unlock_num));
     SetText(CoinNumText, Tools::SplitNumber(actorData.unlock_num));
-    SetText(CheckInNumText, CounterText(player->SignDay(), actorData.unlock_num));
+    // Counted towards the claim that gives this very cat, so a locked one is never full.
+    if (const int32_t claimDay = StoreDataMgr::Instance()->SignDayOfCatClaim(id); claimDay > 0)
+        SetText(CheckInNumText, CounterText(player->SignDay(), claimDay));
+    else
+        SetText(CheckInNumText, CounterText(player->SignDay(), actorData.unlock_num));
     SetText(PlayUnlockNumText, CounterText(record.play_progress, actorData.unlock_num));
 
     SetShown(SelectedState, state == 0);

@@ -387,6 +387,40 @@ TEST_F(StoreTest, CoinsBuyAFoodOnlyWhenThereAreEnoughAndDoNotPutItOn) {
     EXPECT_EQ(player()->CurUsingFoodSkinId(), 6002);
 }
 
+TEST_F(StoreTest, TooFewCoinsSayWhyOnThePriceAndTakeNothing) {
+    UseStoreList(kTestStoreList);
+    Open();
+    player()->OnAddCoin(499 - player()->Coin());
+    struct Case {
+        const char* what;
+        engine::Text* price;
+        DemoLogic::UIButton* buy;
+        std::string priceText;
+        const DemoLogic::PlayerSkinData* record;
+    };
+    const Case kCases[] = {
+        {"a cat", Cat(5003)->CoinNumText, Cat(5003)->CoinBuyBtn,
+         DemoLogic::Tools::SplitNumber(800), CatRecord(5003)},
+        {"a food", Food(6002)->CoinNumText, Food(6002)->CoinBuyBtn,
+         DemoLogic::Tools::SplitNumber(500), FoodRecord(6002)},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        if (c.record == FoodRecord(6002))
+            Click(Ctrl()->FoodListBtn);
+        const float x = c.price->transform()->localPosition().x;
+        Click(c.buy);
+        EXPECT_EQ(c.price->text, "Not enough\ncoins");
+        EXPECT_EQ(player()->Coin(), 499);
+        EXPECT_EQ(c.record->state, 2);
+        Seconds(0.1f);
+        EXPECT_NE(c.price->transform()->localPosition().x, x) << "the price shakes";
+        Seconds(1.5f);
+        EXPECT_EQ(c.price->text, c.priceText) << "and shows the price again";
+        EXPECT_FLOAT_EQ(c.price->transform()->localPosition().x, x);
+    }
+}
+
 TEST_F(StoreTest, APriceBelowOneNeverGivesCoins) {
     Open();
     ActorCommodityItem* tuxedo = Cat(5003);

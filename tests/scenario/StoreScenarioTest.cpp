@@ -63,5 +63,28 @@ TEST_F(ScriptedRun, ARunAfterTheStoreWearsTheCatAndFoodPutOnThere) {
     }
 }
 
+// Previewing a cat plays a native ad that counts towards its ad unlock, but
+// only an ad that is drawn: without --ads-visible none is served and nothing counts.
+TEST_F(ScriptedRun, OnlyANativeAdThatIsSeenCountsTowardsASkin) {
+    for (const bool adsVisible : {false, true}) {
+        SCOPED_TRACE(adsVisible ? "ads visible" : "unasked ads unseen");
+        WriteContent({{1, kOneFood}});
+        ReturningPlayer(1, [](json& save) { save["getSignReward"] = 1; });
+        ASSERT_EQ(Play(json::parse(R"([
+            {"waitPanel": "UiMainPanel"}, {"wait": 0.5}, {"tap": "UiMainPanel/StoreBtn"},
+            {"waitPanel": "StorePanel"}, {"wait": 1},
+            {"tap": "StorePanel/ActorCommodityItem_5005/PreviewBtn"}, {"wait": 2},
+            {"quit": true}])"),
+                       {.adsReady = true, .adsVisible = adsVisible}),
+                  0);
+        int adCount = -1;
+        const json save = Save();
+        for (const auto& r : save["playerActorDatas"])
+            if (r["id"] == 5005)
+                adCount = r.value("ad_count", -1);
+        EXPECT_EQ(adCount, adsVisible ? 1 : 0);
+    }
+}
+
 }  // namespace
 }  // namespace scripted

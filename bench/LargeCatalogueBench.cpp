@@ -42,9 +42,9 @@ struct LargeCatalogue {
             std::ofstream list(dir / "content" / "song_list.json");
             list << '[';
             for (int id = 1; id <= songs; ++id)
-                list << (id > 1 ? "," : "") << R"({"id":)" << id << R"(,"name":"Song number )"
-                     << id << R"(","unlock_state":)" << (id % 3 == 0 ? 1 : 0)
-                     << R"(,"type":)" << id % 2 << R"(,"bpm":120})";
+                list << (id > 1 ? "," : "") << R"({"id":)" << id << R"(,"name":"Song number )" << id
+                     << R"(","unlock_state":)" << (id % 3 == 0 ? 1 : 0) << R"(,"type":)" << id % 2
+                     << R"(,"bpm":120})";
             list << ']';
         }
         std::ofstream(dir / "content" / "remote_config.json")

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
-#include <set>
+#include <memory>
 #include <optional>
 
 #include "core/Tools.h"
@@ -51,7 +51,8 @@ class CatalogueReader final : public nlohmann::json_sax<Value> {
             m_Key = Wanted(k);
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& e) override {
         m_Error = e.what();
         return false;
     }
@@ -134,6 +135,99 @@ class CatalogueReader final : public nlohmann::json_sax<Value> {
     std::string m_Error;
 };
 
+// The document as the plain parser builds it, but a key repeated in an object
+// keeps its first value. The object being built already holds the keys seen so
+// far; a repeat's value is built aside and dropped, so repeats inside it are
+// still found. (The library's callback parser does this in time quadratic in
+// a list's length: it scans the whole list at the end of every element.)
+class FirstKeyDomBuilder final : public nlohmann::json_sax<Value> {
+  public:
+    explicit FirstKeyDomBuilder(std::vector<std::string>& duplicates) : m_Duplicates(duplicates) {}
+
+    bool null() override { return Put(Value(nullptr)); }
+    bool boolean(bool v) override { return Put(Value(v)); }
+    bool number_integer(number_integer_t v) override { return Put(Value(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return Put(Value(v)); }
+    bool number_float(number_float_t v, const string_t&) override { return Put(Value(v)); }
+    bool string(string_t& v) override { return Put(Value(std::move(v))); }
+    bool binary(binary_t& v) override { return Put(Value::binary(std::move(v))); }
+    bool start_object(std::size_t) override { return Open(Value::object()); }
+    bool start_array(std::size_t) override { return Open(Value::array()); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+    bool key(string_t& k) override {
+        m_Open.back().key = std::move(k);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& e) override {
+        m_Error = e.what();
+        return false;
+    }
+
+    const std::string& error() const { return m_Error; }
+    Value Take() { return std::move(m_Root); }
+
+  private:
+    struct Level {
+        Value* value;
+        std::string key;               ///< an object's current key
+        size_t count = 0;              ///< a list's elements so far
+        std::unique_ptr<Value> aside;  ///< owns `value` when it is a repeat's
+    };
+
+    // Where the next value goes: the root, the end of a list, the object's
+    // member, or (a repeated key) a value of its own that is dropped.
+    Value* Slot(std::unique_ptr<Value>& aside) {
+        if (m_Open.empty())
+            return &m_Root;
+        Level& top = m_Open.back();
+        if (!top.value->is_object()) {
+            ++top.count;
+            top.value->push_back(nullptr);
+            return &top.value->back();
+        }
+        auto [member, added] = top.value->get_ref<Value::object_t&>().try_emplace(top.key);
+        if (!added) {
+            m_Duplicates.push_back(Path());
+            aside = std::make_unique<Value>();
+            return aside.get();
+        }
+        return &member->second;
+    }
+    std::string Path() const {
+        std::string path;
+        for (const Level& level : m_Open) {
+            if (level.value->is_object())
+                path += (path.empty() ? "" : ".") + level.key;
+            else
+                path += "[" + std::to_string(level.count - 1) + "]";
+        }
+        return path;
+    }
+    bool Put(Value v) {
+        std::unique_ptr<Value> aside;
+        *Slot(aside) = std::move(v);
+        return true;
+    }
+    bool Open(Value empty) {
+        std::unique_ptr<Value> aside;
+        Value* slot = Slot(aside);
+        *slot = std::move(empty);
+        m_Open.push_back({slot, {}, 0, std::move(aside)});
+        return true;
+    }
+    bool Close() {
+        m_Open.pop_back();
+        return true;
+    }
+
+    std::vector<std::string>& m_Duplicates;
+    Value m_Root;
+    std::vector<Level> m_Open;
+    std::string m_Error;
+};
+
 }  // namespace
 
 std::string_view SkipBom(std::string_view text) {
@@ -156,68 +250,12 @@ std::optional<Value> Parse(std::string_view text, std::string* error) {
 std::optional<Value> ParseKeepingFirst(std::string_view text, std::string* error,
                                        std::vector<std::string>& duplicates) {
     text = SkipBom(text);
-    // One level per open object or list: its path, the keys seen so far (an
-    // object) or the index of the next element (a list).
-    struct Level {
-        std::string path;
-        bool object = false;
-        std::set<std::string> keys;
-        size_t next = 0;
-        std::string key;
-    };
-    std::vector<Level> open;
-    auto childPath = [&]() -> std::string {
-        if (open.empty())
-            return {};
-        Level& top = open.back();
-        if (top.object)
-            return top.path.empty() ? top.key : top.path + "." + top.key;
-        return top.path + "[" + std::to_string(top.next++) + "]";
-    };
-    // The parser skips the end events of a value it leaves out, so the levels
-    // follow the depth it gives with every event instead.
-    auto reach = [&](int depth) {
-        if (depth < 0 || open.size() < static_cast<size_t>(depth))
-            return false;
-        open.resize(static_cast<size_t>(depth));
-        return true;
-    };
-    const Value::parser_callback_t noteKeys = [&](int depth, Value::parse_event_t event,
-                                                  Value& parsed) {
-        using Event = Value::parse_event_t;
-        switch (event) {
-            case Event::object_start:
-            case Event::array_start:
-                if (reach(depth)) {
-                    std::string path = childPath();
-                    open.push_back({std::move(path), event == Event::object_start, {}, 0, {}});
-                }
-                break;
-            case Event::object_end:
-            case Event::array_end:
-                reach(depth);
-                break;
-            case Event::key: {
-                if (!reach(depth) || open.empty() || !open.back().object)
-                    break;
-                Level& top = open.back();
-                top.key = parsed.get<std::string>();
-                if (!top.keys.insert(top.key).second) {
-                    duplicates.push_back(top.path.empty() ? top.key : top.path + "." + top.key);
-                    return false;
-                }
-                break;
-            }
-            case Event::value:
-                // A scalar element of a list takes an index as objects and lists do.
-                if (reach(depth) && !open.empty() && !open.back().object)
-                    ++open.back().next;
-                break;
-        }
-        return true;
-    };
+    FirstKeyDomBuilder builder(duplicates);
     try {
-        return Value::parse(text.begin(), text.end(), noteKeys);
+        if (Value::sax_parse(text.begin(), text.end(), &builder))
+            return builder.Take();
+        if (error)
+            *error = builder.error();
     } catch (const std::exception& e) {
         if (error)
             *error = e.what();
@@ -267,6 +305,18 @@ bool ForEachCatalogueEntry(std::string_view text, std::initializer_list<std::str
         engine::LogError(std::string(logPrefix) + error + std::string(logSuffix));
         return false;
     }
+    return true;
+}
+
+bool CutText(std::string& text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes)
+        return false;
+    std::size_t end = maxBytes;
+    // Back to the start of the sequence the cut falls in (continuation bytes
+    // are 10xxxxxx); a sequence is at most four bytes long.
+    for (int i = 0; i < 3 && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80; ++i)
+        --end;
+    text.resize(end);
     return true;
 }
 

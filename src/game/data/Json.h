@@ -79,6 +79,14 @@ bool ForEachCatalogueEntry(std::string_view text, std::initializer_list<std::str
                            std::string_view failLine, std::string_view logPrefix,
                            std::string_view logSuffix = {});
 
+/// Longest text the content may hand the game (a song's or a skin's name, the
+/// A/B group), in bytes: far more than any label shows, and a name of megabytes
+/// would otherwise be laid out, drawn and saved as it is.
+inline constexpr std::size_t kMaxContentText = 256;
+/// Cuts `text` to at most `maxBytes`, never inside a UTF-8 sequence; true when
+/// it cut. Constant time.
+bool CutText(std::string& text, std::size_t maxBytes = kMaxContentText);
+
 /// A float as the shortest decimal that reads back as the same float (0.1f is
 /// written 0.1, not 0.10000000149011612). Non-finite values are written as 0.
 Writer FloatValue(float value);

@@ -7,7 +7,6 @@
 #include <limits>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "core/Tools.h"
 #include "data/PlayerDataMgr.h"
@@ -66,8 +65,10 @@ const PlayerMusicData* Find(const std::unordered_map<int32_t, const PlayerMusicD
 
 void MusicListDataMgr::OnInit(const std::string& content) {
     int skipped = 0;
+    int cut = 0;
+    int32_t firstCut = 0;
     std::vector<MusicData> songs;
-    std::unordered_set<int32_t> ids;
+    std::unordered_map<int32_t, size_t> indexById;
     // Held back until the whole text has read as a list: a list that turns out
     // broken halfway leaves the catalogue as it was, with no word on its entries.
     std::vector<std::string> warnings;
@@ -95,12 +96,14 @@ void MusicListDataMgr::OnInit(const std::string& content) {
                                "negative or not finite");
             return;
         }
-        if (!ids.insert(*id).second) {
+        if (!indexById.emplace(*id, songs.size()).second) {
             warnings.push_back("MusicListDataMgr: song list entry " + std::to_string(i + 1) +
                                " left out, its \"id\" " + std::to_string(*id) +
                                " repeats an earlier song's");
             return;
         }
+        if (Json::CutText(song.name) && cut++ == 0)
+            firstCut = song.id;
         songs.push_back(std::move(song));
     };
     // A million songs held as one document take most of a gigabyte and a second
@@ -114,11 +117,13 @@ void MusicListDataMgr::OnInit(const std::string& content) {
     if (skipped > 0)
         engine::LogWarning("MusicListDataMgr: " + std::to_string(skipped) +
                            " song list entries are not objects and were left out");
+    if (cut > 0)
+        engine::LogWarning("MusicListDataMgr: " + std::to_string(cut) +
+                           " song names longer than " + std::to_string(Json::kMaxContentText) +
+                           " bytes were cut to that length (the first: song " +
+                           std::to_string(firstCut) + ")");
     m_AllMusicDatas = std::move(songs);
-    m_IndexById.clear();
-    m_IndexById.reserve(m_AllMusicDatas.size());
-    for (size_t i = 0; i < m_AllMusicDatas.size(); ++i)
-        m_IndexById.emplace(m_AllMusicDatas[i].id, i);
+    m_IndexById = std::move(indexById);
 }
 
 const MusicData* MusicListDataMgr::FindMusicDataById(int32_t id) const {

@@ -13,8 +13,8 @@ namespace engine {
 namespace {
 /// Every engine alive, oldest first: the newest is the running one.
 std::vector<Engine*>& LiveEngines() {
-    static std::vector<Engine*> engines;
-    return engines;
+    static auto* engines = new std::vector<Engine*>();  // outlives static worlds
+    return *engines;
 }
 }  // namespace
 

@@ -14,8 +14,9 @@ Scene* g_Current = nullptr;
 std::unique_ptr<Scene> g_Default;
 /// Every scene alive, oldest first: the newest is the current one.
 std::vector<Scene*>& LiveScenes() {
-    static std::vector<Scene*> scenes;
-    return scenes;
+    // Never destroyed: the fallback world ends among the static destructors.
+    static auto* scenes = new std::vector<Scene*>();
+    return *scenes;
 }
 
 std::string Describe(const Component* c) {

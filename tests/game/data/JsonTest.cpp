@@ -63,6 +63,8 @@ TEST(JsonTest, KeysWrittenTwiceKeepTheirFirstValueAndAreNamed) {
          R"({"a":{"x":1},"b":[1,{"c":1}],"d":4})",
          {"a", "b[1].c", "a"}},
         {"\xEF\xBB\xBF" R"([{"k":1},[0,{"k":2,"k":3}]])", R"([{"k":1},[0,{"k":2}]])", {"[1][1].k"}},
+        // A repeat inside a value that is itself left out is named too.
+        {R"({"a":1,"a":{"c":1,"c":2}})", R"({"a":1})", {"a", "a.c"}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.text);

@@ -73,20 +73,36 @@ TEST_F(MainPanelTest, ShowsTheSongTheCoinsAndTheBackground) {
     EXPECT_EQ(c->FreeSongName->text, p->FreeSong()->name);
 }
 
-TEST_F(MainPanelTest, TheSpeechBubblesPopOutWithTheirTextsAlreadyIn) {
-    UiMainPanel* p =
-        ui()->OpenPanel<UiMainPanel>(std::make_shared<UiMainPanelParm>(0, true, false));
-    Frames(1);
+TEST_F(MainPanelTest, TheSpeechBubblesPopOutWithTheirTextsAlreadyInToTheirTemplatesScale) {
+    UiMainPanel* p = Open(0, true, false);
     auto* c = p->CtrlView();
     ASSERT_TRUE(c);
-    for (engine::Text* text : {c->Text_Dialog_Lf, c->Text_Dialog_Rt})
-        EXPECT_TRUE(Shown(text)) << "shown while its bubble grows";
-    EXPECT_LT(c->Rect_Dialog_Lf->localScale().x, 1);
-    EXPECT_EQ(c->Rect_Dialog_Lf->sizeDelta(), (engine::Vector2{700, 450}))
-        << "the text lays out at its final size";
     Seconds(0.6f);
-    for (engine::RectTransform* bubble : {c->Rect_Dialog_Lf, c->Rect_Dialog_Rt})
-        EXPECT_FLOAT_EQ(bubble->localScale().x, 1);
+    // The template draws both bubbles smaller than their rects.
+    const float restLf = c->Rect_Dialog_Lf->localScale().x;
+    const float restRt = c->Rect_Dialog_Rt->localScale().x;
+    EXPECT_LT(restLf, 1);
+    EXPECT_LT(restRt, 1);
+    CloseMain(p);
+
+    // Opened again while it still pops, and once more: the same resting sizes.
+    for (int open = 0; open < 2; ++open) {
+        SCOPED_TRACE(open);
+        p = ui()->OpenPanel<UiMainPanel>(std::make_shared<UiMainPanelParm>(0, true, false));
+        Frames(1);
+        for (engine::Text* text : {c->Text_Dialog_Lf, c->Text_Dialog_Rt})
+            EXPECT_TRUE(Shown(text)) << "shown while its bubble grows";
+        EXPECT_LT(c->Rect_Dialog_Lf->localScale().x, restLf);
+        EXPECT_EQ(c->Rect_Dialog_Lf->sizeDelta(), (engine::Vector2{700, 450}))
+            << "the text lays out at its final size";
+        if (open == 0) {
+            CloseMain(p);
+            continue;
+        }
+        Seconds(0.6f);
+        EXPECT_FLOAT_EQ(c->Rect_Dialog_Lf->localScale().x, restLf);
+        EXPECT_FLOAT_EQ(c->Rect_Dialog_Rt->localScale().x, restRt);
+    }
 }
 
 // Bought hearts wait for the run that uses them, whatever screen comes between.

@@ -3,6 +3,7 @@
 
 #include "MainScreenFixture.h"
 #include "core/Tools.h"
+#include "gameplay/ActorCtrl.h"
 #include "screens/Loading/LoadingMusicPanel.h"
 #include "screens/Main/UiMainPanel.h"
 #include "screens/Settlement/SettlementPanel.h"
@@ -78,6 +79,20 @@ TEST_F(SettlementPanelTest, ACompletedRunIsPaidOutWithATally) {
     EXPECT_EQ(player()->WinCount(), 1);
     EXPECT_EQ(player()->NumberOfSettlements(), 1);
     EXPECT_EQ(game()->Heart(), kDefaultLife);
+}
+
+TEST_F(SettlementPanelTest, ThePlayFieldCatsStepOutWhileTheTrophyCatPlays) {
+    const auto* cats = DemoLogic::GameRoot::Instance()->ActorCtrl;
+    for (const bool closeEarly : {true, false}) {
+        SCOPED_TRACE(closeEarly ? "closed while it plays" : "played to its end");
+        SettlementPanel* p = Finish(true, 100, 3);
+        Seconds(static_cast<float>(kAdSeconds) + 0.3f);
+        ASSERT_FALSE(Shown(cats)) << "the trophy cat stands where they do";
+        if (!closeEarly)
+            Seconds(10);
+        CloseResults(p);
+        EXPECT_TRUE(Shown(cats));
+    }
 }
 
 TEST_F(SettlementPanelTest, AFailedRunOffersReplayAndHomeButNoNext) {

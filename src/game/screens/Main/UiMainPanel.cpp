@@ -227,7 +227,9 @@ void UiMainPanel::ShowDialogEf() {
         return;
     SetShown(m_Ctrl->Text_Dialog_Lf, true);
     SetShown(m_Ctrl->Text_Dialog_Rt, true);
-    PopBubbles(lf, {700, 450}, rt, {400, 250}, kDialogSeconds);
+    m_BubbleLf.rect = lf;
+    m_BubbleRt.rect = rt;
+    PopBubbles(m_BubbleLf, m_BubbleRt, kDialogSeconds);
 }
 
 void UiMainPanel::OpenPanelEF() {

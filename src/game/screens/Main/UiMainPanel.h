@@ -11,6 +11,7 @@
 #include "engine/Action.h"
 #include "ui/EventSystem.h"
 #include "ui/Graphic.h"
+#include "ui/PopIn.h"
 #include "ui/RectTransform.h"
 #include "ui/UIBasePanel.h"
 #include "ui/UIBasePanelCtrl.h"
@@ -120,6 +121,7 @@ class UiMainPanel : public UIBasePanel {
     UiMainPanelCtrl* m_Ctrl = nullptr;
     std::shared_ptr<UiMainPanelParm> m_Param;
     std::optional<MusicData> m_FreeSong;
+    SpeechBubble m_BubbleLf{nullptr, {700, 450}}, m_BubbleRt{nullptr, {400, 250}};
 };
 
 }  // namespace DemoLogic

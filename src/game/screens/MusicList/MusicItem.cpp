@@ -3,6 +3,7 @@
 #include <string>
 
 #include "assets/ComponentRegistry.h"
+#include "assets/Resources.h"
 #include "audio/EffectsAudioMgr.h"
 #include "audio/MusicAudioMgr.h"
 #include "core/EventManager.h"
@@ -32,6 +33,8 @@ constexpr float kHoldSeconds = 1.5f;
 // Every preview request and every choice takes a new number; a preview whose
 // audio arrives under an older number is kept but not played.
 int g_PreviewRequest = 0;
+
+constexpr const char* kLitSlotArt = "Art/UI/StarEmptyLight";
 
 engine::Color ParseColor(const char* hex) {
     engine::Color c;
@@ -228,6 +231,21 @@ void MusicItem::SetCurSelected(int32_t curId) {
     Paint(Icon_Crown, c);
     Paint(BestScoreText, c);
     SetShown(Image_SelectedBg, selected);
+    for (engine::Image* star : Image_StarList) {
+        engine::Transform* slot = star ? star->transform()->parent() : nullptr;
+        auto* art = slot ? slot->gameObject()->GetComponent<engine::Image>() : nullptr;
+        if (!art)
+            continue;
+        if (!m_SlotArt) {
+            m_SlotArt = art->sprite;
+            std::string why;
+            m_SlotArtLit = engine::Resources::TryLoad<engine::Sprite>(kLitSlotArt, why);
+            if (!m_SlotArtLit)
+                engine::LogWarning(std::string("MusicItem: ") + kLitSlotArt + " did not load (" +
+                                   why + "); the highlighted row keeps the grey stars");
+        }
+        art->sprite = selected && m_SlotArtLit ? m_SlotArtLit : m_SlotArt;
+    }
 }
 
 void MusicItem::OnUpdataMusicItemSelected(int32_t id) {

@@ -679,7 +679,9 @@ void PlayingPanel::ShowDialogEf() {
     SetActive(c->Rect_Dialog_Rt->gameObject(), true);
     SetActive(c->Text_Dialog_Lf, true);
     SetActive(c->Text_Dialog_Rt, true);
-    PopBubbles(c->Rect_Dialog_Lf, {700, 450}, c->Rect_Dialog_Rt, {400, 250}, kBarsSeconds)
+    m_BubbleLf.rect = c->Rect_Dialog_Lf;
+    m_BubbleRt.rect = c->Rect_Dialog_Rt;
+    PopBubbles(m_BubbleLf, m_BubbleRt, kBarsSeconds)
         ->SetTarget(engine::TweenTarget(c->Rect_Dialog_Lf));
 }
 

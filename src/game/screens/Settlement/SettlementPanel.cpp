@@ -17,6 +17,7 @@
 #include "data/PlayerDataMgr.h"
 #include "data/StoreDataMgr.h"
 #include "engine/Log.h"
+#include "gameplay/ActorCtrl.h"
 #include "gameplay/GameDataMgr.h"
 #include "gameplay/GameRoot.h"
 #include "gameplay/SpineAnimMgr.h"
@@ -260,12 +261,27 @@ void SettlementPanel::PlayVictory() {
         rect->SetAnchoredPosition({0, kVictoryFeetY});
     }
     anim->gameObject()->SetActive(true);
+    ShowPlayFieldCats(false);
     const engine::Ref<engine::SkeletonGraphic> ref = m_GameVictoryAnim;
     spine->OnPlayAnim2D(anim, GlobalEnum::SpineAnimType::GameVictory, false,
-                        engine::Action<>([ref] {
+                        engine::Action<>([this, ref] {
                             if (engine::SkeletonGraphic* a = ref.Get())
                                 a->gameObject()->SetActive(false);
+                            ShowPlayFieldCats(true);
                         }));
+}
+
+void SettlementPanel::ShowPlayFieldCats(bool shown) {
+    GameRoot* root = GameRoot::Instance();
+    if (!root || !root->ActorCtrl || m_CatsHidden == !shown)
+        return;
+    SetShown(root->ActorCtrl, shown);
+    m_CatsHidden = !shown;
+}
+
+void SettlementPanel::OnPreClose() {
+    ShowPlayFieldCats(true);
+    UIBasePanel::OnPreClose();
 }
 
 void SettlementPanel::ChangeState(int state) {

@@ -171,7 +171,13 @@ float EntityCtrl::SpawnTopY() {
 
 void EntityCtrl::PlaceDueNotes() {
     GameDataMgr* data = GameDataMgr::Instance();
-    const float top = SpawnTopY();
+    // The camera is looked up again only when the window changed size.
+    const std::pair<int, int> screen{engine::Screen::Width(), engine::Screen::Height()};
+    if (screen != m_TopForScreen) {
+        m_TopForScreen = screen;
+        m_SpawnTop = SpawnTopY();
+    }
+    const float top = m_SpawnTop;
     while (data->CurMusicBarIndex >= -1 &&
            static_cast<size_t>(data->CurMusicBarIndex + 1) < CurBars.size() &&
            GetPosY(CurBars[static_cast<size_t>(data->CurMusicBarIndex + 1)].s) <= top)

@@ -201,6 +201,17 @@ TEST_F(DropScenario, TheOfferIsTakenWithAClickOnReviveAndDeclinedWithTheBackKey)
     EXPECT_EQ(Last("OnGameEnd")->args, nlohmann::json::array({false}));
 }
 
+TEST_F(DropScenario, AnAdClosedEarlyLeavesTheOfferToBeTakenAgain) {
+    PlayingPanel* panel = PlayToTheOffer(true);
+    Tap(panel->Widgets()->ReviveBtn);
+    ASSERT_TRUE(Until([&] { return app->sdk().CurrentAd().has_value(); }, 1));
+    app->sdk().CloseCurrentAd();
+    Seconds(0.2);
+    ASSERT_TRUE(panel->IsDrop) << "no reward";
+    Tap(panel->Widgets()->ReviveBtn);
+    EXPECT_TRUE(Until([&] { return !panel->IsDrop; }, 3));
+}
+
 TEST_F(DropScenario, WithNoAdTheCountdownWaitsUnderTheNoConnectionPopUp) {
     PlayingPanel* panel = PlayToTheOffer(false);
     auto* w = panel->Widgets();

@@ -13,6 +13,7 @@ constexpr int32_t kUnlockBySignIn = 2;
 constexpr int32_t kUnlockByRuns = 3;
 constexpr int32_t kStateLockedForRuns = 5;
 constexpr int32_t kFirstLockedState = 2;
+constexpr int32_t kSignCycleDays = 5;
 
 }  // namespace
 
@@ -73,6 +74,23 @@ const ActorData* StoreDataMgr::GetCurGetActorData_CheckIn() const {
             last = &skin;
     }
     return last;
+}
+
+int32_t StoreDataMgr::SignDayOfCatClaim(int32_t actorId) const {
+    PlayerDataMgr* player = PlayerDataMgr::Instance();
+    const int32_t nextCatDay = (player->SignDay() / kSignCycleDays + 1) * kSignCycleDays;
+    int32_t ahead = 0;
+    for (auto it = m_AllActorDatas.rbegin(); it != m_AllActorDatas.rend(); ++it) {
+        if (it->unlock_type != kUnlockBySignIn)
+            continue;
+        const auto* record = player->GetPlayerActorDataByID(it->id);
+        if (!record || record->state < kFirstLockedState)
+            continue;
+        if (it->id == actorId)
+            return nextCatDay + ahead * kSignCycleDays;
+        ++ahead;
+    }
+    return 0;
 }
 
 }  // namespace DemoLogic

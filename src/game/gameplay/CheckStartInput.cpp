@@ -99,7 +99,14 @@ void CheckStartInput::StartInput() {
     if (RewardVideoStartAction)
         RewardVideoStartAction();
     ads->onRewardComplete = RewardFinishAction;
-    ads->onRewardClose = RewardFailAction;
+    // An ad closed early gives nothing, and the offer can be taken again.
+    const engine::Ref<CheckStartInput> self(this);
+    ads->onRewardClose = engine::Action<>([self, fail = RewardFailAction] {
+        if (CheckStartInput* input = self.Get())
+            input->m_IsTriggered = false;
+        if (fail)
+            fail();
+    });
     ads->ShowRewardVideo(AdScenes);
 }
 

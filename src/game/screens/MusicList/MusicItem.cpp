@@ -348,8 +348,14 @@ void MusicItem::OnAdPlayBtn() {
 }
 
 void MusicItem::ADReward() {
+    const int32_t songId = data.id;
     RedPoint();
     ChooseSong(true);
+    // The watched ad paid for the song: it stays unlocked even when it then fails to load.
+    PlayerDataMgr* player = PlayerDataMgr::Instance();
+    if (const PlayerMusicData* record = player->GetPlayMusicDataById(songId);
+        record && record->musicStarLevel < 0)
+        player->SetPlayerMusicDataMusicStarLevelByID(songId, 0);
 }
 
 void MusicItem::ChooseSong(bool unlock) {

@@ -170,6 +170,7 @@ void PlayerDataMgr::InitExisting(PlayerData saved) {
     MendAgainstCatalogues();
     m_LastWritten = m_PlayerData;
     m_LastPacedWrite.reset();
+    m_WaitingForRoomSince.reset();
     m_RecordPath = SaveFilePath();
 }
 
@@ -198,6 +199,7 @@ void PlayerDataMgr::InitNewPlayer() {
     m_PlayerData.guideState = 1;
     m_LastWritten = m_PlayerData;
     m_LastPacedWrite.reset();
+    m_WaitingForRoomSince.reset();
     m_RecordPath = SaveFilePath();
 }
 
@@ -274,9 +276,11 @@ bool PlayerDataMgr::SaveData() {
     return true;
 }
 
-bool PlayerDataMgr::SaveIfChanged(double now) {
-    if (!m_HasRecord || m_KeepBrokenSave || m_PlayerData == m_LastWritten)
+bool PlayerDataMgr::SaveIfChanged(double now, bool frameHasRoom) {
+    if (!m_HasRecord || m_KeepBrokenSave || m_PlayerData == m_LastWritten) {
+        m_WaitingForRoomSince.reset();
         return false;
+    }
     // A record read or built for another data folder (a new world started in
     // the same process before its own start-up has loaded) is not this one's.
     if (m_RecordPath != SaveFilePath())
@@ -284,6 +288,13 @@ bool PlayerDataMgr::SaveIfChanged(double now) {
     // A clock that went back belongs to a new world: the interval is over.
     if (m_LastPacedWrite && now >= *m_LastPacedWrite && now - *m_LastPacedWrite < kSaveInterval)
         return false;
+    if (!frameHasRoom) {
+        if (!m_WaitingForRoomSince || now < *m_WaitingForRoomSince)
+            m_WaitingForRoomSince = now;
+        if (now - *m_WaitingForRoomSince < kRoomWait)
+            return false;
+    }
+    m_WaitingForRoomSince.reset();
     m_LastPacedWrite = now;
     return SaveData();
 }

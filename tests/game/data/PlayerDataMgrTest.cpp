@@ -696,5 +696,33 @@ TEST_F(PlayerDataMgrTest, ChangesAreWrittenAtMostOnceASecond) {
     EXPECT_TRUE(std::filesystem::is_empty(other));
 }
 
+TEST_F(PlayerDataMgrTest, ABusyFrameHoldsTheWriteBackForAtMostAWhile) {
+    LoadCatalogues();
+    WriteSave(kSavedText);
+    Player()->LoadSaveFile();
+    auto coins = [&] { return json::parse(ReadSave().substr(3))["Coin"].get<int>(); };
+
+    // Written by the first frame with room...
+    Player()->OnAddCoin(5);
+    EXPECT_FALSE(Player()->SaveIfChanged(10.0, false));
+    EXPECT_FALSE(Player()->SaveIfChanged(10.5, false));
+    EXPECT_EQ(ReadSave(), kSavedText);
+    EXPECT_TRUE(Player()->SaveIfChanged(10.6, true));
+    EXPECT_EQ(coins(), 1239);
+
+    // ...or by a busy one once it has waited long enough.
+    Player()->OnAddCoin(5);
+    EXPECT_FALSE(Player()->SaveIfChanged(20.0, false));
+    EXPECT_FALSE(Player()->SaveIfChanged(20.0 + PlayerDataMgr::kRoomWait - 0.01, false));
+    EXPECT_TRUE(Player()->SaveIfChanged(20.0 + PlayerDataMgr::kRoomWait, false));
+    EXPECT_EQ(coins(), 1244);
+
+    // The wait starts with the change, not with an earlier busy frame.
+    EXPECT_FALSE(Player()->SaveIfChanged(30.0, false));
+    Player()->OnAddCoin(1);
+    EXPECT_FALSE(Player()->SaveIfChanged(30.0 + PlayerDataMgr::kRoomWait, false));
+    EXPECT_EQ(coins(), 1244);
+}
+
 }  // namespace
 }  // namespace DemoLogic::testing

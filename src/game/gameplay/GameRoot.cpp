@@ -51,14 +51,17 @@ void GameRoot::Awake() {
     // What the player earned, paid or chose is on disk within a second or
     // two, so a crash or a kill costs little; the unscaled frame clock keeps
     // headless runs repeatable. The write flushes to disk twice (milliseconds
-    // each), so it runs after the present, and in a window only in a frame
-    // that used little of its time: a screen's first frame stays on time.
+    // each), so it runs after the present, and in a window one flush a frame,
+    // only in frames that used little of their time: a screen's first frame
+    // stays on time.
     if (engine::Engine* world = engine::Engine::Current())
         m_SaveSystem = world->AddSystem(engine::FramePhase::Idle, [world](float) {
             const engine::Backend* backend = world->backend();
             const double period = 1.0 / std::max(1, engine::Application::TargetFrameRate());
-            const bool room = !backend || backend->IsHeadless() || world->FrameElapsed() < period / 4;
-            PlayerDataMgr::Instance()->SaveIfChanged(engine::Time::UnscaledTimeSinceStart(), room);
+            const bool windowed = backend && !backend->IsHeadless();
+            const bool room = !windowed || world->FrameElapsed() < period / 4;
+            PlayerDataMgr::Instance()->SaveIfChanged(engine::Time::UnscaledTimeSinceStart(), room,
+                                                     windowed);
         });
 }
 

@@ -27,6 +27,10 @@ echo "== AddressSanitizer and UBSan"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build/ci-sanitize -DCATGAME_SANITIZE=ON
 
+echo "== web build: the game under node plays the demo as natively"
+JOBS="$JOBS" bash scripts/build-web.sh build/ci-web build/ci
+(cd build/ci-web && ctest --output-on-failure -j "$JOBS")
+
 if [ -x scripts/fuzz-smoke.sh ]; then
     echo "== fuzz smoke runs"
     JOBS="$JOBS" bash scripts/fuzz-smoke.sh

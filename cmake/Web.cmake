@@ -29,3 +29,23 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 # Debian's emscripten optimiser finds acorn only through NODE_PATH, also when
 # the build is started by hand.
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+
+# The static SDL libraries under the names the desktop build links.
+macro(catgame_web_find_sdl)
+    # emscripten's sysroot has an SDL2 package of its own that asks for the port.
+    set(SDL2_DIR "${CATGAME_WEB_DEPS}/lib/cmake/SDL2" CACHE PATH "" FORCE)
+    find_package(SDL2 CONFIG REQUIRED)
+    find_package(SDL2_ttf CONFIG REQUIRED)
+    # Its package asks for libjpeg and libpng even when stb (built in) reads them.
+    foreach(dep JPEG PNG)
+        if(NOT TARGET ${dep}::${dep})
+            add_library(${dep}::${dep} INTERFACE IMPORTED)
+        endif()
+    endforeach()
+    find_package(SDL2_image CONFIG REQUIRED)
+    foreach(lib SDL2_ttf SDL2_image)
+        if(NOT TARGET ${lib}::${lib})
+            add_library(${lib}::${lib} ALIAS ${lib}::${lib}-static)
+        endif()
+    endforeach()
+endmacro()

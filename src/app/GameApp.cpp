@@ -14,6 +14,7 @@
 
 #include "AppBackend.h"
 #include "assets/Template.h"
+#include "backend/MainLoop.h"
 #include "backend/headless/HeadlessBackend.h"
 #include "core/EventManager.h"
 #include "core/FEvent.h"
@@ -251,19 +252,21 @@ int GameApp::Run() {
             m_Demo = std::make_unique<DemoReport>();
         m_Demo->QuietGameOutput();
     }
-    const TerminalPolicy terminal(m_Options.verbose);
+    // On a page the frames run after Run has returned to the browser, so what
+    // they use lives on the heap until the loop has finished.
+    auto terminal = std::make_shared<TerminalPolicy>(m_Options.verbose);
     // The window first, so the scene wakes with its size.
-    AppBackend backend(
+    auto backend = std::make_shared<AppBackend>(
         m_Options, *m_Sdk, [this] { RequestQuit(); }, [] { PressBack(); });
     if (!m_Options.demo) {
         std::printf("Whisker Beat %s: %s; data in %s\n", engine::Application::Version().c_str(),
-                    backend.Describe().c_str(), m_Options.dataDir.c_str());
+                    backend->Describe().c_str(), m_Options.dataDir.c_str());
         std::fflush(stdout);
     }
     Boot();
     if (m_Script)
         m_Script->Attach(*m_Engine, [this] { RequestQuit(); });
-    backend.Attach(*m_Engine);
+    backend->Attach(*m_Engine);
     g_SignalQuit = 0;
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -271,17 +274,22 @@ int GameApp::Run() {
         if (g_SignalQuit)
             engine::Application::Quit();
     });
-    m_Engine->Run(backend.backend(), m_Options.frames, m_Options.seconds);
-    backend.Finish();
-    if (m_Script)
-        m_Script->Detach();
-    m_Engine->RemoveSystem(quitWatch);
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-    const int exitCode = m_Script ? m_Script->exitCode() : 0;
-    if (m_Demo)
-        m_Demo->Finish(exitCode);
-    return exitCode;
+    auto exitCode = std::make_shared<int>(0);
+    engine::RunMainLoop(*m_Engine, backend->backend(), m_Options.frames, m_Options.seconds,
+                        [this, backend, terminal, quitWatch, exitCode]() mutable {
+                            backend->Finish();
+                            if (m_Script)
+                                m_Script->Detach();
+                            m_Engine->RemoveSystem(quitWatch);
+                            std::signal(SIGINT, SIG_DFL);
+                            std::signal(SIGTERM, SIG_DFL);
+                            *exitCode = m_Script ? m_Script->exitCode() : 0;
+                            if (m_Demo)
+                                m_Demo->Finish(*exitCode);
+                            backend.reset();
+                            terminal.reset();
+                        });
+    return *exitCode;
 }
 
 }  // namespace app

@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <cairo.h>
 #include <librsvg/rsvg.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -113,6 +115,7 @@ std::string ResolveFont(const SdlPresenterSettings& s, const std::string& font, 
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 /// cairo keeps premultiplied ARGB; SDL's blending wants it straight.
 void Unpremultiply(const unsigned char* src, int srcStride, SDL_Surface* dst) {
     for (int y = 0; y < dst->h; ++y) {
@@ -132,6 +135,7 @@ void Unpremultiply(const unsigned char* src, int srcStride, SDL_Surface* dst) {
         }
     }
 }
+#endif
 
 }  // namespace
 
@@ -223,8 +227,10 @@ SdlTextures::~SdlTextures() {
     m_Stretched.Clear();
     m_Texts.Clear();
     m_Fonts.Clear();
+#ifndef __EMSCRIPTEN__
     for (auto& [path, handle] : m_Svgs)
         g_object_unref(handle);
+#endif
 }
 
 void SdlTextures::Fail(const std::string& key, const std::string& what) {
@@ -273,6 +279,15 @@ const TextureLru::Entry* SdlTextures::Png(const std::string& path) {
     return t ? m_Pictures.Put(path, t, w, h) : nullptr;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page has no SVG renderer of its own: the web build rasterises every
+// picture beside itself at 1x and 2x its design size with the desktop's
+// renderer, and the nearest larger one is drawn scaled.
+const TextureLru::Entry* SdlTextures::Vector(const std::string& path, int, int, float scale) {
+    const std::string stem = path.size() > 4 ? path.substr(0, path.size() - 4) : path;
+    return Png(stem + (scale > 1.0f ? "@2x.png" : "@1x.png"));
+}
+#else
 RsvgHandle* SdlTextures::Svg(const std::string& path) {
     if (const auto it = m_Svgs.find(path); it != m_Svgs.end())
         return it->second;
@@ -328,6 +343,7 @@ const TextureLru::Entry* SdlTextures::Vector(const std::string& path, int picW, 
     cairo_surface_destroy(cs);
     return entry;
 }
+#endif
 
 const TextureLru::Entry* SdlTextures::Stretched(const TextureLru::Entry& e, const SDL_Rect& src,
                                                 int w, int h, int flip, bool& retargeted) {

@@ -120,7 +120,9 @@ class SdlTextures {
   private:
     void Fail(const std::string& key, const std::string& what);
     SDL_Texture* Upload(SDL_Surface* surface, const std::string& key);
+#ifndef __EMSCRIPTEN__
     RsvgHandle* Svg(const std::string& path);
+#endif
 
     SDL_Renderer* m_Renderer;
     const SdlPresenterSettings& m_Settings;
@@ -129,7 +131,9 @@ class SdlTextures {
     TextureLru m_Texts;
     FontCache m_Fonts;
     std::vector<std::string> m_FallbackPaths;
+#ifndef __EMSCRIPTEN__
     std::unordered_map<std::string, RsvgHandle*> m_Svgs;
+#endif
     std::unordered_map<std::string, std::pair<int, int>> m_PictureSizes;
     std::unordered_set<std::string> m_Failed;
 };

@@ -23,3 +23,4 @@ emcmake cmake -S . -B "$WEB_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCATGAME_W
     -DCATGAME_WEB_DEPS="$PREFIX" -DCATGAME_HOST_GENERATED_DIR="$HOST_GENERATED" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$PREFIX/node-emulator" >/dev/null
 cmake --build "$WEB_DIR" -j "$JOBS"
+bash scripts/setup-browser-tests.sh

@@ -14,6 +14,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-nanum
   xvfb xauth
   locales
+  appstream desktop-file-utils
 )
 # Callers add theirs (the web build's setup).
 read -r -a extra <<<"${EXTRA_PACKAGES:-}"

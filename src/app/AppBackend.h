@@ -35,11 +35,16 @@ class AppBackend {
     void Attach(engine::Engine& engine);
     /// After the loop: writes the screenshot of the last frame when one is due.
     void Finish();
+    /// Whether the --screenshot asked for was written (after Finish).
+    bool ScreenshotWritten() const;
 
     /// Gives the play-field camera the orthographic size for a screen of that many pixels.
     static void AdaptCamera(int width, int height);
 
   private:
+    /// Queues the art of every screen for the window to rasterise ahead.
+    void WarmArt();
+
     struct Impl;
     std::unique_ptr<Impl> m_Impl;
 };

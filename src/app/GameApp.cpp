@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string_view>
 
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include "core/GameLayers.h"
 #include "core/Tools.h"
 #include "data/AudioOffsetSetting.h"
+#include "data/PlayerDataMgr.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Trace.h"
@@ -40,6 +42,39 @@ volatile std::sig_atomic_t g_SignalQuit = 0;
 void OnSignal(int) {
     g_SignalQuit = 1;
 }
+
+/// While it lives, the signals that end a game from outside quit it as the
+/// window's close does, so the quit's save is written: SIGINT, SIGTERM, the
+/// terminal closing (SIGHUP) and standard output going away (SIGPIPE, as in
+/// `catgame --demo | head -n 3`; the writes then fail quietly).
+class QuitSignals {
+  public:
+    QuitSignals() {
+        g_SignalQuit = 0;
+        for (size_t i = 0; i < kCount; ++i)
+            m_Previous[i] = std::signal(kSignals[i], OnSignal);
+    }
+    ~QuitSignals() {
+        for (size_t i = 0; i < kCount; ++i)
+            std::signal(kSignals[i], m_Previous[i] == SIG_ERR ? SIG_DFL : m_Previous[i]);
+    }
+    QuitSignals(const QuitSignals&) = delete;
+    QuitSignals& operator=(const QuitSignals&) = delete;
+
+  private:
+    static constexpr int kSignals[] = {
+        SIGINT,
+        SIGTERM,
+#ifdef SIGHUP
+        SIGHUP,
+#endif
+#ifdef SIGPIPE
+        SIGPIPE,
+#endif
+    };
+    static constexpr size_t kCount = std::size(kSignals);
+    void (*m_Previous[kCount])(int) = {};
+};
 
 /// Splits a console line into its text and the colour its tags name. A plain
 /// scan of the two ends: a line of any length costs one pass and no stack.
@@ -68,27 +103,37 @@ nlohmann::json ConsoleLineToTrace(const std::string& line) {
     return j;
 }
 
-/// An installed copy keeps its resources next to the executable; a build-tree
-/// run finds them where the build put them.
-void UseResourcesNextToExecutable() {
+/// Where an installed copy keeps its data: beside the executable, or where the
+/// install puts it relative to the executable. Empty for a build-tree run.
+std::filesystem::path InstalledDataDir() {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec)
-        return;
-    const auto local = exe.parent_path() / "resources";
-    if (!std::filesystem::is_directory(local, ec))
-        return;
-    auto roots = engine::Application::ResourceRoots();
-    roots.insert(roots.begin(), local.string());
-    engine::Application::SetResourceRoots(roots);
+        return {};
+    std::vector<std::filesystem::path> candidates{exe.parent_path()};
+#ifdef CATGAME_INSTALLED_DATA
+    candidates.push_back((exe.parent_path() / CATGAME_INSTALLED_DATA).lexically_normal());
+#endif
+    for (const auto& dir : candidates)
+        if (std::filesystem::is_directory(dir / "resources", ec))
+            return dir;
+    return {};
 }
 
-/// The demo content: next to an installed executable, else where the build made it.
+/// An installed copy reads only its own resources, never the source tree it
+/// was built from.
+void UseInstalledResources() {
+    const auto data = InstalledDataDir();
+    if (!data.empty())
+        engine::Application::SetResourceRoots({(data / "resources").string()});
+}
+
+/// The demo content: beside the installed resources, else where the build made it.
 std::string DefaultContentDir() {
     std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec && std::filesystem::is_directory(exe.parent_path() / "content", ec))
-        return (exe.parent_path() / "content").string();
+    const auto data = InstalledDataDir();
+    if (!data.empty() && std::filesystem::is_directory(data / "content", ec))
+        return (data / "content").string();
     return std::string(CATGAME_GENERATED_DIR) + "/content";
 }
 
@@ -122,7 +167,7 @@ class TerminalPolicy {
 }  // namespace
 
 GameApp::GameApp(AppOptions options) : m_Options(std::move(options)) {
-    m_Engine = std::make_unique<engine::Engine>(DemoLogic::GameEngineConfig());
+    m_Engine = std::make_unique<engine::World>(DemoLogic::GameEngineConfig());
     std::error_code ec;
     std::filesystem::create_directories(m_Options.dataDir, ec);
     if (ec)
@@ -138,7 +183,7 @@ GameApp::GameApp(AppOptions options) : m_Options(std::move(options)) {
     }
     DemoLogic::AudioOffsetSetting::Load();
     DemoLogic::AudioOffsetSetting::SetOverride(m_Options.audioOffsetMs);
-    UseResourcesNextToExecutable();
+    UseInstalledResources();
 #ifdef CATGAME_VERSION
     engine::Application::SetVersion(CATGAME_VERSION);
 #endif
@@ -148,6 +193,9 @@ GameApp::GameApp(AppOptions options) : m_Options(std::move(options)) {
     sdk.contentDir = m_Options.contentDir.empty() ? DefaultContentDir() : m_Options.contentDir;
     sdk.contentDelay = m_Options.contentDelay;
     sdk.adsReady = m_Options.adsReady;
+    // An ad that is not drawn is not shown: without --ads-visible the unasked
+    // ones go unserved, as with no fill.
+    sdk.unaskedAds = m_Options.adsVisible;
     sdk.adSeconds = m_Options.adSeconds;
     sdk.statusBarHeight = m_Options.statusBarHeight;
     if (const char* store = std::getenv("CATGAME_STORE_URL"); store && *store) {
@@ -255,6 +303,8 @@ int GameApp::Run() {
     // On a page the frames run after Run has returned to the browser, so what
     // they use lives on the heap until the loop has finished.
     auto terminal = std::make_shared<TerminalPolicy>(m_Options.verbose);
+    // Before the first line goes out: a closed standard output must not end the game.
+    auto quitSignals = std::make_shared<QuitSignals>();
     // The window first, so the scene wakes with its size.
     auto backend = std::make_shared<AppBackend>(
         m_Options, *m_Sdk, [this] { RequestQuit(); }, [] { PressBack(); });
@@ -267,29 +317,43 @@ int GameApp::Run() {
     if (m_Script)
         m_Script->Attach(*m_Engine, [this] { RequestQuit(); });
     backend->Attach(*m_Engine);
-    g_SignalQuit = 0;
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
     const int quitWatch = m_Engine->AddSystem(engine::FramePhase::PreUpdate, [](float) {
         if (g_SignalQuit)
             engine::Application::Quit();
     });
     auto exitCode = std::make_shared<int>(0);
-    engine::RunMainLoop(*m_Engine, backend->backend(), m_Options.frames, m_Options.seconds,
-                        [this, backend, terminal, quitWatch, exitCode]() mutable {
-                            backend->Finish();
-                            if (m_Script)
-                                m_Script->Detach();
-                            m_Engine->RemoveSystem(quitWatch);
-                            std::signal(SIGINT, SIG_DFL);
-                            std::signal(SIGTERM, SIG_DFL);
-                            *exitCode = m_Script ? m_Script->exitCode() : 0;
-                            if (m_Demo)
-                                m_Demo->Finish(*exitCode);
-                            backend.reset();
-                            terminal.reset();
-                        });
+    engine::RunMainLoop(
+        *m_Engine, backend->backend(), m_Options.frames, m_Options.seconds,
+        [this, backend, terminal, quitSignals, quitWatch, exitCode]() mutable {
+            backend->Finish();
+            if (m_Script)
+                m_Script->Detach();
+            m_Engine->RemoveSystem(quitWatch);
+            const int scriptCode = m_Script ? m_Script->exitCode() : 0;
+            if (m_Demo)
+                m_Demo->Finish(scriptCode);
+            *exitCode = ExitCode(scriptCode, *backend);
+            backend.reset();
+            quitSignals.reset();
+            terminal.reset();
+        });
     return *exitCode;
+}
+
+int GameApp::ExitCode(int scriptCode, const AppBackend& backend) const {
+    // The quit's save has already said why on standard error.
+    if (!DemoLogic::PlayerDataMgr::Instance()->LastSaveError().empty())
+        return kSaveNotWritten;
+    if (scriptCode != 0)
+        return scriptCode;
+    if (!m_Options.screenshotPath.empty() && !backend.ScreenshotWritten())
+        return kScreenshotNotWritten;
+    if (!m_Options.tracePath.empty() && !engine::Trace::Flush()) {
+        engine::LogError("catgame: the trace " + m_Options.tracePath +
+                         " could not be written whole");
+        return kTraceNotWritten;
+    }
+    return 0;
 }
 
 }  // namespace app

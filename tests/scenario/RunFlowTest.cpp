@@ -117,6 +117,8 @@ TEST_F(DropScenario, ThirdDropOpensTheOfferWhichCountsDownAndFailsTheRunWithoutA
     EXPECT_TRUE(Analytics(R"(Show_Revive {"song_id":1})"));
     auto* w = panel->Widgets();
     EXPECT_TRUE(Shown(w->Panel_Revive));
+    EXPECT_FALSE(Shown(w->Rect_Dialog_Lf)) << "no hint bubble peeks out beside the card";
+    EXPECT_FALSE(Shown(w->Rect_Dialog_Rt));
 
     // The texts the countdown shows, with the frame each appeared in.
     std::vector<std::pair<std::string, int>> shown{{w->Text_ReviveCountDown->text, 0}};
@@ -162,6 +164,7 @@ TEST_F(DropScenario, TheRewardRevivesOneSecondBackAndTheGestureResumes) {
                 1e-3);
     EXPECT_TRUE(Shown(panel->Widgets()->Panel_Resume));
     EXPECT_FALSE(Shown(panel->Widgets()->Panel_Revive));
+    EXPECT_TRUE(Shown(panel->Widgets()->Rect_Dialog_Lf)) << "the resume hints are back";
     Gesture();
     EXPECT_TRUE(root->GameBegin);
     EXPECT_FALSE(app->sdk().BannerShown());
@@ -182,6 +185,67 @@ TEST_F(DropScenario, NoThanksEndsTheRunOnceHoweverOftenItIsTapped) {
     EXPECT_EQ(Count("OnGameEnd"), 1);
     Seconds(6);
     EXPECT_EQ(Count("OnGameEnd"), 1);
+}
+
+TEST_F(DropScenario, TheOfferIsTakenWithAClickOnReviveAndDeclinedWithTheBackKey) {
+    PlayingPanel* panel = PlayToTheOffer(true);
+    ASSERT_TRUE(panel->IsDrop);
+    Tap(panel->Widgets()->ReviveBtn);
+    ASSERT_TRUE(Until([&] { return !panel->IsDrop; }, 3)) << "the click revives as the gesture does";
+    ASSERT_TRUE(Until([&] { return Shown(panel->Widgets()->Panel_Resume); }, 2));
+    Gesture();
+    ASSERT_TRUE(Until([&] { return panel->IsDrop; }, 5)) << "the food drops again";
+    EXPECT_TRUE(DemoLogic::UIManager::PressBackKey());
+    Seconds(0.3);
+    EXPECT_EQ(Count("OnGameEnd"), 1);
+    EXPECT_EQ(Last("OnGameEnd")->args, nlohmann::json::array({false}));
+}
+
+TEST_F(DropScenario, AnAdClosedEarlyLeavesTheOfferToBeTakenAgain) {
+    PlayingPanel* panel = PlayToTheOffer(true);
+    Tap(panel->Widgets()->ReviveBtn);
+    ASSERT_TRUE(Until([&] { return app->sdk().CurrentAd().has_value(); }, 1));
+    app->sdk().CloseCurrentAd();
+    Seconds(0.2);
+    ASSERT_TRUE(panel->IsDrop) << "no reward";
+    Tap(panel->Widgets()->ReviveBtn);
+    EXPECT_TRUE(Until([&] { return !panel->IsDrop; }, 3));
+}
+
+TEST_F(DropScenario, WithNoAdTheCountdownWaitsUnderTheNoConnectionPopUp) {
+    PlayingPanel* panel = PlayToTheOffer(false);
+    auto* w = panel->Widgets();
+    Tap(w->ReviveBtn);
+    auto* ui = DemoLogic::UIManager::Instance();
+    const auto popUpOpen = [ui] { return ui->IsOpen(ui->GetPanel<DemoLogic::NetworkErrorPanel>()); };
+    ASSERT_TRUE(Until(popUpOpen, 1));
+    const std::string shown = w->Text_ReviveCountDown->text;
+    Seconds(7);
+    EXPECT_EQ(w->Text_ReviveCountDown->text, shown);
+    EXPECT_EQ(Count("OnGameEnd"), 0);
+    EXPECT_TRUE(DemoLogic::UIManager::PressBackKey());
+    Seconds(1);
+    EXPECT_FALSE(popUpOpen());
+    Seconds(1.2);
+    EXPECT_NE(w->Text_ReviveCountDown->text, shown) << "counting again once the pop-up is gone";
+    // Another click says again that there is no ad, rather than nothing.
+    Tap(w->ReviveBtn);
+    EXPECT_TRUE(Until(popUpOpen, 1));
+}
+
+TEST_F(DropScenario, WhileARewoundRunWaitsForTheThumbsItCanBePausedAndLeft) {
+    Start({{1, ChartText(kOutOfReach)}}, false);
+    PlayingPanel* panel = Play(1);
+    ASSERT_TRUE(Until([&] { return panel->IsRunLoaded(); }, 5));
+    auto* w = panel->Widgets();
+    ASSERT_TRUE(Until([&] { return Count("OnNoteDrop") > 0; }, 5));
+    ASSERT_TRUE(Until([&] { return Shown(w->Panel_Resume); }, 2));
+    EXPECT_TRUE(Shown(w->PauseBtn));
+    EXPECT_TRUE(DemoLogic::UIManager::PressBackKey());
+    EXPECT_TRUE(Shown(w->Panel_Pause));
+    Tap(w->HomeBtn);
+    EXPECT_FALSE(Shown(panel->PanelRoot()));
+    EXPECT_EQ(Count("OnGameEnd"), 0);
 }
 
 // A long chart that never drops within the test: the first food is far off.

@@ -15,6 +15,7 @@
 #include "screens/MusicList/MusicListAdapter.h"
 #include "screens/MusicList/MusicListPanel.h"
 #include "tween/Tween.h"
+#include "ui/RectTransform.h"
 #include "ui/UIManager.h"
 #include "ui/UIWidgets.h"
 
@@ -53,6 +54,9 @@ struct ListView {
     int selected = 0;
     bool clearShown = false;
     std::string meowerRed, kpopRed;
+    std::string search, lit;  // the search text; the lit tab, "" for none
+    bool noMatch = false;
+    float tabsY = 0;
     bool operator==(const ListView&) const = default;
 };
 
@@ -72,6 +76,14 @@ ListView Look(MusicListPanel* p) {
     v.clearShown = w->SearchClearBtn->gameObject()->activeInHierarchy();
     v.meowerRed = w->MeowerRedText->text;
     v.kpopRed = w->KPopRedText->text;
+    v.search = w->SearchInputFiled->text();
+    // A lit tab stands taller than the other.
+    const float meower =
+        engine::RectTransform::Of(w->MeowerMusicListBtn->gameObject())->sizeDelta().y;
+    const float kpop = engine::RectTransform::Of(w->KPopMusicListBtn->gameObject())->sizeDelta().y;
+    v.lit = meower > kpop ? "Meower" : kpop > meower ? "KPop" : "";
+    v.noMatch = w->NoMatchText->gameObject()->activeInHierarchy();
+    v.tabsY = w->AnimRectList[0]->anchoredPosition().y;
     return v;
 }
 
@@ -169,15 +181,50 @@ TEST_F(SongList, SearchFindsBothCategoriesInAnyCaseAndEmptyTextRelists) {
         const char* what;
         std::vector<int> ids;
     };
+    const float tabsY = views.back().tabsY;  // at rest, the search over
     for (const Case& c : {Case{"upper case finds lower, both tabs, catalogue order", {1, 2, 7}},
                           Case{"an accented capital finds its small letter", {5}},
                           Case{"Korean", {4}}, Case{"no hit", {}}}) {
         SCOPED_TRACE(c.what);
-        EXPECT_TRUE(std::any_of(views.begin(), views.end(),
-                                [&](const ListView& v) { return v.ids == c.ids && v.clearShown; }));
+        const auto seen = std::find_if(views.begin(), views.end(), [&](const ListView& v) {
+            return v.ids == c.ids && v.clearShown;
+        });
+        ASSERT_NE(seen, views.end());
+        EXPECT_EQ(seen->noMatch, c.ids.empty()) << "an empty result says so";
+        EXPECT_EQ(seen->lit, "") << "the results span both tabs";
+        EXPECT_FLOAT_EQ(seen->tabsY, tabsY) << "the tabs stay in place";
     }
     EXPECT_EQ(views.back().ids, (std::vector<int>{2, 4})) << "emptied text relists the KPop tab";
     EXPECT_FALSE(views.back().clearShown);
+    EXPECT_FALSE(views.back().noMatch);
+    EXPECT_EQ(views.back().lit, "KPop");
+}
+
+TEST_F(SongList, ATabOrLeavingTheListEndsASearch) {
+    WriteContent(Catalogue());
+    ReturningPlayer(1);
+    WatchList();
+    const auto type = [](const std::string& text) {
+        return json({{"type", {{"widget", "MusicListPanel/SearchInputFiled"}, {"text", text}}}})
+            .dump();
+    };
+    ASSERT_EQ(Play(Script({kOpen, R"({"waitPanel": "MusicListPanel"})", type("zzz"),
+                           R"({"wait": 0.2})", R"({"tap": "MusicListPanel/KPopMusicListBtn"})",
+                           type("PU"), R"({"wait": 0.2})", R"({"tap": "MusicListPanel/CloseBtn"})",
+                           R"({"waitPanel": "UiMainPanel"})", kOpen,
+                           R"({"waitPanel": "MusicListPanel"})", R"({"wait": 0.3})"})),
+              0);
+    const auto kpop =
+        std::find_if(views.begin(), views.end(), [](const ListView& v) { return v.lit == "KPop"; });
+    ASSERT_NE(kpop, views.end());
+    EXPECT_EQ(kpop->ids, (std::vector<int>{2, 4}));
+    EXPECT_EQ(kpop->search, "") << "no search text over a tab's list";
+    EXPECT_FALSE(kpop->noMatch);
+    const ListView& reopened = views.back();
+    EXPECT_EQ(reopened.search, "");
+    EXPECT_EQ(reopened.lit, "Meower");
+    EXPECT_EQ(reopened.ids, (std::vector<int>{1, 3, 5, 6, 7}));
+    EXPECT_FALSE(reopened.clearShown);
 }
 
 TEST_F(SongList, RedPointsEmptyOnceACategoryIsHeardAndTheMainScreenAgrees) {
@@ -241,12 +288,21 @@ TEST_F(SongList, ALockedSongUnlocksOnlyByACompletedAdvertisement) {
         bool closeEarly;
         int starLevel;  ///< of song 5 in the save afterwards
         bool networkError;
+        bool audio = true;  ///< false: song 5 then fails to load
+        int current = 5;    ///< the current song afterwards
     };
     for (const Case& c : {Case{"watched to the end", true, false, 0, false},
-                          Case{"closed early", true, true, -1, false},
-                          Case{"no ad ready", false, false, -1, true}}) {
+                          Case{"closed early", true, true, -1, false, true, 1},
+                          Case{"no ad ready", false, false, -1, true, true, 1},
+                          // The watched ad paid for the song, loaded or not.
+                          Case{"watched, then the song fails to load", true, false, 0, false,
+                               false, 1}}) {
         SCOPED_TRACE(c.what);
-        WriteContent(Catalogue());
+        auto songs = Catalogue();
+        for (auto& s : songs)
+            if (s.id == 5)
+                s.audio = c.audio;
+        WriteContent(songs);
         std::filesystem::remove(SavePath());
         ReturningPlayer(1);
         onFrame = [&] {
@@ -260,7 +316,7 @@ TEST_F(SongList, ALockedSongUnlocksOnlyByACompletedAdvertisement) {
             0);
         EXPECT_TRUE(Traced(R"("event":"Click_List_Play","params":{"song_id":5,"type":1})"));
         EXPECT_EQ(Record(Save(), 5)["musicStarLevel"], c.starLevel);
-        EXPECT_EQ(Save()["curMusicData"]["id"], c.starLevel == 0 ? 5 : 1);
+        EXPECT_EQ(Save()["curMusicData"]["id"], c.current);
         EXPECT_EQ(!PanelOps("NetworkErrorPanel", "open").empty(), c.networkError);
         EndApp();
     }

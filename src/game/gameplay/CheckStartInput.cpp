@@ -91,13 +91,22 @@ void CheckStartInput::StartInput() {
         LogEvent, {{"song_id", GameDataMgr::Instance()->CurPlayMusicData().id}});
     OrvaneSDK::OrvaneADManager* ads = OrvaneSDK::OrvaneADManager::instance();
     if (!ads || !ads->IsAvailableRewardVideo(AdScenes)) {
+        // Nothing was shown: the player may try again once an ad is ready.
+        m_IsTriggered = false;
         OpenNetworkErrorPanel();
         return;
     }
     if (RewardVideoStartAction)
         RewardVideoStartAction();
     ads->onRewardComplete = RewardFinishAction;
-    ads->onRewardClose = RewardFailAction;
+    // An ad closed early gives nothing, and the offer can be taken again.
+    const engine::Ref<CheckStartInput> self(this);
+    ads->onRewardClose = engine::Action<>([self, fail = RewardFailAction] {
+        if (CheckStartInput* input = self.Get())
+            input->m_IsTriggered = false;
+        if (fail)
+            fail();
+    });
     ads->ShowRewardVideo(AdScenes);
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "World.h"
 #include "core/Tools.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
@@ -531,7 +532,7 @@ TEST(ToolsGeometryTest, InRectIncludesItsEdges) {
 
 class ToolsSceneTest : public ToolsTest {
   protected:
-    engine::Engine engine;
+    engine::World engine;
 };
 
 TEST_F(ToolsSceneTest, ReparentingKeepsWorldScaleOrResetsIt) {
@@ -590,7 +591,10 @@ TEST(ToolsUtf8, ToLowerUtf8FollowsTheCatalogueLanguagesAndKeepsBytesWhole) {
         {"ＦＵＬＬ", "ｆｕｌｌ"},
         // A cut-off or stray byte stays as it was; the rest is still lowered.
         {"AB\xC3", "ab\xC3"},
-        {"\xFF" "A\xE3\x81", "\xFF" "a\xE3\x81"},
+        {"\xFF"
+         "A\xE3\x81",
+         "\xFF"
+         "a\xE3\x81"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.in);

@@ -105,6 +105,24 @@ TEST_F(ActorCtrlTest, CatCrossesItsHalfInAboutAFifthOfASecond) {
     EXPECT_FLOAT_EQ(LeftX(), -1.6f);  // stops at the end of its half
 }
 
+TEST_F(ActorCtrlTest, EachCatsArtSitsInwardOfItsPlaceAtRestAndWhileSteered) {
+    const auto artX = [](const Actor* cat) { return cat->m_Actor->position().x; };
+    const Actor* left = cats->m_CurActor_Left;
+    const Actor* right = cats->m_CurActor_Right;
+    EXPECT_NEAR(artX(left), LeftX() + 0.65f, 1e-4f);
+    EXPECT_NEAR(artX(right), RightX() - 0.65f, 1e-4f) << "the right cat is drawn as far in";
+
+    // Steered outward, each faces the edge and its art stays inward.
+    float l = ScreenX(-2.56f), r = ScreenX(2.56f);
+    engine::Input::InjectTouchDown(1, {l, 300});
+    engine::Input::InjectTouchDown(2, {r, 300});
+    Frames(1);
+    Slide(1, l, -4, 6);
+    Slide(2, r, 4, 6);
+    EXPECT_NEAR(artX(left), LeftX() + 0.65f, 1e-4f);
+    EXPECT_NEAR(artX(right), RightX() - 0.65f, 1e-4f);
+}
+
 TEST_F(ActorCtrlTest, ThreeTouchesStopAllSteering) {
     float l = ScreenX(-2.56f), r = ScreenX(2.56f), extra = ScreenX(1.0f);
     engine::Input::InjectTouchDown(1, {l, 300});

@@ -105,16 +105,28 @@ TEST_F(GuidePanelTest, TheSongListPageOverTheMainScreenLeadsToTheSongList) {
     EXPECT_EQ(player()->GuideState(), 3);
 }
 
-TEST_F(GuidePanelTest, AtStatesThreeAndFourTheMainScreenGivesWayToTheGuide) {
-    for (const int state : {3, 4}) {
-        SCOPED_TRACE("state " + std::to_string(state));
-        player()->OnChangeGuideState(state);
+TEST_F(GuidePanelTest, TheMainScreenGivesWayToThePlayPageAndStaysUnderTheStorePage) {
+    struct Case {
+        int state;
+        bool homeStays;
+    };
+    for (const Case c : {Case{3, false}, Case{4, true}}) {
+        SCOPED_TRACE("state " + std::to_string(c.state));
+        player()->OnChangeGuideState(c.state);
         UiMainPanel* home = OpenHome();
-        EXPECT_FALSE(IsOpen(home));
+        EXPECT_EQ(IsOpen(home), c.homeStays);
         ASSERT_TRUE(IsOpen(Guide()));
-        EXPECT_EQ(Shown(Guide()->CtrlView()->Panel_PlayGuide), state == 3);
-        EXPECT_EQ(Shown(Guide()->CtrlView()->Panel_StoreGuide), state == 4);
+        EXPECT_EQ(Shown(Guide()->CtrlView()->Panel_PlayGuide), c.state == 3);
+        EXPECT_EQ(Shown(Guide()->CtrlView()->Panel_StoreGuide), c.state == 4);
+        if (c.homeStays) {
+            EXPECT_TRUE(Shown(home->CtrlView()->StoreBtn)) << "the button the page points at";
+            EXPECT_FALSE(Shown(home->CtrlView()->SignBtn));
+            Gesture();
+            EXPECT_TRUE(starts.empty()) << "thumbs on the page start nothing";
+        }
         Guide()->Close();
+        if (IsOpen(home))
+            home->Close();
         Frames(1);
     }
 }

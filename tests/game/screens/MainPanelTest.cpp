@@ -73,14 +73,52 @@ TEST_F(MainPanelTest, ShowsTheSongTheCoinsAndTheBackground) {
     EXPECT_EQ(c->FreeSongName->text, p->FreeSong()->name);
 }
 
-TEST_F(MainPanelTest, OnlyOpensThatAreNoPlainReturnResetTheHearts) {
+TEST_F(MainPanelTest, TheSpeechBubblesPopOutWithTheirTextsAlreadyInToTheirTemplatesScale) {
+    UiMainPanel* p = Open(0, true, false);
+    auto* c = p->CtrlView();
+    ASSERT_TRUE(c);
+    Seconds(0.6f);
+    // The template draws both bubbles smaller than their rects.
+    const float restLf = c->Rect_Dialog_Lf->localScale().x;
+    const float restRt = c->Rect_Dialog_Rt->localScale().x;
+    EXPECT_LT(restLf, 1);
+    EXPECT_LT(restRt, 1);
+    CloseMain(p);
+
+    // Opened again while it still pops, and once more: the same resting sizes.
+    for (int open = 0; open < 2; ++open) {
+        SCOPED_TRACE(open);
+        p = ui()->OpenPanel<UiMainPanel>(std::make_shared<UiMainPanelParm>(0, true, false));
+        Frames(1);
+        for (engine::Text* text : {c->Text_Dialog_Lf, c->Text_Dialog_Rt})
+            EXPECT_TRUE(Shown(text)) << "shown while its bubble grows";
+        EXPECT_LT(c->Rect_Dialog_Lf->localScale().x, restLf);
+        EXPECT_EQ(c->Rect_Dialog_Lf->sizeDelta(), (engine::Vector2{700, 450}))
+            << "the text lays out at its final size";
+        if (open == 0) {
+            CloseMain(p);
+            continue;
+        }
+        Seconds(0.6f);
+        EXPECT_FLOAT_EQ(c->Rect_Dialog_Lf->localScale().x, restLf);
+        EXPECT_FLOAT_EQ(c->Rect_Dialog_Rt->localScale().x, restRt);
+    }
+}
+
+// Bought hearts wait for the run that uses them, whatever screen comes between.
+TEST_F(MainPanelTest, BoughtHeartsAreKeptUntilARunUsesThem) {
     game()->AddTwoHeart();
     ASSERT_EQ(game()->Heart(), kDefaultLife + 2);
-    UiMainPanel* p = Open(0, true, false);
-    EXPECT_EQ(game()->Heart(), kDefaultLife + 2) << "a plain return keeps the hearts";
-    CloseMain(p);
+    for (const bool rootOpen : {true, false}) {
+        UiMainPanel* p = Open(0, rootOpen, !rootOpen);
+        EXPECT_EQ(game()->Heart(), kDefaultLife + 2) << rootOpen;
+        EXPECT_TRUE(Shown(p->CtrlView()->Image_HeartList));
+        EXPECT_FALSE(Shown(p->CtrlView()->AddHeartBtn));
+        CloseMain(p);
+    }
+    game()->UseBoughtHearts();
     Open(0, false, true);
-    EXPECT_EQ(game()->Heart(), kDefaultLife);
+    EXPECT_EQ(game()->Heart(), kDefaultLife) << "a run used them";
 }
 
 TEST_F(MainPanelTest, RewardedAdGivesTwoExtraHearts) {
@@ -102,11 +140,6 @@ TEST_F(MainPanelTest, RewardedAdGivesTwoExtraHearts) {
     for (std::size_t i = 0; i < c->HeartList.size(); ++i)
         EXPECT_TRUE(Shown(c->HeartList[i]) && Shown(c->HeartBgList[i])) << i;
 
-    CloseMain(p);
-    Open(0, false, true);
-    EXPECT_EQ(game()->Heart(), kDefaultLife);
-    EXPECT_TRUE(Shown(c->AddHeartBtn));
-    EXPECT_FALSE(Shown(c->Image_HeartList));
 }
 
 TEST_F(MainPanelTest, TheStartGestureClosesTheScreenBeforeTheRunStarts) {

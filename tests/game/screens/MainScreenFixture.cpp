@@ -1,5 +1,7 @@
 #include "MainScreenFixture.h"
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 namespace screentest {
@@ -20,7 +22,8 @@ void ScreenFixture::SetUp() {
     engine::Screen::SetSize(1024, 2048);
     m_Data =
         fs::temp_directory_path() /
-        ("screens-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        ("screens-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+         "-" + std::to_string(::getpid()));
     fs::remove_all(m_Data);
     fs::create_directories(m_Data);
     engine::Application::SetPersistentDataPath(m_Data.string());

@@ -2,6 +2,8 @@
 // skin and the buttons that lead on.
 
 #include "MainScreenFixture.h"
+#include "core/Tools.h"
+#include "gameplay/ActorCtrl.h"
 #include "screens/Loading/LoadingMusicPanel.h"
 #include "screens/Main/UiMainPanel.h"
 #include "screens/Settlement/SettlementPanel.h"
@@ -52,7 +54,8 @@ TEST_F(SettlementPanelTest, ACompletedRunIsPaidOutWithATally) {
           static_cast<engine::Component*>(c->NoThanksBtn),
           static_cast<engine::Component*>(c->LoseWordText)})
         EXPECT_FALSE(Shown(hidden)) << hidden->gameObject()->name();
-    EXPECT_EQ(c->CoinNumText->text, "100") << "the coins before the run";
+    EXPECT_EQ(c->CoinNumText->text, DemoLogic::Tools::SplitNumber(100))
+        << "the coins before the run";
 
     // The interstitial "Settlement" runs first; the payment follows its close.
     EXPECT_EQ(player()->Coin(), 100);
@@ -68,13 +71,28 @@ TEST_F(SettlementPanelTest, ACompletedRunIsPaidOutWithATally) {
     EXPECT_LT(midway, 1234);
     Settle();
     EXPECT_EQ(c->ScoreText->text, "1234");
-    EXPECT_EQ(c->CoinNumText->text, "1334");
+    EXPECT_EQ(c->CoinNumText->text, DemoLogic::Tools::SplitNumber(1334))
+        << "grouped as on the main screen";
     EXPECT_FLOAT_EQ(c->StarList[0]->transform()->localScale().x, 1);
     EXPECT_FLOAT_EQ(c->StarList[1]->transform()->localScale().x, 1);
     EXPECT_FLOAT_EQ(c->StarList[2]->transform()->localScale().x, 0);
     EXPECT_EQ(player()->WinCount(), 1);
     EXPECT_EQ(player()->NumberOfSettlements(), 1);
     EXPECT_EQ(game()->Heart(), kDefaultLife);
+}
+
+TEST_F(SettlementPanelTest, ThePlayFieldCatsStepOutWhileTheTrophyCatPlays) {
+    const auto* cats = DemoLogic::GameRoot::Instance()->ActorCtrl;
+    for (const bool closeEarly : {true, false}) {
+        SCOPED_TRACE(closeEarly ? "closed while it plays" : "played to its end");
+        SettlementPanel* p = Finish(true, 100, 3);
+        Seconds(static_cast<float>(kAdSeconds) + 0.3f);
+        ASSERT_FALSE(Shown(cats)) << "the trophy cat stands where they do";
+        if (!closeEarly)
+            Seconds(10);
+        CloseResults(p);
+        EXPECT_TRUE(Shown(cats));
+    }
 }
 
 TEST_F(SettlementPanelTest, AFailedRunOffersReplayAndHomeButNoNext) {

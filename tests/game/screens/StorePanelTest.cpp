@@ -5,6 +5,7 @@
 #include <string>
 
 #include "MainScreenFixture.h"
+#include "core/Tools.h"
 #include "gameplay/Actor.h"
 #include "gameplay/ActorCtrl.h"
 #include "screens/NetworkError/NetworkErrorPanel.h"
@@ -179,7 +180,8 @@ TEST_F(StoreTest, OpeningShowsTheCatTabOnTheLeftCatWithItsTuneAndClosingGoesHome
     auto* c = Ctrl();
     ASSERT_EQ(Events("Show_Shop").size(), 1u);
     EXPECT_EQ(c->SelectStoreText->text, "Meow Shop");
-    EXPECT_EQ(c->CoinNumText->text, "1234") << "no digit grouping";
+    EXPECT_EQ(c->CoinNumText->text, DemoLogic::Tools::SplitNumber(1234))
+        << "grouped as on the main screen";
     EXPECT_EQ(p->curState, StorePanel::StoreState::ActorSkin);
     EXPECT_EQ(p->m_CurSelectActorSide, 0);
     EXPECT_TRUE(Shown(c->Panel_ActorStore));
@@ -195,7 +197,7 @@ TEST_F(StoreTest, OpeningShowsTheCatTabOnTheLeftCatWithItsTuneAndClosingGoesHome
     EXPECT_EQ(p->ActorSpineRt()->gameObject()->name(), "5002");
 
     player()->OnAddCoin(10);
-    EXPECT_EQ(c->CoinNumText->text, "1244");
+    EXPECT_EQ(c->CoinNumText->text, DemoLogic::Tools::SplitNumber(1244));
 
     Click(c->CloseBtn);
     Frames(2);
@@ -356,7 +358,7 @@ TEST_F(StoreTest, CoinsBuyAFoodOnlyWhenThereAreEnoughAndDoNotPutItOn) {
     Open();
     FoodCommodityItem* pie = Food(6002);
     EXPECT_EQ(FoodLook(pie), "C");
-    EXPECT_EQ(pie->CoinNumText->text, "500");
+    EXPECT_EQ(pie->CoinNumText->text, DemoLogic::Tools::SplitNumber(500));
     EXPECT_TRUE(pie->Mask_Locked->gameObject()->activeSelf());
 
     player()->OnAddCoin(499 - player()->Coin());
@@ -369,7 +371,7 @@ TEST_F(StoreTest, CoinsBuyAFoodOnlyWhenThereAreEnoughAndDoNotPutItOn) {
     player()->OnAddCoin(1);
     Click(pie->CoinBuyBtn);
     EXPECT_EQ(player()->Coin(), 0);
-    EXPECT_EQ(Ctrl()->CoinNumText->text, "0");
+    EXPECT_EQ(Ctrl()->CoinNumText->text, DemoLogic::Tools::SplitNumber(0));
     EXPECT_EQ(FoodRecord(6002)->state, 1);
     EXPECT_EQ(FoodLook(pie), "N");
     EXPECT_FALSE(pie->Mask_Locked->gameObject()->activeSelf());
@@ -383,6 +385,40 @@ TEST_F(StoreTest, CoinsBuyAFoodOnlyWhenThereAreEnoughAndDoNotPutItOn) {
     EXPECT_EQ(FoodLook(pie), "S");
     EXPECT_EQ(FoodLook(Food(6001)), "N");
     EXPECT_EQ(player()->CurUsingFoodSkinId(), 6002);
+}
+
+TEST_F(StoreTest, TooFewCoinsSayWhyOnThePriceAndTakeNothing) {
+    UseStoreList(kTestStoreList);
+    Open();
+    player()->OnAddCoin(499 - player()->Coin());
+    struct Case {
+        const char* what;
+        engine::Text* price;
+        DemoLogic::UIButton* buy;
+        std::string priceText;
+        const DemoLogic::PlayerSkinData* record;
+    };
+    const Case kCases[] = {
+        {"a cat", Cat(5003)->CoinNumText, Cat(5003)->CoinBuyBtn,
+         DemoLogic::Tools::SplitNumber(800), CatRecord(5003)},
+        {"a food", Food(6002)->CoinNumText, Food(6002)->CoinBuyBtn,
+         DemoLogic::Tools::SplitNumber(500), FoodRecord(6002)},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        if (c.record == FoodRecord(6002))
+            Click(Ctrl()->FoodListBtn);
+        const float x = c.price->transform()->localPosition().x;
+        Click(c.buy);
+        EXPECT_EQ(c.price->text, "Not enough\ncoins");
+        EXPECT_EQ(player()->Coin(), 499);
+        EXPECT_EQ(c.record->state, 2);
+        Seconds(0.1f);
+        EXPECT_NE(c.price->transform()->localPosition().x, x) << "the price shakes";
+        Seconds(1.5f);
+        EXPECT_EQ(c.price->text, c.priceText) << "and shows the price again";
+        EXPECT_FLOAT_EQ(c.price->transform()->localPosition().x, x);
+    }
 }
 
 TEST_F(StoreTest, APriceBelowOneNeverGivesCoins) {
@@ -520,6 +556,39 @@ TEST_F(StoreTest, SignInCatsCountTheDaysAndTheirButtonDoesNothing) {
     Click(tabby->CheckInBuyBtn);
     EXPECT_EQ(CatRecord(5007)->state, 4);
     EXPECT_FALSE(sdk->CurrentAd());
+}
+
+// The sign-in gives its cats the last locked one first (Siamese, then Tabby):
+// each cat counts the days towards the claim that gives it, never a full
+// count on a cat still locked.
+TEST_F(StoreTest, EachSignInCatCountsTowardsTheClaimThatGivesIt) {
+    const struct {
+        int signDay;
+        bool siameseWon;
+        const char* tabby;
+        const char* siamese;  ///< nullptr: owned, no count shown
+    } kCases[] = {
+        {2, false, "2/10", "2/5"},
+        {4, false, "4/10", "4/5"},
+        {5, true, "5/10", nullptr},
+        {9, true, "9/10", nullptr},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.signDay);
+        UseStoreList(ReadText(fs::path(CATGAME_RESOURCE_DIR) / "store_list.json"));
+        for (int i = 0; i < c.signDay; ++i)
+            player()->OnAddSignDay();
+        if (c.siameseWon)
+            player()->SetPlayerActorDataStateByID(5008, 1);
+        Open();
+        EXPECT_EQ(Cat(5007)->CheckInNumText->text, c.tabby);
+        if (c.siamese) {
+            EXPECT_EQ(CatLook(Cat(5008)), "I");
+            EXPECT_EQ(Cat(5008)->CheckInNumText->text, c.siamese);
+        }
+        Store()->Close();
+        Frames(1);
+    }
 }
 
 TEST_F(StoreTest, FoodAdsCountFromTheUnlockButtonAndFromPreviews) {

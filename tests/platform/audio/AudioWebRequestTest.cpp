@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "World.h"
 #include "audio/AudioResources.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
@@ -16,7 +19,7 @@ using engine::AudioWebRequest;
 TEST(AudioWebRequestTest, LocalFileArrivesStreamedInALaterFrame) {
     TempDir dir;
     const std::string path = dir.WriteOgg("songs/42.ogg", 0.5);
-    engine::Engine world;
+    engine::World world;
     auto request = AudioWebRequest::Get("file://" + path);
     int calls = 0;
     request->completed = engine::Action<const AudioWebRequest&>([&](const AudioWebRequest& r) {
@@ -109,6 +112,27 @@ TEST_F(AudioResourcesTest, PathsOutsideTheRootsAreNotResources) {
         EXPECT_FALSE(engine::AudioResources::Load(path));
         EXPECT_EQ(log.lines.size(), 1u);
     }
+}
+
+// A preloaded effect is decoded once and shared by the world's later loads,
+// even once its file is gone; a streamed load reads the file, a failed
+// preload says so, and the next world starts without it.
+TEST_F(AudioResourcesTest, PreloadedEffectsAreSharedWithinTheirWorld) {
+    {
+        engine::World world;
+        ASSERT_TRUE(engine::AudioResources::Preload("Audio/1008"));
+        std::filesystem::remove(dir.path() / "res/Audio/1008.ogg");
+        const auto first = engine::AudioResources::Load("Audio/1008");
+        ASSERT_TRUE(first);
+        EXPECT_EQ(engine::AudioResources::Load("Audio/1008"), first);
+        LogCatcher log;
+        EXPECT_FALSE(engine::AudioResources::Load("Audio/1008", true));
+        EXPECT_FALSE(engine::AudioResources::Preload("Audio/missing"));
+        EXPECT_EQ(log.lines.size(), 2u);
+    }
+    engine::World next;
+    LogCatcher log;
+    EXPECT_FALSE(engine::AudioResources::Load("Audio/1008"));
 }
 
 TEST_F(AudioResourcesTest, AsyncLoadCompletesAtTheNextPumpOnly) {

@@ -19,6 +19,7 @@
 #include "sdk/OrvaneADManager.h"
 #include "sdk/OrvaneToolsManager.h"
 #include "tween/Tween.h"
+#include "ui/PopIn.h"
 #include "ui/UIEvent.h"
 #include "ui/UIManager.h"
 #include "ui/UIWidgets.h"
@@ -172,8 +173,7 @@ void UiMainPanel::OnOpen(const ParamPtr& param) {
     ShowDialogEf();
     OpenPanelEF();
 
-    SetShown(m_Ctrl->Image_HeartList, false);
-    SetShown(m_Ctrl->AddHeartBtn, true);
+    ShowHearts();
 
     UpdateMusicListRedPointNumText();
     UpdateStoreRedPointNumText();
@@ -194,7 +194,8 @@ void UiMainPanel::OnOpen(const ParamPtr& param) {
         DebugRed("22222222222222222222");
         PlayNative(engine::Action<>(this, &UiMainPanel::OnOpenSignPanel));
     }
-    game->ResetHeart();
+    if (!game->HeartsBought())
+        game->ResetHeart();
 }
 
 void UiMainPanel::RemoveListeners() {
@@ -224,23 +225,11 @@ void UiMainPanel::ShowDialogEf() {
     engine::RectTransform* rt = m_Ctrl->Rect_Dialog_Rt;
     if (!lf || !rt)
         return;
-    engine::Tween::Kill(lf);
-    engine::Tween::Kill(rt);
-    lf->SetSizeDelta({0, 0});
-    rt->SetSizeDelta({0, 0});
-    SetShown(m_Ctrl->Text_Dialog_Lf, false);
-    SetShown(m_Ctrl->Text_Dialog_Rt, false);
-    engine::SequencePtr seq = engine::Tween::NewSequence();
-    seq->Append(
-        engine::UiTween::SizeDelta(lf, {700, 450}, kDialogSeconds)->SetEase(engine::Ease::InQuad));
-    seq->Join(
-        engine::UiTween::SizeDelta(rt, {400, 250}, kDialogSeconds)->SetEase(engine::Ease::InQuad));
-    const engine::Ref<engine::Text> textLf(m_Ctrl->Text_Dialog_Lf);
-    const engine::Ref<engine::Text> textRt(m_Ctrl->Text_Dialog_Rt);
-    seq->AppendCallback(engine::Action<>([textLf, textRt] {
-        SetShown(textLf.Get(), true);
-        SetShown(textRt.Get(), true);
-    }));
+    SetShown(m_Ctrl->Text_Dialog_Lf, true);
+    SetShown(m_Ctrl->Text_Dialog_Rt, true);
+    m_BubbleLf.rect = lf;
+    m_BubbleRt.rect = rt;
+    PopBubbles(m_BubbleLf, m_BubbleRt, kDialogSeconds);
 }
 
 void UiMainPanel::OpenPanelEF() {
@@ -311,8 +300,13 @@ void UiMainPanel::PlayGuide() {
             SetShown(m_Ctrl->SignBtn, false);
             break;
         case 3:
-        case 4:
             CloseThen(engine::Action<>([] { PanelLinks::OpenGuidePanel(); }));
+            break;
+        case 4:
+            // The store page points at this screen's store button, so the
+            // screen stays drawn under it, as under the song-list page.
+            PanelLinks::OpenGuidePanel();
+            SetShown(m_Ctrl->SignBtn, false);
             break;
         default:
             break;
@@ -330,10 +324,13 @@ void UiMainPanel::PlayNative(engine::Action<> callBack) {
 }
 
 void UiMainPanel::OnOpenSignPanel() {
+    // The native ad may close after the player has left for another screen
+    // (a song started under it): the sign-in belongs over the main screen only.
+    UIManager* ui = UIManager::Instance();
+    if (!m_Ctrl || !ui || !ui->IsOpen(this))
+        return;
     if (PlayerDataMgr::Instance()->GetSignReward() == 0)
         PanelLinks::OpenSignPanel();
-    if (!m_Ctrl)
-        return;
     SetShown(m_Ctrl->StoreBtn, true);
     UpdateSignBtn();
 }
@@ -384,10 +381,15 @@ void UiMainPanel::OnAddHeartBtn(engine::PointerEventData* /*e*/) {
 void UiMainPanel::GrantTwoHearts() {
     GameDataMgr* game = GameDataMgr::Instance();
     game->AddTwoHeart();
+    ShowHearts();
+}
+
+void UiMainPanel::ShowHearts() {
+    GameDataMgr* game = GameDataMgr::Instance();
     if (!m_Ctrl)
         return;
-    SetShown(m_Ctrl->Image_HeartList, true);
-    SetShown(m_Ctrl->AddHeartBtn, false);
+    SetShown(m_Ctrl->Image_HeartList, game->HeartsBought());
+    SetShown(m_Ctrl->AddHeartBtn, !game->HeartsBought());
     for (std::size_t i = 0; i < m_Ctrl->HeartBgList.size(); ++i) {
         const bool shown = static_cast<int32_t>(i) < game->Heart();
         SetShown(m_Ctrl->HeartBgList[i], shown);

@@ -11,6 +11,7 @@
 #include "engine/Action.h"
 #include "ui/EventSystem.h"
 #include "ui/Graphic.h"
+#include "ui/PopIn.h"
 #include "ui/RectTransform.h"
 #include "ui/UIBasePanel.h"
 #include "ui/UIBasePanelCtrl.h"
@@ -112,12 +113,15 @@ class UiMainPanel : public UIBasePanel {
     /// Adds or removes the click handlers of the seven buttons.
     void ListenButtons(bool listen);
     void GrantTwoHearts();
+    /// The bought hearts when there are some, else the "+2 lives" button.
+    void ShowHearts();
     /// Closes this screen and then runs `next`.
     void CloseThen(engine::Action<> next);
 
     UiMainPanelCtrl* m_Ctrl = nullptr;
     std::shared_ptr<UiMainPanelParm> m_Param;
     std::optional<MusicData> m_FreeSong;
+    SpeechBubble m_BubbleLf{nullptr, {700, 450}}, m_BubbleRt{nullptr, {400, 250}};
 };
 
 }  // namespace DemoLogic

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "assets/ComponentRegistry.h"
+#include "assets/Resources.h"
 #include "audio/EffectsAudioMgr.h"
 #include "audio/MusicAudioMgr.h"
 #include "core/EventManager.h"
@@ -33,6 +34,8 @@ constexpr float kHoldSeconds = 1.5f;
 // audio arrives under an older number is kept but not played.
 int g_PreviewRequest = 0;
 
+constexpr const char* kLitSlotArt = "Art/UI/StarEmptyLight";
+
 engine::Color ParseColor(const char* hex) {
     engine::Color c;
     engine::ParseHexColor(hex, c);
@@ -47,16 +50,6 @@ void SetShown(engine::GameObject* go, bool shown) {
 void Paint(engine::Graphic* g, engine::Color c) {
     if (g)
         g->color = c;
-}
-
-engine::GameObject* FindUnder(engine::GameObject* root, const std::string& name) {
-    for (engine::Transform* child : root->transform()->children()) {
-        if (child->gameObject()->name() == name)
-            return child->gameObject();
-        if (engine::GameObject* found = FindUnder(child->gameObject(), name))
-            return found;
-    }
-    return nullptr;
 }
 
 template <class T>
@@ -100,7 +93,7 @@ bool MusicItem::BindWidgets() {
     std::string missing;
     const auto bind = [&](const char* name, auto*& field) {
         field = Pick<std::remove_pointer_t<std::remove_reference_t<decltype(field)>>>(
-            FindUnder(root, name));
+            engine::FindDescendant(root, name));
         if (!field)
             missing += std::string(missing.empty() ? "" : ", ") + name;
     };
@@ -238,6 +231,21 @@ void MusicItem::SetCurSelected(int32_t curId) {
     Paint(Icon_Crown, c);
     Paint(BestScoreText, c);
     SetShown(Image_SelectedBg, selected);
+    for (engine::Image* star : Image_StarList) {
+        engine::Transform* slot = star ? star->transform()->parent() : nullptr;
+        auto* art = slot ? slot->gameObject()->GetComponent<engine::Image>() : nullptr;
+        if (!art)
+            continue;
+        if (!m_SlotArt) {
+            m_SlotArt = art->sprite;
+            std::string why;
+            m_SlotArtLit = engine::Resources::TryLoad<engine::Sprite>(kLitSlotArt, why);
+            if (!m_SlotArtLit)
+                engine::LogWarning(std::string("MusicItem: ") + kLitSlotArt + " did not load (" +
+                                   why + "); the highlighted row keeps the grey stars");
+        }
+        art->sprite = selected && m_SlotArtLit ? m_SlotArtLit : m_SlotArt;
+    }
 }
 
 void MusicItem::OnUpdataMusicItemSelected(int32_t id) {
@@ -340,8 +348,14 @@ void MusicItem::OnAdPlayBtn() {
 }
 
 void MusicItem::ADReward() {
+    const int32_t songId = data.id;
     RedPoint();
     ChooseSong(true);
+    // The watched ad paid for the song: it stays unlocked even when it then fails to load.
+    PlayerDataMgr* player = PlayerDataMgr::Instance();
+    if (const PlayerMusicData* record = player->GetPlayMusicDataById(songId);
+        record && record->musicStarLevel < 0)
+        player->SetPlayerMusicDataMusicStarLevelByID(songId, 0);
 }
 
 void MusicItem::ChooseSong(bool unlock) {

@@ -89,6 +89,9 @@ class MusicItem : public engine::Cloneable<MusicItem> {
 
     bool m_Bound = false;
     bool m_Woken = false;
+    /// The empty-star slots' art: the template's, and a light one that reads on
+    /// the highlighted row.
+    engine::SpritePtr m_SlotArt, m_SlotArtLit;
     /// The row's three clicks and two events, released when it is destroyed.
     engine::ConnectionList m_Connections;
 };

@@ -77,11 +77,13 @@ void MusicListAdapter::OnDataRetrieved(std::vector<MusicListItemModel> newItems)
 }
 
 std::unique_ptr<engine::ListViewsHolder> MusicListAdapter::CreateViewsHolder(int itemIndex) {
-    engine::ScrollRect* s = scrollRect.Get() ? scrollRect.Get() : GetComponent<engine::ScrollRect>();
+    engine::ScrollRect* s =
+        scrollRect.Get() ? scrollRect.Get() : GetComponent<engine::ScrollRect>();
     engine::GameObject* tmpl = rowTemplate.Get();
     if (!tmpl || !s || !s->content) {
-        engine::LogError("MusicListAdapter: the row template or the list's content is missing in "
-                         "resources/UI/MusicListPanel.json");
+        engine::LogError(
+            "MusicListAdapter: the row template or the list's content is missing in "
+            "resources/UI/MusicListPanel.json");
         return nullptr;
     }
     auto h = std::make_unique<MusicListItemViewsHolder>();

@@ -73,6 +73,7 @@ void MusicListPanelCtrl::BindWidgets(WidgetBinder& b) {
     b.Bind("ContentRect/TabBar/KPopMusicListBtn/KPopBtnRedRect/KPopRedText", KPopRedText);
     b.Bind("ContentRect/SearchBar/SearchInputFiled", SearchInputFiled);
     b.Bind("ContentRect/SearchBar/SearchClearBtn", SearchClearBtn);
+    b.Bind("ContentRect/NoMatchText", NoMatchText);
     b.Bind("ContentRect/MusicList", MusicListAdapter);
     AnimRectList.clear();
     for (const char* name : {"ContentRect/TabBar", "ContentRect/SearchBar"}) {
@@ -91,7 +92,14 @@ MusicListPanel::MusicListPanel(ParamPtr param)
 
 void MusicListPanel::SetPanelType(GlobalEnum::MusicType type) {
     m_PanelType = type;
+    EndSearch();
     OnChangePanel();
+}
+
+void MusicListPanel::EndSearch() {
+    // No search text stands over a category's list: a tab, or a new visit, ends it.
+    if (m_Ctrl && m_Ctrl->SearchInputFiled && !m_Ctrl->SearchInputFiled->text().empty())
+        OnSearchClearBtn(nullptr);
 }
 
 void MusicListPanel::ListenWidgets(bool listen) {
@@ -170,6 +178,7 @@ void MusicListPanel::OnInitPanel() {
     PlayerDataMgr* player = PlayerDataMgr::Instance();
     MusicListDataMgr::Instance()->OnSetCurListenedMusicID(player->CurPlayMusicId());
     m_PanelType = MusicType::Meower;
+    EndSearch();
     OnChangePanel();
     PlayCurrentSong(player->CurPlayMusicId());
 }
@@ -292,11 +301,15 @@ void MusicListPanel::OnPlayAnim(GlobalEnum::MusicListPanelAnimType animType) {
             b->SetAnchoredPosition({-100, -100});
             engine::UiTween::AnchorPosX(b, 77, kAnimSeconds);
             break;
+        // The tabs stay in place through a search (hidden, they left a gap
+        // above the list); neither is lit while the results span both.
         case MusicListPanelAnimType::BeginSearch:
-            engine::UiTween::AnchorPosY(a, -100, kAnimSeconds);
+            OnSetMeowerBtnStyle(false);
+            OnSetKPopBtnStyle(false);
             break;
         case MusicListPanelAnimType::ClearSearch:
-            engine::UiTween::AnchorPosY(a, 100, kAnimSeconds);
+            OnSetMeowerBtnStyle(m_PanelType == MusicType::Meower);
+            OnSetKPopBtnStyle(m_PanelType == MusicType::KPop);
             break;
     }
 }
@@ -311,8 +324,10 @@ void MusicListPanel::OnSearch(std::string str) {
     }
     SetShown(m_Ctrl->SearchClearBtn, true);
     OnPlayAnim(MusicListPanelAnimType::BeginSearch);
-    if (m_Ctrl->MusicListAdapter)
-        m_Ctrl->MusicListAdapter->OnShowSearchResult(Tools::ToLowerUtf8(str));
+    MusicListAdapter* list = m_Ctrl->MusicListAdapter;
+    if (list)
+        list->OnShowSearchResult(Tools::ToLowerUtf8(str));
+    SetShown(m_Ctrl->NoMatchText, list && list->Data() && list->Data()->Count() == 0);
 }
 
 void MusicListPanel::OnSearchClearBtn(engine::PointerEventData* /*e*/) {
@@ -322,11 +337,16 @@ void MusicListPanel::OnSearchClearBtn(engine::PointerEventData* /*e*/) {
     // Emptying a field that held text runs OnSearch(""), which comes back here
     // once more and hides the clear button.
     m_Ctrl->SearchInputFiled->SetText("");
+    SetShown(m_Ctrl->NoMatchText, false);
     if (m_Ctrl->MusicListAdapter)
         m_Ctrl->MusicListAdapter->OnChangeMusicType(m_PanelType);
 }
 
 void MusicListPanel::OnCloseBtn(engine::PointerEventData* /*e*/) {
+    // Backing out of the list the guide opened is not choosing a song: the
+    // guide points at the song list again rather than at a song to play.
+    if (PlayerDataMgr* player = PlayerDataMgr::Instance(); player->GuideState() == 3)
+        player->OnChangeGuideState(2);
     Close(engine::Action<>([] {
         MusicAudioMgr::Instance()->StopAll();
         MusicAudioMgr::Instance()->StopAllLoop();

@@ -42,6 +42,8 @@ class MusicListPanelCtrl : public UIBasePanelCtrl {
     std::vector<engine::RectTransform*> AnimRectList;
     engine::InputField* SearchInputFiled = nullptr;
     UIButton* SearchClearBtn = nullptr;
+    /// Says that no song matches a search; hidden otherwise.
+    engine::Text* NoMatchText = nullptr;
     engine::RectTransform* TitleRect = nullptr;
     engine::RectTransform* ContentRect = nullptr;
 
@@ -74,6 +76,8 @@ class MusicListPanel : public UIBasePanel {
     void OnMeowerMusicListBtn(engine::PointerEventData* e);
     void OnKPopMusicListBtn(engine::PointerEventData* e);
     void OnSearchClearBtn(engine::PointerEventData* e);
+    /// Clears a search left in the field.
+    void EndSearch();
     void OnSearch(std::string str);
 
     MusicListPanelCtrl* CtrlView() const { return m_Ctrl; }

@@ -25,6 +25,7 @@
 #include "tween/Tween.h"
 #include "ui/Canvas.h"
 #include "ui/EventSystem.h"
+#include "ui/PopIn.h"
 #include "ui/RectTransform.h"
 #include "ui/UIManager.h"
 #include "ui/UiTween.h"
@@ -177,6 +178,7 @@ void PlayingPanel::OnOpen(const ParamPtr& param) {
     m_Listeners += c->PauseBtn->onClick.Connect(engine::Action<>(this, &PlayingPanel::OnPauseBtn));
     m_Listeners +=
         c->NoThanksBtn->onClick.Connect(engine::Action<>(this, &PlayingPanel::OnNoThanksBtn));
+    m_Listeners += c->ReviveBtn->onClick.Connect(engine::Action<>(this, &PlayingPanel::OnReviveBtn));
     m_Listeners +=
         c->ResumeBtn->onClick.Connect(engine::Action<>(this, &PlayingPanel::OnResumeBtn));
     m_Listeners += c->HomeBtn->onClick.Connect(engine::Action<>(this, &PlayingPanel::OnHomeBtn));
@@ -213,6 +215,7 @@ void PlayingPanel::OnMusicLoaded(int openId) {
         return;
     }
     m_RunLoaded = true;
+    GameDataMgr::Instance()->UseBoughtHearts();
     EventManager::OnBeginGame.BroadCastEvent();
     SetActive(m_Ctrl->NoneImageRect, true);
     OpenPanelEF();
@@ -567,7 +570,8 @@ void PlayingPanel::ShowReviveOffer() {
         TimeMgr::Instance()->ResumeTask(countDown);
         ShowBanner();
     }));
-    ShowDialogEf();
+    // The card stands alone; the resume hints come back after a revive.
+    HideDialog();
 
     TimeMgr* timer = TimeMgr::Instance();
     timer->RemoveTask(countDown);
@@ -584,6 +588,10 @@ void PlayingPanel::CountDown() {
         TimeMgr::Instance()->RemoveTask(self);
         return;
     }
+    // The player cannot see or take the offer under the pop-up.
+    if (UIManager* ui = UIManager::Instance();
+        ui && ui->IsOpen(ui->GetPanel<NetworkErrorPanel>()))
+        return;
     --m_ReviveCountDown;
     m_Ctrl->Text_ReviveCountDown->text = std::to_string(m_ReviveCountDown);
     engine::Tween::Kill(m_Ctrl->Image_ReviveCountDown);
@@ -596,6 +604,11 @@ void PlayingPanel::CountDown() {
         TimeMgr::Instance()->RemoveTask(self);
         Tools::Notify(m_CountDownFinishAction);
     }
+}
+
+void PlayingPanel::OnReviveBtn() {
+    if (IsOfferLive() && m_Ctrl->AdContinueInput)
+        m_Ctrl->AdContinueInput->StartInput();
 }
 
 void PlayingPanel::OnNoThanksBtn() {
@@ -629,6 +642,8 @@ void PlayingPanel::ShowRestart() {
                  ShowDialogEf();
                  ShowProgressEF();
                  SetActive(m_Ctrl->Panel_Resume, true);
+                 // Waiting for the thumbs is no trap: the run can still be paused and left.
+                 SetActive(m_Ctrl->PauseBtn, !InGuide());
              })));
 }
 
@@ -660,22 +675,14 @@ void PlayingPanel::ShowCheckStartInput(bool isShow) {
 
 void PlayingPanel::ShowDialogEf() {
     auto* c = m_Ctrl;
-    engine::Tween::Kill(c->Rect_Dialog_Lf);
-    engine::Tween::Kill(c->Rect_Dialog_Rt);
     SetActive(c->Rect_Dialog_Lf->gameObject(), true);
     SetActive(c->Rect_Dialog_Rt->gameObject(), true);
-    c->Rect_Dialog_Lf->SetSizeDelta({0, 0});
-    c->Rect_Dialog_Rt->SetSizeDelta({0, 0});
-    SetActive(c->Text_Dialog_Lf, false);
-    SetActive(c->Text_Dialog_Rt, false);
-    auto seq = engine::Tween::NewSequence();
-    seq->SetTarget(engine::TweenTarget(c->Rect_Dialog_Lf));
-    seq->Append(engine::UiTween::SizeDelta(c->Rect_Dialog_Lf, {700, 450}, kBarsSeconds));
-    seq->Join(engine::UiTween::SizeDelta(c->Rect_Dialog_Rt, {400, 250}, kBarsSeconds));
-    seq->AppendCallback(WhileOpen(engine::Action<>([this] {
-        SetActive(m_Ctrl->Text_Dialog_Lf, true);
-        SetActive(m_Ctrl->Text_Dialog_Rt, true);
-    })));
+    SetActive(c->Text_Dialog_Lf, true);
+    SetActive(c->Text_Dialog_Rt, true);
+    m_BubbleLf.rect = c->Rect_Dialog_Lf;
+    m_BubbleRt.rect = c->Rect_Dialog_Rt;
+    PopBubbles(m_BubbleLf, m_BubbleRt, kBarsSeconds)
+        ->SetTarget(engine::TweenTarget(c->Rect_Dialog_Lf));
 }
 
 void PlayingPanel::HideDialog() {
@@ -693,6 +700,10 @@ void PlayingPanel::HideDialog() {
 bool PlayingPanel::OnBackKey() {
     if (!m_IsOpen || !m_RunLoaded || !m_Ctrl)
         return false;
+    if (IsOfferLive()) {
+        OnNoThanksBtn();
+        return true;
+    }
     if (m_Ctrl->Panel_Pause && m_Ctrl->Panel_Pause->activeInHierarchy()) {
         OnResumeBtn();
         return true;

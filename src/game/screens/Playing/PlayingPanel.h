@@ -10,6 +10,7 @@
 #include "core/GlobalEnum.h"
 #include "engine/Action.h"
 #include "screens/Playing/PlayingPanelCtrl.h"
+#include "ui/PopIn.h"
 #include "ui/UIBasePanel.h"
 #include "ui/UIOpenParameterBase.h"
 
@@ -63,6 +64,8 @@ class PlayingPanel : public UIBasePanel {
     void OnApplicationPauseNotity();
     void OnTouchNoteLongResetCombe();
     void OnPauseBtn();
+    /// The offer's "Revive" picture: the rewarded advertisement, as the gesture starts it.
+    void OnReviveBtn();
     void OnNoThanksBtn();
     void OnResumeBtn();
     void OnHomeBtn();
@@ -111,6 +114,7 @@ class PlayingPanel : public UIBasePanel {
     int m_LightedStarNum = 0;
     int m_Score = 0;
     int m_ReviveCountDown = 5;
+    SpeechBubble m_BubbleLf{nullptr, {700, 450}}, m_BubbleRt{nullptr, {400, 250}};
     float m_OriginalTitlePositionY = 0;
     float m_OriginalDownPositionY = 0;
     float barHeight = 0;

@@ -17,6 +17,7 @@
 #include "data/PlayerDataMgr.h"
 #include "data/StoreDataMgr.h"
 #include "engine/Log.h"
+#include "gameplay/ActorCtrl.h"
 #include "gameplay/GameDataMgr.h"
 #include "gameplay/GameRoot.h"
 #include "gameplay/SpineAnimMgr.h"
@@ -57,18 +58,27 @@ void SetText(engine::Text* label, const std::string& text) {
         label->text = text;
 }
 
+std::string PlainNumber(int64_t v) {
+    return std::to_string(v);
+}
+
+std::string CoinNumber(int64_t v) {
+    return Tools::SplitNumber(static_cast<double>(v));
+}
+
 // A label that counts from `from` to `to`, rounded down; 64-bit so a coin
 // balance near the 32-bit limit still counts exactly.
-engine::TweenerPtr CountUp(engine::Text* label, int64_t from, int64_t to) {
+engine::TweenerPtr CountUp(engine::Text* label, int64_t from, int64_t to,
+                           std::string (*format)(int64_t)) {
     auto progress = std::make_shared<float>(0.f);
     const engine::Ref<engine::Text> ref(label);
-    const auto show = [ref, from, to](float p) {
+    const auto show = [ref, from, to, format](float p) {
         if (engine::Text* t = ref.Get()) {
             const int64_t v =
                 p >= 1
                     ? to
                     : from + static_cast<int64_t>(std::floor(static_cast<double>(to - from) * p));
-            t->text = std::to_string(v);
+            t->text = format(v);
         }
     };
     show(0);
@@ -177,7 +187,7 @@ void SettlementPanel::OnOpen(const ParamPtr& param) {
     SetShown(m_Ctrl->NoThanksBtn, false);
     m_CoinsBefore = player->Coin();
     SetText(m_Ctrl->ScoreText, "0");
-    SetText(m_Ctrl->CoinNumText, std::to_string(m_CoinsBefore));
+    SetText(m_Ctrl->CoinNumText, CoinNumber(m_CoinsBefore));
     SetText(m_Ctrl->MusicNameText, song.name);
     for (engine::Image* star : m_Ctrl->StarList)
         if (star && star->transform())
@@ -220,7 +230,7 @@ void SettlementPanel::PlayTally(int32_t paid, int32_t coinsBefore, int32_t coins
     if (!m_Ctrl)
         return;
     engine::SequencePtr seq = engine::Tween::NewSequence();
-    seq->Append(CountUp(m_Ctrl->ScoreText, 0, paid));
+    seq->Append(CountUp(m_Ctrl->ScoreText, 0, paid, PlainNumber));
     for (int i = 0; i < 3 && i < stars; ++i) {
         engine::Image* star =
             i < static_cast<int>(m_Ctrl->StarList.size()) ? m_Ctrl->StarList[i] : nullptr;
@@ -231,7 +241,7 @@ void SettlementPanel::PlayTally(int32_t paid, int32_t coinsBefore, int32_t coins
         seq->Append(engine::Tween::Scale(star->transform(), 1.f, kTallySeconds)
                         ->SetEase(engine::Ease::OutBack));
     }
-    seq->Append(CountUp(m_Ctrl->CoinNumText, coinsBefore, coinsAfter));
+    seq->Append(CountUp(m_Ctrl->CoinNumText, coinsBefore, coinsAfter, CoinNumber));
 }
 
 void SettlementPanel::PlayVictory() {
@@ -251,12 +261,27 @@ void SettlementPanel::PlayVictory() {
         rect->SetAnchoredPosition({0, kVictoryFeetY});
     }
     anim->gameObject()->SetActive(true);
+    ShowPlayFieldCats(false);
     const engine::Ref<engine::SkeletonGraphic> ref = m_GameVictoryAnim;
     spine->OnPlayAnim2D(anim, GlobalEnum::SpineAnimType::GameVictory, false,
-                        engine::Action<>([ref] {
+                        engine::Action<>([this, ref] {
                             if (engine::SkeletonGraphic* a = ref.Get())
                                 a->gameObject()->SetActive(false);
+                            ShowPlayFieldCats(true);
                         }));
+}
+
+void SettlementPanel::ShowPlayFieldCats(bool shown) {
+    GameRoot* root = GameRoot::Instance();
+    if (!root || !root->ActorCtrl || m_CatsHidden == !shown)
+        return;
+    SetShown(root->ActorCtrl, shown);
+    m_CatsHidden = !shown;
+}
+
+void SettlementPanel::OnPreClose() {
+    ShowPlayFieldCats(true);
+    UIBasePanel::OnPreClose();
 }
 
 void SettlementPanel::ChangeState(int state) {

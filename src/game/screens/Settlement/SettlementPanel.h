@@ -99,6 +99,7 @@ class SettlementPanel : public UIBasePanel {
   protected:
     void OnOpen(const ParamPtr& param) override;
     void RemoveListeners() override;
+    void OnPreClose() override;
 
   private:
     /// Adds or removes the click handlers of the five buttons.
@@ -107,6 +108,9 @@ class SettlementPanel : public UIBasePanel {
     void AfterInterstitial();
     void PlayTally(int32_t paid, int32_t coinsBefore, int32_t coinsAfter, int32_t stars);
     void PlayVictory();
+    /// The trophy cat stands where the play field's cats do: they step out
+    /// while it plays and are back when it ends or the screen closes.
+    void ShowPlayFieldCats(bool shown);
     void ShowUnlockProgress();
     void GrantReward();
     void LoadSkinPicture(const char* atlas, int32_t id, bool isFood);
@@ -115,6 +119,7 @@ class SettlementPanel : public UIBasePanel {
     SettlementPanelCtrl* m_Ctrl = nullptr;
     std::shared_ptr<SettlementPanelParm> m_Param;
     engine::Ref<engine::SkeletonGraphic> m_GameVictoryAnim;
+    bool m_CatsHidden = false;
     int m_RewardActorId = -1;
     int m_RewardfoodId = -1;
     int32_t m_CoinsBefore = 0;

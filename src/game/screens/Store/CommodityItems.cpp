@@ -6,8 +6,10 @@
 #include "audio/EffectsAudioMgr.h"
 #include "core/EventManager.h"
 #include "core/GlobalEnum.h"
+#include "core/Tools.h"
 #include "data/NetworkManager.h"
 #include "data/PlayerDataMgr.h"
+#include "data/StoreDataMgr.h"
 #include "engine/Log.h"
 #include "gameplay/GameDataMgr.h"
 #include "gameplay/SpineAnimMgr.h"
@@ -28,6 +30,11 @@ constexpr const char* kUnlockPlacement = "UnlockSkin";
 constexpr const char* kPutOnSound = "Audio/1011";
 constexpr float kItemFoodWidth = 180;
 constexpr engine::Color kLockedTint{0.5f, 0.5f, 0.5f, 1};
+constexpr const char* kNotEnoughCoins = "Not enough\ncoins";
+constexpr engine::Color kNotEnoughColour{0.55f, 0.05f, 0.02f, 1};
+constexpr float kShake = 12;
+constexpr float kShakeStepSeconds = 0.05f;
+constexpr float kNotEnoughSeconds = 1.2f;
 
 enum UnlockType : int32_t { kByCoins = 0, kByAds = 1, kBySignIn = 2, kBySongs = 3 };
 
@@ -65,20 +72,10 @@ void DeriveInUse(PlayerSkinData* record, int32_t inUse,
         (player->*set)(record->id, 0);
 }
 
-engine::GameObject* FindDeep(engine::GameObject* go, const std::string& name) {
-    for (engine::Transform* child : go->transform()->children()) {
-        if (child->gameObject()->name() == name)
-            return child->gameObject();
-        if (engine::GameObject* found = FindDeep(child->gameObject(), name))
-            return found;
-    }
-    return nullptr;
-}
-
 /// Binds `field` to the first widget called `name` under the item, naming what is missing.
 template <class T>
 void BindOrLog(engine::GameObject* root, const char* item, const char* name, T*& field) {
-    engine::GameObject* go = FindDeep(root, name);
+    engine::GameObject* go = engine::FindDescendant(root, name);
     if constexpr (std::is_same_v<T, engine::GameObject>)
         field = go;
     else if constexpr (std::is_base_of_v<engine::Transform, T>)
@@ -110,6 +107,37 @@ bool ShowUnlockReward(engine::Action<> grant) {
     ads->onRewardClose = engine::Action<>([] { StoreArt::SetRewardShowing(false); });
     ads->ShowRewardVideo(kUnlockPlacement);
     return true;
+}
+
+/// Too few coins: the price says so in red and shakes, then shows the price
+/// again. Nothing is bought and no coin is taken.
+void SayNotEnoughCoins(engine::Text* priceText, int32_t price) {
+    if (!priceText)
+        return;
+    engine::Transform* t = priceText->transform();
+    engine::Tween::Kill(t, true);
+    const engine::Ref<engine::Text> text(priceText);
+    const engine::Color colour = priceText->color;
+    const int fontSize = priceText->fontSize;
+    const auto overflow = priceText->verticalOverflow;
+    // Two small lines fit where the price stands.
+    priceText->text = kNotEnoughCoins;
+    priceText->color = kNotEnoughColour;
+    priceText->fontSize = fontSize * 3 / 5;
+    priceText->verticalOverflow = engine::VerticalWrapMode::Overflow;
+    auto shake = engine::Tween::NewSequence();
+    shake->SetTarget(engine::TweenTarget(t));
+    for (float dx : {-kShake, 2 * kShake, -2 * kShake, kShake})
+        shake->Append(engine::Tween::BlendableLocalMoveBy(t, {dx, 0, 0}, kShakeStepSeconds));
+    shake->AppendInterval(kNotEnoughSeconds);
+    shake->AppendCallback(engine::Action<>([text, colour, fontSize, overflow, price] {
+        if (engine::Text* shown = text.Get(); shown && shown->text == kNotEnoughCoins) {
+            shown->text = Tools::SplitNumber(price);
+            shown->color = colour;
+            shown->fontSize = fontSize;
+            shown->verticalOverflow = overflow;
+        }
+    }));
 }
 
 }  // namespace
@@ -182,8 +210,12 @@ void ActorCommodityItem::Init(const ActorData& actorData) {
     const int32_t state = playerActorData ? record.state : 2;
     SetText(ActorNameText, actorData.name);
     SetText(AdNumText, CounterText(record.ad_count, actorData.unlock_num));
-    SetText(CoinNumText, std::to_string(actorData.unlock_num));
-    SetText(CheckInNumText, CounterText(player->SignDay(), actorData.unlock_num));
+    SetText(CoinNumText, Tools::SplitNumber(actorData.unlock_num));
+    // Counted towards the claim that gives this very cat, so a locked one is never full.
+    if (const int32_t claimDay = StoreDataMgr::Instance()->SignDayOfCatClaim(id); claimDay > 0)
+        SetText(CheckInNumText, CounterText(player->SignDay(), claimDay));
+    else
+        SetText(CheckInNumText, CounterText(player->SignDay(), actorData.unlock_num));
     SetText(PlayUnlockNumText, CounterText(record.play_progress, actorData.unlock_num));
 
     SetShown(SelectedState, state == 0);
@@ -265,8 +297,12 @@ void ActorCommodityItem::OnCoinBuyBtn() {
     PlayerDataMgr* player = PlayerDataMgr::Instance();
     const int32_t price = ItemActorData.unlock_num;
     // A price of 0 or less would give coins instead of taking them.
-    if (price <= 0 || player->Coin() < price)
+    if (price <= 0)
         return;
+    if (player->Coin() < price) {
+        SayNotEnoughCoins(CoinNumText, price);
+        return;
+    }
     player->OnReduceCoin(price);
     GetActorSkin();
     Refresh();
@@ -380,7 +416,7 @@ void FoodCommodityItem::Init(const FoodData& foodData) {
 
     SetText(FoodNameText, foodData.name);
     SetText(AdNumText, CounterText(record.ad_count, foodData.unlock_num));
-    SetText(CoinNumText, std::to_string(foodData.unlock_num));
+    SetText(CoinNumText, Tools::SplitNumber(foodData.unlock_num));
     SetText(PlayUnlockNumText, CounterText(record.play_progress, foodData.unlock_num));
     const int32_t lockedState = p ? record.state : 2;
     SetShown(Mask_Locked, lockedState > 1);
@@ -451,8 +487,12 @@ void FoodCommodityItem::OnUseBtn() {
 void FoodCommodityItem::OnCoinBuyBtn() {
     PlayerDataMgr* player = PlayerDataMgr::Instance();
     const int32_t price = ItemFoodData.unlock_num;
-    if (price <= 0 || player->Coin() < price)
+    if (price <= 0)
         return;
+    if (player->Coin() < price) {
+        SayNotEnoughCoins(CoinNumText, price);
+        return;
+    }
     player->OnReduceCoin(price);
     GetFoodSkin();
     Init(ItemFoodData);

@@ -6,6 +6,7 @@
 #include "audio/EffectsAudioMgr.h"
 #include "core/EventManager.h"
 #include "core/GlobalEnum.h"
+#include "core/Tools.h"
 #include "core/UIConst.h"
 #include "data/NetworkManager.h"
 #include "data/PlayerDataMgr.h"
@@ -143,9 +144,7 @@ void StorePanel::ListenWidgets(bool listen) {
     if (engine::ScrollRect* view = m_Ctrl->CurActorScrollView) {
         const UIEvent::Notify notify(this, &StorePanel::OnActorScrollViewScroll);
         if (listen)
-            UIEvent::AddListener(view->gameObject(), engine::EventTriggerType::EndDrag, notify);
-        else
-            UIEvent::RemoveListener(view->gameObject(), engine::EventTriggerType::EndDrag, notify);
+            ListenPointer(view->gameObject(), engine::EventTriggerType::EndDrag, notify);
     }
 }
 
@@ -448,7 +447,7 @@ void StorePanel::UpdateFoodPanelRedPointNum() {
 
 void StorePanel::UpdateCoinNumText() {
     if (m_Ctrl)
-        SetText(m_Ctrl->CoinNumText, std::to_string(PlayerDataMgr::Instance()->Coin()));
+        SetText(m_Ctrl->CoinNumText, Tools::SplitNumber(PlayerDataMgr::Instance()->Coin()));
 }
 
 void StorePanel::UpdateCurSelectActor() {

@@ -4,8 +4,11 @@
 #include <cmath>
 #include <string>
 
+#include "assets/Resources.h"
+#include "engine/Log.h"
 #include "native/DesktopSdk.h"
 #include "render/DrawList.h"
+#include "render/Sprite.h"
 
 namespace engine {
 namespace {
@@ -49,6 +52,21 @@ void AddText(DrawList& out, Rect box, const std::string& text, float size, Color
     out.items.push_back(std::move(item));
 }
 
+/// The game's own art for a card; a plain rect of `fallback` where it is missing.
+void AddPicture(DrawList& out, Rect r, const Sprite* art, Color tint, Color fallback) {
+    AddRect(out, r, art ? tint : fallback);
+    out.items.back().sprite = art;
+}
+
+std::shared_ptr<Sprite> LoadArt(const std::string& path) {
+    std::string why;
+    auto art = Resources::TryLoad<Sprite>(path, why);
+    if (!art)
+        LogWarning("desktop overlay: " + path + " did not load (" + why +
+                   "); the key card is drawn plain");
+    return art;
+}
+
 Rect AdCardRect(int w, int h) {
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
     const float cw = fw * 0.84f, ch = std::min(fh * 0.42f, cw * 1.2f);
@@ -56,6 +74,43 @@ Rect AdCardRect(int w, int h) {
 }
 
 }  // namespace
+
+void DesktopOverlay::BuildKeyCard(DrawList& out, float fw, float fh, float em) const {
+    // Key names in the orange of the game's buttons, the rest in its brown ink.
+    const char* lines[] = {
+        "<color=#C76E14FF><b>A</b></color> / <color=#C76E14FF><b>D</b></color>: the left thumb",
+        ("<color=#C76E14FF><b>Left</b></color> / <color=#C76E14FF><b>Right</b></color> "
+         "(<color=#C76E14FF><b>J</b></color> / <color=#C76E14FF><b>L</b></color>): the right thumb"),
+        "One held on each side: start",
+        "Mouse: tap, drag, steer one cat",
+        "<color=#C76E14FF><b>Esc</b></color>: back, pause",
+        "<color=#C76E14FF><b>F11</b></color>: full screen",
+        "<color=#C76E14FF><b>Ctrl+Q</b></color>: quit",
+    };
+    constexpr int n = sizeof(lines) / sizeof(lines[0]);
+    const float lh = em * 1.4f, pad = em * 1.1f, header = em * 2.4f;
+    const float cw = std::min(fw * 0.92f, em * 20), ch = header * 0.6f + lh * (n + 1) + pad * 1.5f;
+    const Rect card{(fw - cw) / 2, fh * 0.5f - ch / 2, cw, ch};
+    // Fades out over its last second.
+    const float a = std::min(1.0f, m_KeysLeft);
+    if (!m_ArtLoaded) {
+        m_CardArt = LoadArt("Art/UI/Card");
+        m_HeaderArt = LoadArt("Art/UI/CardHeader");
+        m_ArtLoaded = true;
+    }
+    AddRect(out, {0, 0, fw, fh}, {0, 0, 0, 0.35f * a});
+    AddPicture(out, card, m_CardArt.get(), {1, 1, 1, a}, {0.99f, 0.96f, 0.88f, a});
+    const Rect ribbon{card.x - em * 0.4f, card.yMax() - header * 0.75f, cw + em * 0.8f, header};
+    AddPicture(out, ribbon, m_HeaderArt.get(), {1, 1, 1, a}, {0.95f, 0.55f, 0.2f, a});
+    AddText(out, ribbon, "<b>Keys</b>", em * 1.25f, {1, 1, 1, a});
+    const Color ink{0.353f, 0.227f, 0.133f, a};
+    const float top = ribbon.y - pad * 0.4f;
+    for (int i = 0; i < n; ++i)
+        AddText(out, {card.x + pad, top - lh * static_cast<float>(i + 1), cw - pad * 2, lh},
+                lines[i], em * 0.95f, ink, TextAlign::MiddleLeft);
+    AddText(out, {card.x, card.y + pad * 0.4f, cw, lh}, "Any key or click closes this", em * 0.8f,
+            {0.55f, 0.45f, 0.35f, a});
+}
 
 void DesktopOverlay::Update(float realDt) {
     if (KeysShown())
@@ -137,30 +192,8 @@ void DesktopOverlay::Build(DrawList& out, int w, int h) const {
             AddText(out, close, "X", close.height * 0.6f, Color::White());
         }
     }
-    if (KeysShown()) {
-        const char* lines[] = {
-            "<b>Keys</b>",
-            "A / D: slide the left thumb",
-            "Left / Right (J / L): the right thumb",
-            "Hold one on each side: start",
-            "Mouse: tap, drag, steer one cat",
-            "Esc: back, pause    F11: full screen",
-            "Ctrl+Q: quit",
-            "(any key or click closes this)",
-        };
-        constexpr int n = sizeof(lines) / sizeof(lines[0]);
-        const float lh = em * 1.45f, pad = em * 0.8f;
-        const float cw = std::min(fw * 0.9f, em * 19), ch = lh * n + pad * 2;
-        const Rect card{(fw - cw) / 2, fh * 0.5f - ch / 2, cw, ch};
-        // Fades out over its last second.
-        const float a = std::min(1.0f, m_KeysLeft);
-        AddRect(out, card, {0.1f, 0.09f, 0.12f, 0.88f * a});
-        for (int i = 0; i < n; ++i)
-            AddText(out,
-                    {card.x + pad, card.yMax() - pad - lh * static_cast<float>(i + 1), cw - pad * 2,
-                     lh},
-                    lines[i], em, {1, 1, 1, a}, TextAlign::MiddleLeft);
-    }
+    if (KeysShown())
+        BuildKeyCard(out, fw, fh, em);
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 // either way.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,7 @@
 namespace engine {
 
 class DrawList;
+class Sprite;
 namespace native {
 class DesktopSdk;
 }
@@ -58,6 +60,8 @@ class DesktopOverlay {
     static Rect CloseButtonRect(int screenW, int screenH);
 
   private:
+    /// The key card, drawn with the game's card and ribbon art.
+    void BuildKeyCard(DrawList& out, float fw, float fh, float em) const;
     /// The ad that gets a card now, if any.
     std::optional<native::ShownAd> VisibleAd() const;
 
@@ -65,6 +69,9 @@ class DesktopOverlay {
     float m_KeysLeft = 0;
     bool m_ShowUnasked = false;
     RewardCaption m_RewardCaption;
+    /// Loaded on the card's first frame; kept, since draw items do not own art.
+    mutable std::shared_ptr<Sprite> m_CardArt, m_HeaderArt;
+    mutable bool m_ArtLoaded = false;
 };
 
 }  // namespace engine

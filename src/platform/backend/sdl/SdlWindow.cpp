@@ -7,21 +7,36 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 
+#include "audio/AudioResources.h"
 #include "backend/sdl/SdlPresenter.h"
 #include "engine/Application.h"
+#include "engine/AtomicFile.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Time.h"
 #include "render/DrawList.h"
+#include "render/Prewarm.h"
 #include "ui/EventSystem.h"
 #include "ui/RectTransform.h"
 #include "ui/Widgets.h"
 
 namespace engine {
 namespace {
+
+/// An installed game links its fonts beside its resources; a build-tree run
+/// uses the system's.
+void PreferResourceFonts(SdlPresenterSettings& settings) {
+    for (std::string* path : {&settings.fontPath, &settings.boldFontPath}) {
+        const std::string own = Application::FindResourceFile(
+            "fonts/" + std::filesystem::path(*path).filename().string());
+        if (!own.empty())
+            *path = own;
+    }
+}
 
 /// Where no GPU renders, the software renderer keeps memory low (GL through
 /// llvmpipe costs about 80 MB more).
@@ -153,8 +168,9 @@ bool SdlWindow::Open() {
 
     SdlPresenterSettings presenter;
     presenter.keptStartFormat = SDL_GetWindowPixelFormat(m_Window);
+    PreferResourceFonts(presenter);
     m_Presenter = std::make_unique<SdlPresenter>(m_Renderer, presenter);
-    m_Metrics = std::make_shared<TtfFontMetrics>();
+    m_Metrics = std::make_shared<TtfFontMetrics>(presenter);
     if (m_Metrics->ok())
         SetFontMetrics(m_Metrics);
     else
@@ -185,33 +201,34 @@ void SdlWindow::UpdateSize() {
     const bool changed = pw != m_PixelW || ph != m_PixelH;
     m_PixelW = pw;
     m_PixelH = ph;
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(m_Window);
+    m_DisplayHz =
+        display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
     Screen::SetSize(pw, ph);
     if (changed && onResize)
         onResize(pw, ph);
 }
 
-float SdlWindow::NextFrameDelta() {
-    const Uint64 freq = SDL_GetPerformanceFrequency();
-    Uint64 now = SDL_GetPerformanceCounter();
-    if (m_LastCounter == 0) {
-        m_LastCounter = now;
-        return m_LastDelta;
-    }
-    // Where vsync does not hold the frame (software, minimised) wait for the frame rate.
+double SdlWindow::FramePeriod() const {
     const int fps = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : 60;
-    const double target = 1.0 / fps;
-    double elapsed = static_cast<double>(now - m_LastCounter) / static_cast<double>(freq);
-    if (elapsed + 0.001 < target) {
-        SDL_Delay(static_cast<Uint32>((target - elapsed) * 1000));
-        now = SDL_GetPerformanceCounter();
-        elapsed = static_cast<double>(now - m_LastCounter) / static_cast<double>(freq);
-    }
-    m_LastCounter = now;
-    m_LastDelta = static_cast<float>(elapsed);
+    // No frame faster than the display shows them.
+    return 1.0 / (m_DisplayHz > 0 ? std::min(fps, m_DisplayHz) : fps);
+}
+
+float SdlWindow::NextFrameDelta() {
+    // Slept to the schedule, not to whole milliseconds: the rate stays on target.
+    const double period = FramePeriod();
+    const auto wake = m_Pacer.WakeTime(FramePacer::Clock::now(), period,
+                                       Application::VSyncCount() > 0 && !m_Minimised);
+    if (wake > FramePacer::Clock::now())
+        std::this_thread::sleep_until(wake);
+    m_LastDelta = static_cast<float>(m_Pacer.Advance(FramePacer::Clock::now(), period));
     return m_LastDelta;
 }
 
 void SdlWindow::PollEvents() {
+    m_FrameStart = FramePacer::Clock::now();
     SDL_Event e;
     while (SDL_PollEvent(&e))
         HandleEvent(e);
@@ -253,10 +270,12 @@ void SdlWindow::SavePlace() const {
         SDL_GetWindowSize(m_Window, &w, &h);
     }
     const auto file = std::filesystem::path(Application::PersistentDataPath()) / kPlaceFile;
-    std::ofstream out(file);
-    out << x << ' ' << y << ' ' << w << ' ' << h << '\n';
-    if (!out)
-        LogWarning("SDL window: cannot note the window's place in " + file.string());
+    // Replaced whole, as the save is: a full disk must not leave it empty.
+    const std::string place = std::to_string(x) + ' ' + std::to_string(y) + ' ' +
+                              std::to_string(w) + ' ' + std::to_string(h) + '\n';
+    std::string error;
+    if (!WriteFileAtomic(file.string(), place, &error))
+        LogWarning("SDL window: cannot note the window's place in " + file.string() + ": " + error);
 }
 
 Vector2 SdlWindow::FingerToScreen(float x, float y) const {
@@ -394,6 +413,13 @@ void SdlWindow::HandleKeyDown(const SDL_KeyboardEvent& e) {
     }
     if (m_Overlay.AdShown())
         return;
+    if (InputField* field = EventSystem::focusedInputField(); field && key == SDLK_ESCAPE) {
+        // Esc ends the edit and is still the back key, never swallowed.
+        field->DeactivateInputField();
+        if (onBack)
+            onBack();
+        return;
+    }
     if (EventSystem::focusedInputField() != nullptr) {
         if (key == SDLK_v && ctrl) {
             if (char* clip = SDL_GetClipboardText()) {
@@ -485,17 +511,36 @@ void SdlWindow::Present() {
         return;
     const bool shotDue = !m_Settings.screenshotPath.empty() && m_Settings.screenshotAt >= 0 &&
                          !m_ShotTaken && Time::TimeSinceStart() + 1e-9 >= m_Settings.screenshotAt;
-    // A frame read back is drawn whole, whatever the renderer holds.
+    // A frame read back is drawn whole, whatever the renderer holds, and
+    // with every picture at its own size.
     if (shotDue)
         m_Presenter->Invalidate();
+    m_Presenter->SetDeferPictures(!shotDue);
     // A frame the same as the one on the screen is neither drawn nor presented.
-    if (!DrawFrame())
-        return;
-    if (shotDue) {
-        m_Presenter->SaveScreenshot(m_Settings.screenshotPath);
-        m_ShotTaken = true;
+    if (DrawFrame()) {
+        if (shotDue) {
+            m_ShotWritten = m_Presenter->SaveScreenshot(m_Settings.screenshotPath);
+            m_ShotTaken = true;
+        }
+        SDL_RenderPresent(m_Renderer);
     }
-    SDL_RenderPresent(m_Renderer);
+    PrepareAhead();
+}
+
+void SdlWindow::PrepareAhead() {
+    const auto share = [this](double part) {
+        return m_FrameStart + std::chrono::duration_cast<FramePacer::Clock::duration>(
+                                  std::chrono::duration<double>(FramePeriod() * part));
+    };
+    for (const Prewarm::Picture& p : Prewarm::TakePictures())
+        m_Presenter->WarmPicture(p.path, p.scale);
+    // A sound a frame, in a frame that has most of its time left (a menu tune
+    // takes several milliseconds to decode).
+    if (FramePacer::Clock::now() < share(0.25))
+        if (const std::string sound = Prewarm::TakeSound(); !sound.empty())
+            AudioResources::Preload(sound);
+    // What is left of the frame, short of the present's and the next poll's share.
+    m_Presenter->Prepare(share(0.6));
 }
 
 void SdlWindow::Finish() {
@@ -507,8 +552,9 @@ void SdlWindow::Finish() {
             " s of game time; writing its last frame");
     // The last frame was presented already; draw it again to read it before presenting.
     m_Presenter->Invalidate();
+    m_Presenter->SetDeferPictures(false);
     DrawFrame();
-    m_Presenter->SaveScreenshot(m_Settings.screenshotPath);
+    m_ShotWritten = m_Presenter->SaveScreenshot(m_Settings.screenshotPath);
     m_ShotTaken = true;
 }
 

@@ -82,6 +82,26 @@ async function readSave(page) {
   return text ? JSON.parse(text.replace(/^\uFEFF/, '')) : null;
 }
 
+// Two fingers, each its own id, moved together in `steps` frames.
+async function twoFingers(cdp, from, to, steps, ms) {
+  const points = t => from.map((p, i) => ({ x: p.x + (to[i].x - p.x) * t, y: p.y + (to[i].y - p.y) * t, id: i }));
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points(0) });
+  for (let s = 1; s <= steps; ++s) {
+    await sleep(ms / steps);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: points(s / steps) });
+  }
+  await sleep(50);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+async function tap(cdp, x, y) {
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 0 }] });
+  await sleep(80);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+const movedLines = lines => lines.filter(l => l.kind === 'log' && /Moved/.test(l.text || '')).length;
+
 async function step(name, fn) {
   const started = Date.now();
   try {
@@ -103,10 +123,44 @@ const { child: server, url } = await serve();
 let page;
 try {
   await step('the page loads and reaches the first-play guide', async () => {
-    page = await openGame(browser, url);
+    page = await openGame(browser, url, ['--autoplay']);
     await waitFor('the loading screen to close', async () => panelClosed(await trace(page), 'LoadingPanel'), 60);
     await waitFor('the guide', async () => panelOpen(await trace(page), 'GuidePanel'), 20);
     await shot(page, '1-guide');
+  });
+
+  await step('a two-finger slide starts the first song; both thumbs steer at once', async () => {
+    const cdp = await page.createCDPSession();
+    // The first start shows the keys card over the game; a tap closes it.
+    await sleep(1000);
+    await tap(cdp, kWidth / 2, kHeight * 0.9);
+    await sleep(500);
+    // Below the guide's card: a touch on a card is the card's, not the game's.
+    const y = kHeight * 0.8;
+    await twoFingers(cdp, [{ x: kWidth * 0.25, y }, { x: kWidth * 0.75, y }],
+                     [{ x: kWidth * 0.25, y: y - 60 }, { x: kWidth * 0.75, y: y - 60 }], 6, 200);
+    await waitFor('the song to start', async () => panelOpen(await trace(page), 'PlayingPanel'), 20);
+    await sleep(1500);
+    await shot(page, '2-playing');
+    const before = movedLines(await trace(page));
+    // Left thumb outwards on the left half, right thumb outwards on the right, together.
+    await twoFingers(cdp, [{ x: kWidth * 0.3, y }, { x: kWidth * 0.7, y }],
+                     [{ x: kWidth * 0.1, y }, { x: kWidth * 0.9, y }], 10, 400);
+    await shot(page, '3-steered');
+    if (movedLines(await trace(page)) <= before) throw new Error('the cats saw no finger move');
+  });
+
+  await step('the results screen pays the coins into the save', async () => {
+    await waitFor('the results', async () => panelOpen(await trace(page), 'SettlementPanel'), 240);
+    await sleep(1500);
+    await shot(page, '4-results');
+    const gold = (await trace(page)).find(l => l.kind === 'property' && l.key === 'gold_num');
+    if (!gold || !(Number(gold.value) > 0)) throw new Error(`no coins paid (${JSON.stringify(gold)})`);
+    const save = await waitFor('the coins in the save', async () => {
+      const s = await readSave(page);
+      return s && s.Coin === Number(gold.value) ? s : null;
+    }, 20);
+    console.log(`     ${gold.value} coins paid, ${save.Coin} in the save`);
   });
 
   await step('the save folder is still there after a reload', async () => {
@@ -122,8 +176,9 @@ try {
     });
     if (back !== probe) throw new Error(`the folder came back without the file written before the reload (${back})`);
     const after = await readSave(page);
-    if (before && (!after || after.Coin !== before.Coin)) throw new Error('the save changed over the reload');
-    await shot(page, '2-after-reload');
+    if (!before || !after || after.Coin !== before.Coin)
+      throw new Error(`the coins did not survive the reload (${before && before.Coin} before, ${after && after.Coin} after)`);
+    await shot(page, '5-after-reload');
   });
 
   await step('a second tab refuses to write and says so', async () => {
@@ -133,7 +188,7 @@ try {
     if (!/another tab/.test(text)) throw new Error(`unexpected notice: ${text}`);
     const started = await second.evaluate(() => typeof Module !== 'undefined' && !!Module.calledRun);
     if (started) throw new Error('the second tab started the game');
-    await shot(second, '3-second-tab');
+    await shot(second, '6-second-tab');
     await second.close();
   });
 } finally {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs every test; then the same
-# tests built with Clang, and with AddressSanitizer and UBSan. Exits non-zero
-# on any failure.
+# tests built with Clang, and with AddressSanitizer and UBSan; then the web
+# build. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/setup-deps.sh
@@ -48,6 +48,10 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 begin "Debian package, installed and run from elsewhere"
 bash scripts/package-check.sh build/ci
+
+begin "web build: the demo under node as natively, and the page in Chromium"
+JOBS="$JOBS" bash scripts/build-web.sh build/ci-web build/ci
+(cd build/ci-web && ctest --output-on-failure -j "$JOBS")
 
 if [ -x scripts/fuzz-smoke.sh ]; then
     begin "fuzz smoke runs"

@@ -82,24 +82,31 @@ class SdlPrepareTest : public ::testing::Test {
     std::shared_ptr<engine::Sprite> m_Sprite;
 };
 
-// A window frame draws a size not made yet from the size made before, and the
-// idle time makes the real one strip by strip: once made, the frame is drawn
-// again and its pixels are those of the picture rasterised whole.
-TEST_F(SdlPrepareTest, AStoodInPictureIsMadeInStripsAndDrawnAgain) {
-    std::vector<Uint32> whole;
+// A window frame never rasterises: a picture with no size made yet is left
+// out, a size not made yet is drawn from the size made before, and the idle
+// time makes the real one strip by strip. Once made, the frame is drawn again
+// and its pixels are those of the picture rasterised whole.
+TEST_F(SdlPrepareTest, APictureNotMadeYetIsMadeInStripsAndDrawnAgain) {
+    std::vector<Uint32> blank, whole;
     {
         engine::SdlPresenter reference(m_Renderer);
+        reference.Draw(DrawList{});
+        blank = Pixels();
         reference.Draw(At(kSide));
         whole = Pixels();
     }
     engine::SdlPresenter presenter(m_Renderer);
     presenter.SetDeferPictures(true);
     const DrawList none;
-    ASSERT_TRUE(presenter.DrawFrame(At(100), none));  // nothing to stand in: made at once
+    const auto later = [] { return std::chrono::steady_clock::now() + std::chrono::seconds(10); };
+    ASSERT_TRUE(presenter.DrawFrame(At(100), none));
+    EXPECT_EQ(Apart(Pixels(), blank), 0);  // nothing to stand in: left out
+
+    presenter.Prepare(later());
     ASSERT_TRUE(presenter.DrawFrame(At(kSide), none));
     EXPECT_GT(Apart(Pixels(), whole), 1000);  // the small one, stretched
 
-    presenter.Prepare(std::chrono::steady_clock::now() + std::chrono::seconds(10));
+    presenter.Prepare(later());
     ASSERT_TRUE(presenter.DrawFrame(At(kSide), none));
     EXPECT_EQ(Apart(Pixels(), whole), 0);
 }

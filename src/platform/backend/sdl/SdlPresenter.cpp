@@ -77,6 +77,10 @@ void SdlPresenter::Prepare(std::chrono::steady_clock::time_point deadline) {
         m_Impl->frames.Invalidate();
 }
 
+bool SdlPresenter::PicturesAsked() const {
+    return m_Impl->textures.Asked();
+}
+
 const SdlPresenter::FrameStats& SdlPresenter::LastFrame() const {
     return m_Impl->frames.LastFrame();
 }

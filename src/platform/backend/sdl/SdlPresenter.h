@@ -97,6 +97,8 @@ class SdlPresenter {
     /// strips, until `deadline`. When a stood-in picture is made, the next
     /// DrawFrame draws everything again.
     void Prepare(std::chrono::steady_clock::time_point deadline);
+    /// Whether a frame drew a picture left out or stood in for, not made yet.
+    bool PicturesAsked() const;
 
     /// What the last DrawFrame did, for benchmarks and tests.
     struct FrameStats {

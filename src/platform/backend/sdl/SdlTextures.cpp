@@ -389,11 +389,13 @@ const TextureLru::Entry* SdlTextures::Vector(const std::string& path, int picW, 
         return e;
     if (m_Failed.count(r.key) || m_Failed.count(path))
         return nullptr;
+    // A window frame never rasterises: it draws another size of the picture,
+    // or, with none made yet, leaves it out (its screen's colour shows) for
+    // the frame or two Prepare takes to make it in strips.
     if (m_Deferring) {
-        if (const TextureLru::Entry* standIn = StandIn(path)) {
-            Ask(std::move(r));
-            return standIn;
-        }
+        const TextureLru::Entry* standIn = StandIn(path);
+        Ask(std::move(r));
+        return standIn;
     }
     const auto start = std::chrono::steady_clock::now();
     Step(r, r.height);
@@ -442,26 +444,35 @@ bool SdlTextures::Prepare(std::chrono::steady_clock::time_point deadline) {
         // A picture whose strip would not fit waits for the next frame's time;
         // one that fits no frame's time (text laid out in the art) keeps its
         // stand-in, drawn scaled.
+        // A picture with nothing to stand in for it is made however long its
+        // strips take: the frame leaves it out until then.
         const auto cost = m_StepCost.find(r.path);
         if (!whole && cost != m_StepCost.end() && now + cost->second > deadline) {
             if (cost->second <= std::chrono::milliseconds(8))
                 break;
-            whole = true;
+            whole = !r.asked || StandIn(r.path);
         }
-        if (!whole) {
+        // Parsing is a piece of work of its own, so the first strip may wait
+        // for the next frame.
+        if (!whole && !m_Svgs.count(r.path)) {
+            Svg(r.path);
+            continue;
+        }
+        // Uploading the whole picture is a piece of work of its own too.
+        if (!whole && r.surface && r.row >= r.height) {
+            whole = true;
+            if (Finish(r) && r.asked)
+                redraw = true;
+            // A parsed SVG is kept only for pictures frames draw: the
+            // warm-ups of all the art would hold a parse of every file.
+            if (!m_Drawn.count(r.path))
+                DropSvg(r.path);
+        } else if (!whole) {
             const Clock::time_point start = Clock::now();
-            const bool made = Step(r, std::max(1, kStripPixels / r.width));
+            Step(r, std::max(1, kStripPixels / r.width));
             Clock::duration& took = m_StepCost[r.path];
             took = std::max(took, Clock::now() - start);
-            if (made) {
-                whole = true;
-                if (Finish(r) && r.asked)
-                    redraw = true;
-                // A parsed SVG is kept only for pictures frames draw: the
-                // warm-ups of all the art would hold a parse of every file.
-                if (!m_Drawn.count(r.path))
-                    DropSvg(r.path);
-            }
+            whole = !r.surface;  // it failed
         }
         if (!whole)
             continue;

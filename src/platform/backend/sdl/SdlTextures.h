@@ -108,8 +108,8 @@ class SdlTextures {
     const TextureLru::Entry* Png(const std::string& path);
     /// The SVG rasterised for `scale` screen pixels per picture pixel. While
     /// deferring, a size not made yet is stood in for by another size of the
-    /// same picture made before (drawn scaled) and queued for Prepare; only a
-    /// picture with no size made at all is rasterised at once.
+    /// same picture made before (drawn scaled), or is null when there is none,
+    /// and is queued for Prepare.
     const TextureLru::Entry* Vector(const std::string& path, int picW, int picH, float scale);
     /// Window frames defer; a screenshot, a test's Draw and RenderToPng do not.
     void SetDeferring(bool on) { m_Deferring = on; }
@@ -120,6 +120,8 @@ class SdlTextures {
     /// picture spreads over several frames. True when a size a frame asked for
     /// was made: that frame showed a stand-in and should be drawn again.
     bool Prepare(std::chrono::steady_clock::time_point deadline);
+    /// Whether sizes frames asked for are still queued.
+    bool Asked() const { return !m_Asked.empty(); }
     /// Part `src` of a picture's texture stretched to w x h and turned by
     /// `flip`, made once per size and kept. Making one draws into another
     /// target: `retargeted` then says the renderer's clip must be set again.

@@ -535,8 +535,9 @@ void SdlWindow::PrepareAhead() {
     for (const Prewarm::Picture& p : Prewarm::TakePictures())
         m_Presenter->WarmPicture(p.path, p.scale);
     // A sound a frame, in a frame that has most of its time left (a menu tune
-    // takes several milliseconds to decode).
-    if (FramePacer::Clock::now() < share(0.25))
+    // takes several milliseconds to decode), and none while the screen on
+    // show waits for its pictures.
+    if (!m_Presenter->PicturesAsked() && FramePacer::Clock::now() < share(0.25))
         if (const std::string sound = Prewarm::TakeSound(); !sound.empty())
             AudioResources::Preload(sound);
     // What is left of the frame, short of the present's and the next poll's share.

@@ -174,7 +174,10 @@ class FirstKeyDomBuilder final : public ValueEvents {
 
     // Where the next value goes: the root, the end of a list, the object's
     // member, or (a repeated key) a value of its own that is dropped.
-    Value* Slot(std::unique_ptr<Value>& aside) {
+    // A scalar's key is needed no more once it is stored (the next key event
+    // replaces it), so it is moved into the object; an opened value's key stays
+    // for the paths of repeats inside it. try_emplace leaves a repeat's key as is.
+    Value* Slot(std::unique_ptr<Value>& aside, bool keyStillNeeded) {
         if (m_Open.empty())
             return &m_Root;
         Level& top = m_Open.back();
@@ -183,7 +186,9 @@ class FirstKeyDomBuilder final : public ValueEvents {
             top.value->push_back(nullptr);
             return &top.value->back();
         }
-        auto [member, added] = top.value->get_ref<Value::object_t&>().try_emplace(top.key);
+        auto& members = top.value->get_ref<Value::object_t&>();
+        auto [member, added] = keyStillNeeded ? members.try_emplace(top.key)
+                                              : members.try_emplace(std::move(top.key));
         if (!added) {
             m_Duplicates.push_back(Path());
             aside = std::make_unique<Value>();
@@ -203,12 +208,12 @@ class FirstKeyDomBuilder final : public ValueEvents {
     }
     bool Scalar(Value v) override {
         std::unique_ptr<Value> aside;
-        *Slot(aside) = std::move(v);
+        *Slot(aside, false) = std::move(v);
         return true;
     }
     bool Open(Value empty) override {
         std::unique_ptr<Value> aside;
-        Value* slot = Slot(aside);
+        Value* slot = Slot(aside, true);
         *slot = std::move(empty);
         m_Open.push_back({slot, {}, 0, std::move(aside)});
         return true;

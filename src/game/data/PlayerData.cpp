@@ -45,8 +45,9 @@ std::optional<double> NumberInString(const std::string& text) {
 /// path ("playerMusicDatas[2].musicStarLevel").
 class SaveFieldReader {
   public:
-    SaveFieldReader(const Json::Value& obj, SaveReadNotes* notes, std::string where)
-        : m_Obj(obj), m_Notes(notes), m_Where(std::move(where)) {}
+    // `where` is only read when a field is noted: a million records build no paths.
+    SaveFieldReader(const Json::Value& obj, SaveReadNotes* notes, std::string_view where)
+        : m_Obj(obj), m_Notes(notes), m_Where(where) {}
 
     /// A missing key reads as 0, as it always has, but is noted: the file
     /// as read is kept, since a misspelt key ("coin") would otherwise be lost.
@@ -115,12 +116,18 @@ class SaveFieldReader {
     std::vector<T> List(const char* key, const Json::Value& array) {
         std::vector<T> out;
         out.reserve(array.size());
+        // One buffer for every element's "key[i]." path, rewritten in place.
+        std::string where = Path(key) + "[";
+        const size_t base = where.size();
         for (size_t i = 0; i < array.size(); ++i) {
-            const std::string where = Path(key) + "[" + std::to_string(i) + "]";
+            where.resize(base);
+            where += std::to_string(i);
+            where += "].";
             const Json::Value& element = array[i];
             if (element.is_object()) {
-                out.push_back(T::FromJson(element, m_Notes, where + "."));
+                out.push_back(T::FromJson(element, m_Notes, where));
             } else if (m_Notes) {
+                where.pop_back();
                 m_Notes->warnings.push_back("save field " + where + ": " + Shown(element) +
                                             " is not a record; left out");
                 m_Notes->lossy = true;
@@ -134,7 +141,7 @@ class SaveFieldReader {
         auto it = m_Obj.find(key);
         return it == m_Obj.end() ? nullptr : &*it;
     }
-    std::string Path(const char* key) const { return m_Where + key; }
+    std::string Path(const char* key) const { return std::string(m_Where) + key; }
     void NoteMissing(const char* key, const char* readAs) {
         if (!m_Notes)
             return;
@@ -180,7 +187,7 @@ class SaveFieldReader {
 
     const Json::Value& m_Obj;
     SaveReadNotes* m_Notes;
-    std::string m_Where;
+    std::string_view m_Where;
 };
 
 }  // namespace

@@ -116,24 +116,29 @@ class SaveFieldReader {
     std::vector<T> List(const char* key, const Json::Value& array) {
         std::vector<T> out;
         out.reserve(array.size());
-        // One buffer for every element's "key[i]." path, rewritten in place.
-        std::string where = Path(key) + "[";
+        std::string where = Path(key);
         const size_t base = where.size();
-        for (size_t i = 0; i < array.size(); ++i) {
-            where.resize(base);
-            where += std::to_string(i);
-            where += "].";
-            const Json::Value& element = array[i];
-            if (element.is_object()) {
-                out.push_back(T::FromJson(element, m_Notes, where));
-            } else if (m_Notes) {
-                where.pop_back();
-                m_Notes->warnings.push_back("save field " + where + ": " + Shown(element) +
-                                            " is not a record; left out");
-                m_Notes->lossy = true;
-            }
-        }
+        for (size_t i = 0; i < array.size(); ++i)
+            Element(out, array[i], i, m_Notes, where, base);
         return out;
+    }
+    /// Element `index` of the list whose path is the first `base` bytes of
+    /// `where`; the rest is rewritten in place: one buffer for a million records.
+    template <class T>
+    static void Element(std::vector<T>& out, const Json::Value& element, size_t index,
+                        SaveReadNotes* notes, std::string& where, size_t base) {
+        where.resize(base);
+        where += '[';
+        where += std::to_string(index);
+        where += "].";
+        if (element.is_object()) {
+            out.push_back(T::FromJson(element, notes, where));
+        } else if (notes) {
+            where.pop_back();
+            notes->warnings.push_back("save field " + where + ": " + Shown(element) +
+                                      " is not a record; left out");
+            notes->lossy = true;
+        }
     }
 
   private:
@@ -285,8 +290,13 @@ PlayerFoodData PlayerFoodData::FromJson(const Json::Value& obj, SaveReadNotes* n
     return d;
 }
 
+void SaveSongRecords::Read(size_t index, const Json::Value& element) {
+    const std::string_view key = kKey;
+    SaveFieldReader::Element(records, element, index, &notes, m_Where.assign(key), key.size());
+}
+
 std::optional<PlayerData> PlayerData::FromJson(const Json::Value& doc, std::string* error,
-                                               SaveReadNotes* notes) {
+                                               SaveReadNotes* notes, SaveSongRecords* readAhead) {
     auto fail = [&](const char* why) -> std::optional<PlayerData> {
         if (error)
             *error = why;
@@ -310,7 +320,19 @@ std::optional<PlayerData> PlayerData::FromJson(const Json::Value& doc, std::stri
     d.canListenLoopBGM = r.Int("canListenLoopBGM", 0);
     d.curMusicData = r.Song("curMusicData");
     d.Coin = r.Int("Coin", 0, kCountRange);
-    d.playerMusicDatas = r.List<PlayerMusicData>("playerMusicDatas", *songs);
+    if (readAhead) {
+        d.playerMusicDatas = std::move(readAhead->records);
+        if (notes) {
+            auto& w = readAhead->notes.warnings;
+            notes->warnings.insert(notes->warnings.end(), std::make_move_iterator(w.begin()),
+                                   std::make_move_iterator(w.end()));
+            notes->missing.merge(readAhead->notes.missing);
+            notes->lossy = notes->lossy || readAhead->notes.lossy;
+        }
+        readAhead->notes = {};
+    } else {
+        d.playerMusicDatas = r.List<PlayerMusicData>("playerMusicDatas", *songs);
+    }
     d.playerActorDatas = r.List<PlayerActorData>("playerActorDatas", *actors);
     d.playerFoodDatas = r.List<PlayerFoodData>("playerFoodDatas", *foods);
     d.totalStarNum_Meower = r.Int("totalStarNum_Meower", 0, kCountRange);

@@ -307,6 +307,39 @@ TEST_F(StoreTest, ADragPastTheMiddlePicksTheOtherCat) {
     }
 }
 
+TEST_F(StoreTest, TheGridFramesWhatTheStagePreviewsOnEachSide) {
+    UseStoreList(kTestStoreList);
+    Open();
+    const auto framedCats = [&] {
+        std::vector<int> ids;
+        for (const auto* item : Ctrl()->Panel_ActorStore->ActorCommodityItemList)
+            if (Shown(item->PreviewGlow))
+                ids.push_back(item->ItemActorData.id);
+        return ids;
+    };
+    const auto framedFoods = [&] {
+        std::vector<int> ids;
+        for (const auto* item : Ctrl()->Panel_FoodStore->FoodCommodityItemList)
+            if (Shown(item->PreviewGlow))
+                ids.push_back(item->ItemFoodData.id);
+        return ids;
+    };
+    EXPECT_EQ(framedCats(), std::vector<int>{5001}) << "the left cat's skin";
+    Click(Cat(5005)->PreviewBtn);
+    WatchAd();
+    EXPECT_EQ(framedCats(), std::vector<int>{5005});
+    Click(Ctrl()->ActorScrollViewBtn_Right);
+    EXPECT_EQ(framedCats(), std::vector<int>{5002}) << "the right side's own preview";
+    Click(Ctrl()->ActorScrollViewBtn_Left);
+    EXPECT_EQ(framedCats(), std::vector<int>{5005}) << "the left preview is kept";
+
+    Click(Ctrl()->FoodListBtn);
+    EXPECT_EQ(framedFoods(), std::vector<int>{6001});
+    Click(Food(6002)->PreviewBtn);
+    WatchAd();
+    EXPECT_EQ(framedFoods(), std::vector<int>{6002});
+}
+
 TEST_F(StoreTest, PuttingOnACatChangesThatSideAndThePlayField) {
     std::vector<std::pair<int, int>> changes;
     DemoLogic::EventManager::OnChangeActorSkin.AddEventHandler(
@@ -550,16 +583,17 @@ TEST_F(StoreTest, FoodAdsCountFromTheUnlockButtonAndFromPreviews) {
     EXPECT_EQ(player()->CurUsingFoodSkinId(), 6001);
 }
 
-TEST_F(StoreTest, FoodPicturesAreSizedByWidth) {
+TEST_F(StoreTest, FoodPicturesAreSizedByWidthAndThePreviewStaysOnTheStage) {
     struct Case {
         float w, h;  // sprite pixels
         float itemH;
-        float previewH, previewY;
+        float previewW, previewH, previewY;
     };
     const Case cases[] = {
-        {200, 100, 90, 135, 32.5f},  // twice as wide as high
-        {270, 200, 133.333f, 200, 65},
-        {270, 100, 66.667f, 100, 25},
+        {200, 100, 90, 270, 135, 32.5f},  // twice as wide as high
+        {270, 200, 133.333f, 270, 200, 65},
+        {270, 100, 66.667f, 270, 100, 25},
+        {100, 200, 360, 135, 270, 100},  // a bottle: fitted into the square
     };
     auto* go = engine::GameObject::CreateWith<engine::RectTransform>("Picture");
     auto* image = go->AddComponent<engine::Image>();
@@ -571,6 +605,7 @@ TEST_F(StoreTest, FoodPicturesAreSizedByWidth) {
         EXPECT_FLOAT_EQ(image->rectTransform()->sizeDelta().x, 180);
         EXPECT_NEAR(image->rectTransform()->sizeDelta().y, c.itemH, 1e-3);
         StorePanel::Setheight(image, 270);
+        EXPECT_NEAR(image->rectTransform()->sizeDelta().x, c.previewW, 1e-3);
         EXPECT_NEAR(image->rectTransform()->sizeDelta().y, c.previewH, 1e-3);
         EXPECT_NEAR(image->rectTransform()->localPosition().y, c.previewY, 1e-3);
     }

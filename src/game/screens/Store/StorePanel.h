@@ -145,6 +145,8 @@ class StorePanel : public UIBasePanel {
     void ShowActorPreview(engine::Ref<engine::SkeletonGraphic>& spine,
                           engine::RectTransform* holder, int id, bool create);
     void LoadFoodPreview();
+    /// Frames the grid items the stage previews: this side's cat and the food.
+    void HighlightPreviewed();
 
     StorePanelCtrl* m_Ctrl = nullptr;
     engine::Ref<engine::SkeletonGraphic> m_ActorSpine_Lt;

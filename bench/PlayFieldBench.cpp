@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "World.h"
 #include "assets/Resources.h"
 #include "assets/Template.h"
 #include "core/EventManager.h"
@@ -30,7 +31,7 @@ void BM_PlayFieldFrame(benchmark::State& state) {
     FoodSkinObjData::RegisterResourceLoader();
     engine::Screen::SetSize(1024, 2048);
     {
-        engine::Engine world{DemoLogic::GameEngineConfig()};
+        engine::World world{DemoLogic::GameEngineConfig()};
         engine::LoadScene("Scenes/Game");
         GameRoot* root = GameRoot::Instance();
         EntityCtrl* spawner = root->EntityCtrl;

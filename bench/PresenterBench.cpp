@@ -218,7 +218,7 @@ BENCHMARK(BM_KeyToCatMove)->Unit(benchmark::kMillisecond)->Iterations(40);
 // The same in the window (SDL's video driver, dummy where there is no display),
 // frames paced by the window as its loop paces them: a real key event, pushed
 // at a random moment of a frame, to the end of the frame whose present shows
-// the cat moved, in wall milliseconds from the event's own timestamp.
+// the cat moved, in wall milliseconds from the push (median, mean and worst).
 void BM_KeyEventToShownMove(benchmark::State& state) {
     const auto captured = Capture(true, true);
     DemoLogic::GameRoot* root = DemoLogic::GameRoot::Instance();
@@ -237,11 +237,11 @@ void BM_KeyEventToShownMove(benchmark::State& state) {
         e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
         e.key.keysym.scancode = code;
         e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-        SDL_PushEvent(&e);  // stamps it with SDL_GetTicks()
-        return e.key.timestamp;
+        SDL_PushEvent(&e);
     };
     std::uint32_t seed = 7;
-    double total = 0, frames = 0, worst = 0;
+    double frames = 0;
+    std::vector<double> shown;
     int missed = 0;
     bool right = true;
     for (auto _ : state) {
@@ -250,15 +250,15 @@ void BM_KeyEventToShownMove(benchmark::State& state) {
         seed = seed * 1664525u + 1013904223u;
         SDL_Delay((seed >> 16) % 16);  // somewhere in the next frame's wait
         const float x = cat->transform()->position().x;
-        const Uint32 stamp = key(SDL_KEYDOWN, code);
+        const Uint64 pushed = SDL_GetPerformanceCounter();
+        key(SDL_KEYDOWN, code);
         int n = 0;
         while (n < 30 && cat->transform()->position().x == x) {
             frame();
             ++n;
         }
-        const double ms = static_cast<double>(SDL_GetTicks() - stamp);
-        total += ms;
-        worst = std::max(worst, ms);
+        shown.push_back(static_cast<double>(SDL_GetPerformanceCounter() - pushed) * 1000.0 /
+                        static_cast<double>(SDL_GetPerformanceFrequency()));
         frames += n;
         missed += n >= 30 ? 1 : 0;
         state.PauseTiming();
@@ -270,8 +270,15 @@ void BM_KeyEventToShownMove(benchmark::State& state) {
         right = !right;  // back and forth, clear of the half's ends
         state.ResumeTiming();
     }
-    state.counters["ms_to_shown"] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
-    state.counters["ms_worst"] = worst;
+    if (shown.empty())
+        return;
+    std::sort(shown.begin(), shown.end());
+    double total = 0;
+    for (const double ms : shown)
+        total += ms;
+    state.counters["ms_median"] = shown[shown.size() / 2];
+    state.counters["ms_to_shown"] = total / static_cast<double>(shown.size());
+    state.counters["ms_worst"] = shown.back();
     state.counters["frames_to_move"] =
         benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
     state.counters["missed"] = missed;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "World.h"
 #include "data/MusicListDataMgr.h"
 #include "data/PlayerDataMgr.h"
 #include "data/StoreDataMgr.h"
@@ -49,7 +50,7 @@ class SavedPlayer {
     }
 
   private:
-    engine::Engine m_World;
+    engine::World m_World;
     std::filesystem::path m_Dir;
 };
 

@@ -2,6 +2,7 @@
 // sequences (the store's arrows, the song names) where every frame walks a timeline.
 #include <benchmark/benchmark.h>
 
+#include "World.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
@@ -13,7 +14,7 @@ using namespace engine;
 
 void BM_TweenUpdate(benchmark::State& state) {
     SetLogToStderr(false);
-    Engine world;
+    World world;
     const auto count = static_cast<int>(state.range(0));
     for (int i = 0; i < count; ++i) {
         Transform* t = GameObject::Create("t")->transform();
@@ -28,7 +29,7 @@ BENCHMARK(BM_TweenUpdate)->Arg(100)->Arg(1000);
 
 void BM_SequenceUpdate(benchmark::State& state) {
     SetLogToStderr(false);
-    Engine world;
+    World world;
     const auto count = static_cast<int>(state.range(0));
     for (int i = 0; i < count; ++i) {
         Transform* a = GameObject::Create("a")->transform();

@@ -1,6 +1,6 @@
 #pragma once
 // Shared set-up of the data fuzz targets: quiet logs; an input that needs fresh
-// managers makes a world of its own (engine::Engine) for its run.
+// managers makes a world of its own (engine::World) for its run.
 
 #include <cstdlib>
 

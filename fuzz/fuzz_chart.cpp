@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "FuzzCommon.h"
+#include "World.h"
 #include "engine/Engine.h"
 #include "engine/Object.h"
 #include "gameplay/EntityCtrl.h"
@@ -22,7 +23,7 @@ DemoLogic::EntityCtrl* g_Spawner = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzing::Quiet();
-    static auto world = std::make_unique<engine::Engine>();
+    static auto world = std::make_unique<engine::World>();
     g_Spawner = engine::GameObject::Create("EntityCtrl")->AddComponent<DemoLogic::EntityCtrl>();
     return 0;
 }

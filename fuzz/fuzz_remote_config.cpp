@@ -5,6 +5,7 @@
 #include <string>
 
 #include "FuzzCommon.h"
+#include "World.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzing::Quiet();
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace DemoLogic;
     if (size == 0)
         return 0;
-    engine::Engine world;  // fresh managers
+    engine::World world;  // fresh managers
     const uint8_t group = data[0] % 3;
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
     auto* player = PlayerDataMgr::Instance();

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "FuzzCommon.h"
+#include "World.h"
 #include "engine/Application.h"
 
 namespace {
@@ -46,7 +47,7 @@ std::vector<fs::path> Kept(const std::string& prefix) {
 
 /// A launch of the game on the data folder: a fresh world with the catalogues
 /// loaded and the save not yet read.
-void Launch(std::optional<engine::Engine>& world) {
+void Launch(std::optional<engine::World>& world) {
     world.reset();
     world.emplace();
     engine::Application::SetPersistentDataPath(g_Dir.string());
@@ -76,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     for (const auto& entry : fs::directory_iterator(g_Dir))
         fs::remove_all(entry.path());
-    std::optional<engine::Engine> world;
+    std::optional<engine::World> world;
     Launch(world);
     const std::string path = PlayerDataMgr::SaveFilePath();
     {

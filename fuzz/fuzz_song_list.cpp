@@ -5,6 +5,7 @@
 #include <string>
 
 #include "FuzzCommon.h"
+#include "World.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzing::Quiet();
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace DemoLogic;
-    engine::Engine world;  // fresh managers
+    engine::World world;  // fresh managers
     const std::string text(reinterpret_cast<const char*>(data), size);
     auto* songs = MusicListDataMgr::Instance();
     songs->OnInit(text);

@@ -8,7 +8,10 @@
 #
 # The corpus of each target starts from tests/fuzz-corpus/<name> and grows in
 # the output dir (default build/fuzz-long), which also keeps logs and any crash.
-# Environment: JOBS (ninja jobs, default 2). Exits non-zero when a target failed.
+# Environment: JOBS (ninja jobs, default 2), MAX_LEN (largest input in bytes,
+# default 1 MB: every parser's cost grows with its input, and libFuzzer's own
+# default of 4 KB never reaches the sizes where that shows).
+# Exits non-zero when a target failed.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -16,6 +19,7 @@ MINUTES="${1:?usage: scripts/fuzz-long.sh MINUTES [build dir] [output dir]}"
 BUILD="${2:-$ROOT/build/fuzz}"
 OUT="${3:-$ROOT/build/fuzz-long}"
 JOBS="${JOBS:-2}"
+MAX_LEN="${MAX_LEN:-1048576}"
 
 if ! command -v clang >/dev/null 2>&1 || ! command -v clang++ >/dev/null 2>&1; then
     echo "fuzz-long: clang not found" >&2
@@ -40,7 +44,7 @@ for target in "${targets[@]}"; do
     exe="$(find "$BUILD" -type f -name "$target" -perm -u+x | head -n 1)"
     echo "fuzz-long: $target for $MINUTES min, log in $dir/log"
     nice -n 19 "$exe" "$dir/corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -artifact_prefix="$dir/artifacts/" -print_final_stats=1 >"$dir/log" 2>&1 &
+        -max_len="$MAX_LEN" -artifact_prefix="$dir/artifacts/" -print_final_stats=1 >"$dir/log" 2>&1 &
     pids+=($!)
 done
 

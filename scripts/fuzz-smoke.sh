@@ -4,13 +4,16 @@
 #
 #   scripts/fuzz-smoke.sh [seconds per target, default 20] [build dir, default build/fuzz]
 #
-# Environment: JOBS (ninja jobs, default 2).
+# Environment: JOBS (ninja jobs, default 2), MAX_LEN (largest input in bytes,
+# default 1 MB: every parser's cost grows with its input, and libFuzzer's own
+# default of 4 KB never reaches the sizes where that shows).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 SECONDS_PER_TARGET="${1:-20}"
 BUILD="${2:-$ROOT/build/fuzz}"
 JOBS="${JOBS:-2}"
+MAX_LEN="${MAX_LEN:-1048576}"
 
 if ! command -v clang >/dev/null 2>&1 || ! command -v clang++ >/dev/null 2>&1; then
     echo "fuzz-smoke: clang not found, fuzz targets skipped"
@@ -53,7 +56,7 @@ for target in "${targets[@]}"; do
     fi
     echo "fuzz-smoke: $target for ${SECONDS_PER_TARGET}s"
     if "$exe" "$corpus" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
-        -artifact_prefix="$artifacts" -print_final_stats=1 >"$work/$target/log" 2>&1; then
+        -max_len="$MAX_LEN" -artifact_prefix="$artifacts" -print_final_stats=1 >"$work/$target/log" 2>&1; then
         grep -E "^stat::number_of_executed_units" "$work/$target/log" || true
     else
         echo "fuzz-smoke: $target FAILED; last lines of its log:"

@@ -46,13 +46,14 @@ struct AppBackend::Impl {
     int shotSystem = 0;
     int browserSystem = 0;
     bool shotTaken = false;
+    bool shotWritten = false;
 
     explicit Impl(const AppOptions& o) : options(o), headless(o.fps) {}
 
     void HeadlessShot() {
 #ifdef CATGAME_HAVE_SDL
-        engine::RenderToPng(engine::DrawList::Current(), engine::Screen::Width(),
-                            engine::Screen::Height(), options.screenshotPath);
+        shotWritten = engine::RenderToPng(engine::DrawList::Current(), engine::Screen::Width(),
+                                          engine::Screen::Height(), options.screenshotPath);
 #else
         engine::LogError("screenshot: this build has no renderer");
 #endif
@@ -167,6 +168,14 @@ void AppBackend::Finish() {
     if (m_Impl->options.screenshotAt >= 0)
         engine::Log("screenshot: the run ended before the time asked; writing its last frame");
     m_Impl->HeadlessShot();
+}
+
+bool AppBackend::ScreenshotWritten() const {
+#ifdef CATGAME_HAVE_SDL
+    if (m_Impl->window)
+        return m_Impl->window->ScreenshotWritten();
+#endif
+    return m_Impl->shotWritten;
 }
 
 void AppBackend::AdaptCamera(int width, int height) {

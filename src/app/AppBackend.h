@@ -35,6 +35,8 @@ class AppBackend {
     void Attach(engine::Engine& engine);
     /// After the loop: writes the screenshot of the last frame when one is due.
     void Finish();
+    /// Whether the --screenshot asked for was written (after Finish).
+    bool ScreenshotWritten() const;
 
     /// Gives the play-field camera the orthographic size for a screen of that many pixels.
     static void AdaptCamera(int width, int height);

@@ -1,13 +1,17 @@
 #include "DataFolderLock.h"
 
+#include <filesystem>
+#include <map>
+
+#if (defined(__unix__) || defined(__APPLE__)) && !defined(__EMSCRIPTEN__)
+#define CATGAME_FOLDER_LOCK 1
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <map>
+#endif
 
 namespace app {
 namespace {
@@ -30,6 +34,40 @@ std::string KeyOf(const std::string& folder) {
     return ec ? folder : canonical.string();
 }
 
+#ifdef CATGAME_FOLDER_LOCK
+/// The folder opened and locked, or -1 with `error` (and `byOther`) set.
+int LockFolder(const std::string& folder, std::string& error, bool& byOther) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot open the data folder " + folder + ": " + std::strerror(errno);
+        return -1;
+    }
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        const int why = errno;
+        ::close(fd);
+        byOther = why == EWOULDBLOCK;
+        error = byOther ? "the data folder " + folder + " is in use by another game"
+                        : "cannot lock the data folder " + folder + ": " + std::strerror(why);
+        return -1;
+    }
+    return fd;
+}
+
+void Unlock(int fd) {
+    ::close(fd);
+}
+#else
+int LockFolder(const std::string&, std::string&, bool&) {
+    return 0;
+}
+
+void Unlock(int) {}
+#endif
+
 }  // namespace
 
 DataFolderLock::~DataFolderLock() {
@@ -41,7 +79,7 @@ DataFolderLock::~DataFolderLock() {
         return;
     if (it != held.end())
         held.erase(it);
-    ::close(m_Fd);
+    Unlock(m_Fd);
 }
 
 bool DataFolderLock::Acquire(const std::string& folder, std::string& error) {
@@ -55,25 +93,9 @@ bool DataFolderLock::Acquire(const std::string& folder, std::string& error) {
         m_Key = key;
         return true;
     }
-    const std::string path = folder + "/" + kFileName;
-    // The file only carries the lock: it is never written, so a stale one is harmless.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = "cannot open the lock file " + path + ": " + std::strerror(errno);
+    const int fd = LockFolder(folder, error, m_HeldByOther);
+    if (fd < 0)
         return false;
-    }
-    int rc;
-    do {
-        rc = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-        const int why = errno;
-        ::close(fd);
-        m_HeldByOther = why == EWOULDBLOCK;
-        error = m_HeldByOther ? "the data folder " + folder + " is in use by another game"
-                              : "cannot lock " + path + ": " + std::strerror(why);
-        return false;
-    }
     HeldLocks()[key] = {fd, 1};
     m_Fd = fd;
     m_Key = key;

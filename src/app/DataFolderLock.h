@@ -1,8 +1,10 @@
 #pragma once
 // One game per data folder: two games writing one save would undo each
-// other's progress. The lock is an flock on a file in the folder, held on an
-// open descriptor, so the system drops it when the game dies however it dies
-// and a killed game never blocks the next start.
+// other's progress. The lock is an flock on the folder itself, held on an
+// open descriptor: the system drops it when the game dies however it dies, so
+// a killed game never blocks the next start, and there is no lock file that
+// could be deleted under a running game. Where there are no processes to
+// share a folder (a web build) it always succeeds.
 
 #include <string>
 
@@ -13,16 +15,13 @@ constexpr int kDataFolderInUse = 4;
 
 class DataFolderLock {
   public:
-    /// The file in the folder the lock is taken on.
-    static constexpr const char* kFileName = "VantleGame.lock";
-
     DataFolderLock() = default;
     ~DataFolderLock();
     DataFolderLock(const DataFolderLock&) = delete;
     DataFolderLock& operator=(const DataFolderLock&) = delete;
 
     /// Takes the lock on `folder` (which must exist) without waiting. False,
-    /// with `error` set, when another game holds it or the file cannot be
+    /// with `error` set, when another game holds it or the folder cannot be
     /// opened.
     bool Acquire(const std::string& folder, std::string& error);
     bool held() const { return m_Fd >= 0; }

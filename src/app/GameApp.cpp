@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string_view>
 
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include "core/GameLayers.h"
 #include "core/Tools.h"
 #include "data/AudioOffsetSetting.h"
+#include "data/PlayerDataMgr.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Trace.h"
@@ -39,6 +41,39 @@ volatile std::sig_atomic_t g_SignalQuit = 0;
 void OnSignal(int) {
     g_SignalQuit = 1;
 }
+
+/// While it lives, the signals that end a game from outside quit it as the
+/// window's close does, so the quit's save is written: SIGINT, SIGTERM, the
+/// terminal closing (SIGHUP) and standard output going away (SIGPIPE, as in
+/// `catgame --demo | head -n 3`; the writes then fail quietly).
+class QuitSignals {
+  public:
+    QuitSignals() {
+        g_SignalQuit = 0;
+        for (size_t i = 0; i < kCount; ++i)
+            m_Previous[i] = std::signal(kSignals[i], OnSignal);
+    }
+    ~QuitSignals() {
+        for (size_t i = 0; i < kCount; ++i)
+            std::signal(kSignals[i], m_Previous[i] == SIG_ERR ? SIG_DFL : m_Previous[i]);
+    }
+    QuitSignals(const QuitSignals&) = delete;
+    QuitSignals& operator=(const QuitSignals&) = delete;
+
+  private:
+    static constexpr int kSignals[] = {
+        SIGINT,
+        SIGTERM,
+#ifdef SIGHUP
+        SIGHUP,
+#endif
+#ifdef SIGPIPE
+        SIGPIPE,
+#endif
+    };
+    static constexpr size_t kCount = std::size(kSignals);
+    void (*m_Previous[kCount])(int) = {};
+};
 
 /// Splits a console line into its text and the colour its tags name. A plain
 /// scan of the two ends: a line of any length costs one pass and no stack.
@@ -131,7 +166,7 @@ class TerminalPolicy {
 }  // namespace
 
 GameApp::GameApp(AppOptions options) : m_Options(std::move(options)) {
-    m_Engine = std::make_unique<engine::Engine>(DemoLogic::GameEngineConfig());
+    m_Engine = std::make_unique<engine::World>(DemoLogic::GameEngineConfig());
     std::error_code ec;
     std::filesystem::create_directories(m_Options.dataDir, ec);
     if (ec)
@@ -157,6 +192,9 @@ GameApp::GameApp(AppOptions options) : m_Options(std::move(options)) {
     sdk.contentDir = m_Options.contentDir.empty() ? DefaultContentDir() : m_Options.contentDir;
     sdk.contentDelay = m_Options.contentDelay;
     sdk.adsReady = m_Options.adsReady;
+    // An ad that is not drawn is not shown: without --ads-visible the unasked
+    // ones go unserved, as with no fill.
+    sdk.unaskedAds = m_Options.adsVisible;
     sdk.adSeconds = m_Options.adSeconds;
     sdk.statusBarHeight = m_Options.statusBarHeight;
     if (const char* store = std::getenv("CATGAME_STORE_URL"); store && *store) {
@@ -262,6 +300,8 @@ int GameApp::Run() {
         m_Demo->QuietGameOutput();
     }
     const TerminalPolicy terminal(m_Options.verbose);
+    // Before the first line goes out: a closed standard output must not end the game.
+    const QuitSignals quitSignals;
     // The window first, so the scene wakes with its size.
     AppBackend backend(
         m_Options, *m_Sdk, [this] { RequestQuit(); }, [] { PressBack(); });
@@ -274,9 +314,6 @@ int GameApp::Run() {
     if (m_Script)
         m_Script->Attach(*m_Engine, [this] { RequestQuit(); });
     backend.Attach(*m_Engine);
-    g_SignalQuit = 0;
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
     const int quitWatch = m_Engine->AddSystem(engine::FramePhase::PreUpdate, [](float) {
         if (g_SignalQuit)
             engine::Application::Quit();
@@ -286,12 +323,26 @@ int GameApp::Run() {
     if (m_Script)
         m_Script->Detach();
     m_Engine->RemoveSystem(quitWatch);
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-    const int exitCode = m_Script ? m_Script->exitCode() : 0;
+    const int scriptCode = m_Script ? m_Script->exitCode() : 0;
     if (m_Demo)
-        m_Demo->Finish(exitCode);
-    return exitCode;
+        m_Demo->Finish(scriptCode);
+    return ExitCode(scriptCode, backend);
+}
+
+int GameApp::ExitCode(int scriptCode, const AppBackend& backend) const {
+    // The quit's save has already said why on standard error.
+    if (!DemoLogic::PlayerDataMgr::Instance()->LastSaveError().empty())
+        return kSaveNotWritten;
+    if (scriptCode != 0)
+        return scriptCode;
+    if (!m_Options.screenshotPath.empty() && !backend.ScreenshotWritten())
+        return kScreenshotNotWritten;
+    if (!m_Options.tracePath.empty() && !engine::Trace::Flush()) {
+        engine::LogError("catgame: the trace " + m_Options.tracePath +
+                         " could not be written whole");
+        return kTraceNotWritten;
+    }
+    return 0;
 }
 
 }  // namespace app

@@ -8,18 +8,30 @@
 #include "DataFolderLock.h"
 #include "DemoReport.h"
 #include "ScriptRunner.h"
+#include "World.h"
 #include "engine/Engine.h"
 #include "native/DesktopSdk.h"
 
 namespace app {
+
+/// Exit codes of a run whose end could not be written: the quit's save (the
+/// player's progress of this run is lost), the --screenshot, the --trace.
+constexpr int kSaveNotWritten = 5;
+constexpr int kScreenshotNotWritten = 6;
+constexpr int kTraceNotWritten = 7;
+
+class AppBackend;
 
 class GameApp {
   public:
     explicit GameApp(AppOptions options);
     ~GameApp();
 
-    /// Builds the scene and runs until quit or the frame/seconds limit.
-    /// Returns the process exit code.
+    /// Builds the scene and runs until quit or the frame/seconds limit, or
+    /// until SIGINT, SIGTERM, SIGHUP or SIGPIPE (standard output gone), each
+    /// of which quits as the window's close does. Returns the process exit
+    /// code: kSaveNotWritten when the quit's save failed, else the script's
+    /// code, else kScreenshotNotWritten or kTraceNotWritten, else 0.
     int Run();
     /// Builds the scene without running (tests drive frames themselves).
     void Boot();
@@ -43,13 +55,14 @@ class GameApp {
 
   private:
     void OpenTrace();
+    int ExitCode(int scriptCode, const AppBackend& backend) const;
     void BuildScene();
 
     AppOptions m_Options;
     /// Taken before anything reads the save; released last.
     DataFolderLock m_FolderLock;
     std::string m_FolderLockError;
-    std::unique_ptr<engine::Engine> m_Engine;
+    std::unique_ptr<engine::World> m_Engine;
     std::unique_ptr<engine::native::DesktopSdk> m_Sdk;
     int m_ConsoleSink = 0;
     /// The --script run; null without one.

@@ -4,15 +4,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 #include <utility>
 
 #include "GameApp.h"
 #include "core/GlobalEnum.h"
 #include "engine/Application.h"
+#include "engine/BoundedRead.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -81,16 +80,6 @@ bool IsPanelOpen(const std::string& name) {
            root->layer == DemoLogic::UIManager::LayerOf(DemoLogic::GlobalEnum::CanvasType::UI2D);
 }
 
-engine::GameObject* FindDescendant(engine::GameObject* go, const std::string& name) {
-    for (engine::Transform* child : go->transform()->children()) {
-        if (child->gameObject()->name() == name)
-            return child->gameObject();
-        if (engine::GameObject* found = FindDescendant(child->gameObject(), name))
-            return found;
-    }
-    return nullptr;
-}
-
 /// "Panel/Widget", or "Panel/Item/.../Widget": each middle name picks the
 /// first visible object of that name under the one before it.
 struct WidgetPath {
@@ -104,19 +93,6 @@ struct WidgetPath {
     }
     std::string Text() const { return panel + "/" + Widget(); }
 };
-
-engine::GameObject* FindVisibleDescendant(engine::GameObject* go, const std::string& name) {
-    for (engine::Transform* child : go->transform()->children()) {
-        engine::GameObject* c = child->gameObject();
-        if (!c->activeInHierarchy())
-            continue;
-        if (c->name() == name)
-            return c;
-        if (engine::GameObject* found = FindVisibleDescendant(c, name))
-            return found;
-    }
-    return nullptr;
-}
 
 /// The widget, open and visible, with its centre in screen pixels; null with
 /// `why` set otherwise.
@@ -134,14 +110,14 @@ engine::GameObject* FindVisibleWidget(const WidgetPath& path, engine::Vector2& c
     engine::GameObject* under = root;
     std::string walked = path.panel;
     for (size_t i = 0; i + 1 < path.names.size(); ++i) {
-        under = FindVisibleDescendant(under, path.names[i]);
+        under = engine::FindDescendant(under, path.names[i], false);
         if (!under) {
             why = "no visible object " + Quoted(path.names[i]) + " under " + Quoted(walked);
             return nullptr;
         }
         walked += "/" + path.names[i];
     }
-    engine::GameObject* go = FindDescendant(under, path.names.back());
+    engine::GameObject* go = engine::FindDescendant(under, path.names.back());
     if (!go) {
         why = "no widget " + Quoted(path.names.back()) + " under " +
               (walked == path.panel ? "panel " : "") + Quoted(walked);
@@ -709,18 +685,21 @@ std::unique_ptr<ScriptRunner> ScriptRunner::FromText(const std::string& text, st
 }
 
 std::unique_ptr<ScriptRunner> ScriptRunner::FromFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the file";
-        return nullptr;
+    const engine::BoundedRead read = engine::ReadFileBounded(path, kMaxScriptBytes);
+    switch (read.status) {
+        case engine::BoundedRead::Status::Ok:
+            return FromText(read.text, error);
+        case engine::BoundedRead::Status::Directory:
+            error = "it is a directory, not a script file";
+            break;
+        case engine::BoundedRead::Status::TooLarge:
+            error = "larger than the " + engine::ShownBytes(kMaxScriptBytes) + " a script may have";
+            break;
+        case engine::BoundedRead::Status::Unreadable:
+            error = "cannot read the file";
+            break;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read the file";
-        return nullptr;
-    }
-    return FromText(text.str(), error);
+    return nullptr;
 }
 
 void ScriptRunner::Attach(engine::Engine& engine, std::function<void()> quit) {

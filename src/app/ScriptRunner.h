@@ -18,6 +18,7 @@
 //   {"focus": false|true}, {"background": true|false}
 //   {"quit": true}
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +34,9 @@ namespace app {
 constexpr int kScriptUnreadable = 2;
 /// Exit code of a run whose script failed (a panel never came, a widget is missing).
 constexpr int kScriptFailed = 3;
+/// Largest script file read, in bytes; a larger one (or a file without end,
+/// such as /dev/zero) is refused as unreadable.
+constexpr std::uintmax_t kMaxScriptBytes = 16u << 20;
 /// Deepest nesting of arrays and objects a script may use.
 constexpr int kMaxScriptDepth = 64;
 /// Longest time a wait or a steer may take, in seconds of game time.

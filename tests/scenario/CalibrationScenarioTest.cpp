@@ -11,6 +11,9 @@
 #include "engine/Input.h"
 #include "screens/Calibration/CalibrationPanel.h"
 #include "ui/UIManager.h"
+#if CATGAME_HAVE_SDL
+#include "backend/sdl/KeyboardThumbs.h"
+#endif
 
 namespace scripted {
 namespace {
@@ -114,6 +117,41 @@ TEST_F(CalibrationRun, TapsFortyMillisecondsLateOnEveryBeatGiveFortyMilliseconds
     EXPECT_TRUE(escaped);
     EXPECT_EQ(AudioOffsetSetting::SavedMs(), 0);
 }
+
+#if CATGAME_HAVE_SDL
+// The thumb keys press where the cats stand, which is where Retry and Reset
+// are: each press is still a tap on the beat and the saved offset stays.
+TEST_F(CalibrationRun, ThumbKeysTapTheBeatAndPressNoButton) {
+    WriteContent({{1, kOneFood}});
+    ReturningPlayer(1);
+    {
+        std::ofstream(SavePath().parent_path() / AudioOffsetSetting::kFileName)
+            << R"({"audio_offset_ms": 40})";
+    }
+    engine::KeyboardThumbs keys;
+    int frames = 0, presses = 0, mostTaps = 0;
+    onFrame = [&] {
+        CalibrationPanel* panel = Calibration();
+        if (!panel)
+            return;
+        mostTaps = std::max(mostTaps, panel->Taps().Count());
+        // One key every half second, down for three frames, left and right in turn.
+        const auto side = presses % 2 ? engine::ThumbSide::Right : engine::ThumbSide::Left;
+        if (++frames % 30 == 0 && presses < 4) {
+            keys.Press(side, +1);
+            ++presses;
+        } else if (frames % 30 == 3) {
+            keys.ReleaseAll();
+        }
+    };
+    ASSERT_EQ(Play(json::parse(std::string("[") + kToCalibration + R"(, {"wait": 2.5},
+        {"quit": true}])")),
+              0);
+    EXPECT_EQ(presses, 4);
+    EXPECT_EQ(mostTaps, 4) << "every key a tap, and no Retry to clear them";
+    EXPECT_EQ(AudioOffsetSetting::SavedMs(), 40) << "no Reset";
+}
+#endif
 
 }  // namespace
 }  // namespace scripted

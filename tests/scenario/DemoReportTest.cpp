@@ -2,10 +2,8 @@
 // the demo content, through the app, with --demo saying each step on stdout.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
-
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -15,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "FileSizeLimit.h"
 #include "GameApp.h"
 #include "JsonFile.h"
 #include "core/EventManager.h"
@@ -123,17 +122,20 @@ TEST_F(DemoReportTest, ASaveThatCouldNotBeWrittenIsNotReportedAsWritten) {
     fs::create_directories(save.parent_path());
     std::ofstream(save) << R"({"Coin":5,"playerMusicDatas":[],"playerActorDatas":[],)"
                            R"("playerFoodDatas":[]})";
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit full = old;
-    full.rlim_cur = 1024;  // the captured output fits, the save does not
-    setrlimit(RLIMIT_FSIZE, &full);
-    const auto lines = SplitLines(RunDemo(DemoScript()));
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    std::vector<std::string> lines;
+    {
+        testing_support::FileSizeLimit full(1024);  // the captured output fits, the save does not
+        lines = SplitLines(RunDemo(DemoScript()));
+    }
+    EXPECT_EQ(exitCode, app::kSaveNotWritten);
 
     ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) {
+                                return l.find("stopped early") != std::string::npos;
+                            }),
+              0)
+        << "the demo itself ran to its end";
     const std::string said = lines.back();
     EXPECT_EQ(
         said.rfind(

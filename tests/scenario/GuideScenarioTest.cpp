@@ -50,6 +50,8 @@ class GuideScenario : public ScriptedRun {
     struct Page {
         bool play = false, songs = false, store = false;
         std::string song;
+        /// The line above the song's name.
+        std::string line;
     };
     void WatchGuide() {
         onFrame = [this] {
@@ -58,7 +60,8 @@ class GuideScenario : public ScriptedRun {
                 return;
             const auto* w = guide->CtrlView();
             const Page p{Shown(w->Panel_PlayGuide), Shown(w->Panel_MusicListGuide),
-                         Shown(w->Panel_StoreGuide), w->CurMusicNameText->text};
+                         Shown(w->Panel_StoreGuide), w->CurMusicNameText->text,
+                         w->NowPlayingText->text};
             if (pages.empty() || !guideWasOpen)
                 pages.push_back(p);
             guideWasOpen = true;
@@ -107,6 +110,7 @@ TEST_F(GuideScenario, ANewPlayerIsLedThroughTwoSongsTheSongListAndTheStore) {
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_TRUE(pages[0].play);
     EXPECT_EQ(pages[0].song, "Song 1");
+    EXPECT_EQ(pages[0].line, "Your first song");
     EXPECT_TRUE(PanelOps("UiMainPanel", "open").empty()) << "the guide opens instead";
     EXPECT_EQ(hearts, std::vector<int>{3});
     EXPECT_FALSE(pauseEverShown);
@@ -200,6 +204,38 @@ TEST_F(GuideScenario, TheFirstResultsLeadHomeToTheSongListPage) {
     EXPECT_FALSE(homeStoreShown);
     EXPECT_FALSE(homeSignShown);
     EXPECT_EQ(Save()["guideState"], 2);
+}
+
+// Backing out of the song list the guide opened, by its button or the back
+// key, points at the song list again; the song chosen on the next visit is
+// the next song, not the first.
+TEST_F(GuideScenario, BackFromTheGuidedSongListReturnsToTheSongListPage) {
+    for (const char* back : {R"({"key": "back"})", R"({"tap": "MusicListPanel/CloseBtn"})"}) {
+        SCOPED_TRACE(back);
+        WriteContent({{1, kGuideSong}, {2, kGuideSong}});
+        ReturningPlayer(1, [](json& save) { save["guideState"] = 2; });
+        WatchGuide();
+        pages.clear();
+        const auto watch = onFrame;
+        onFrame = [&, watch] {
+            watch();
+            guideWasOpen = OpenPanel<GuidePanel>() != nullptr;
+        };
+        const std::string open = R"({"waitPanel": "GuidePanel"}, {"wait": 1},
+            {"tap": "GuidePanel/MusicListBtn"}, {"waitPanel": "MusicListPanel"}, {"wait": 1})";
+        ASSERT_EQ(Play(json::parse("[" + open + "," + back + R"(,
+            {"waitPanel": "MusicListPanel", "closed": true},)" + open + R"(,
+            {"tap": "MusicListPanel/MusicItem_2/PlayBtn"}, {"waitPanel": "MusicListPanel", "closed": true},
+            {"waitPanel": "GuidePanel"}, {"wait": 1}, {"quit": true}])")),
+                  0);
+        ASSERT_EQ(pages.size(), 3u);
+        EXPECT_TRUE(pages[0].songs);
+        EXPECT_TRUE(pages[1].songs) << "back at the song-list page";
+        EXPECT_TRUE(pages[2].play);
+        EXPECT_EQ(pages[2].song, "Song 2");
+        EXPECT_EQ(pages[2].line, "Your next song");
+        EXPECT_EQ(Save()["guideState"], 3);
+    }
 }
 
 // Quitting between two steps keeps the step reached: the next start shows its

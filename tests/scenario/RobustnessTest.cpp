@@ -6,11 +6,13 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <random>
 #include <thread>
 
@@ -70,10 +72,11 @@ TEST_F(ScriptedRun, AKillASecondAfterTheResultsPaidLosesNothing) {
     EXPECT_GT(checked, 60) << "the script waits on the results well past the second";
 }
 
-/// A catgame process of the build, its exit code and its standard error.
+/// A catgame process of the build, its exit code and its standard error, and
+/// with `pipeOut` its standard output through a pipe.
 class Child {
   public:
-    Child(const std::vector<std::string>& args, const fs::path& errFile) {
+    Child(const std::vector<std::string>& args, const fs::path& errFile, bool pipeOut = false) {
         std::vector<std::string> all{CATGAME_EXE};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -82,17 +85,41 @@ class Child {
         argv.push_back(nullptr);
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+        int out[2] = {-1, -1};
+        if (pipeOut && ::pipe2(out, O_CLOEXEC) == 0) {
+            posix_spawn_file_actions_adddup2(&files, out[1], 1);
+            m_Out = out[0];
+        } else {
+            posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+        }
         posix_spawn_file_actions_addopen(&files, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
         m_Ok = posix_spawn(&m_Pid, all[0].c_str(), &files, nullptr, argv.data(), environ) == 0;
         posix_spawn_file_actions_destroy(&files);
+        if (out[1] >= 0)
+            ::close(out[1]);
     }
     ~Child() {
         if (m_Ok && !m_Reaped)
             Kill();
+        CloseOutput();
     }
     bool ok() const { return m_Ok; }
+    pid_t pid() const { return m_Pid; }
+    /// The next line of standard output, without its newline; empty at its end.
+    std::string ReadLine() {
+        std::string line;
+        char c = 0;
+        while (m_Out >= 0 && ::read(m_Out, &c, 1) == 1 && c != '\n')
+            line += c;
+        return line;
+    }
+    /// Stops reading standard output, as `head` does once it has its lines.
+    void CloseOutput() {
+        if (m_Out >= 0)
+            ::close(m_Out);
+        m_Out = -1;
+    }
     void Kill() {
         ::kill(m_Pid, SIGKILL);
         Wait();
@@ -108,6 +135,7 @@ class Child {
 
   private:
     pid_t m_Pid = -1;
+    int m_Out = -1;
     bool m_Ok = false;
     bool m_Reaped = false;
 };
@@ -181,10 +209,66 @@ TEST_F(ChildRuns, ASecondGameOnAFolderInUseSaysSoAndLeavesTheSaveAlone) {
                                      "save\n");
     EXPECT_EQ(saved(), bytes);
 
+    // The lock is no file that can be deleted under the running game.
+    for (const auto& entry : fs::directory_iterator(m_Dir / "data"))
+        if (entry.path() != SavePath())
+            fs::remove_all(entry.path());
+    Child again(Args({"--frames", "30"}), m_Dir / "again.err");
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again.Wait(), app::kDataFolderInUse) << Err("again.err");
+    EXPECT_EQ(saved(), bytes);
+
     // A killed game leaves no lock behind.
     first.Kill();
     Child third(Args({"--frames", "30"}), m_Dir / "third.err");
     EXPECT_EQ(third.Wait(), 0) << Err("third.err");
+}
+
+/// The save file's identity: every write replaces the file, so a new one
+/// means a write happened.
+ino_t SaveInode(const fs::path& save) {
+    struct stat st {};
+    return ::stat(save.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(ChildRuns, SignalsFromOutsideQuitWithTheSaveWritten) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        fs::remove_all(m_Dir / "data");
+        fs::create_directories(m_Dir / "data");
+        Child game(Args({"--frames", "100000000"}), m_Dir / "game.err");
+        ASSERT_TRUE(game.ok());
+        // Start-up's own write (group, day, guide) first; the game then idles.
+        ASSERT_TRUE(WaitFor([&] {
+            const json save = scenario::ReadJsonFile(SavePath());
+            return save.is_object() && !save.value("lastLoginDay", "").empty();
+        }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const ino_t idle = SaveInode(SavePath());
+        ::kill(game.pid(), signal);
+        EXPECT_EQ(game.Wait(), 0) << Err("game.err");
+        EXPECT_NE(SaveInode(SavePath()), idle) << "the quit wrote the save";
+        EXPECT_TRUE(scenario::ReadJsonFile(SavePath()).is_object());
+    }
+}
+
+TEST_F(ChildRuns, StandardOutputGoingAwayQuitsWithTheSaveWrittenAndIsNoError) {
+    // As `catgame --demo | head -n 1`: the reader goes after the first line,
+    // while the game waits on the main screen before its song.
+    const fs::path script = m_Dir / "demo.json";
+    std::ofstream(script) << R"([{"waitPanel": "LoadingPanel", "closed": true}, {"wait": 120},
+        {"gesture": "start"}, {"waitPanel": "SettlementPanel"}, {"wait": 5}])";
+    Child game(Args({"--autoplay", "--demo", "--script", script.string()}), m_Dir / "game.err",
+               true);
+    ASSERT_TRUE(game.ok());
+    EXPECT_EQ(game.ReadLine().rfind("catgame demo: start-up done", 0), 0u);
+    game.CloseOutput();
+    EXPECT_EQ(game.Wait(), 0) << Err("game.err");
+    EXPECT_EQ(Err("game.err"), "") << "nothing to say about it";
+    const json save = scenario::ReadJsonFile(SavePath());
+    ASSERT_TRUE(save.is_object());
+    EXPECT_EQ(save["playerMusicDatas"][0]["musicMaxScoreNum"], 0)
+        << "it quit before its song was played";
 }
 
 TEST_F(ChildRuns, TheLockIsSharedWithinAProcessAndHeldUntilItsLastUserGoes) {
@@ -241,7 +325,7 @@ TEST_F(ChildRuns, KilledAtRandomMomentsTheSaveAlwaysParsesAndCoinsNeverGoBack) {
         EXPECT_GE(now, coins) << "coins never go backwards";
         coins = now;
     }
-    // Nothing else in the folder but the save and the lock: no temporary left
+    // Nothing else in the folder but the save: no temporary left
     // over once a game started again, nothing moved aside.
     Child last(args, m_Dir / "run.err");
     ASSERT_EQ(last.Wait(), 0) << Err("run.err");
@@ -249,7 +333,7 @@ TEST_F(ChildRuns, KilledAtRandomMomentsTheSaveAlwaysParsesAndCoinsNeverGoBack) {
     for (const auto& e : fs::directory_iterator(m_Dir / "data"))
         files.push_back(e.path().filename().string());
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{"VantleGame.json", app::DataFolderLock::kFileName}));
+    EXPECT_EQ(files, std::vector<std::string>{"VantleGame.json"});
     EXPECT_GT(scenario::ReadJsonFile(SavePath()).value("Coin", -1), coins);
 }
 

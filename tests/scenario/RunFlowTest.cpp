@@ -187,6 +187,56 @@ TEST_F(DropScenario, NoThanksEndsTheRunOnceHoweverOftenItIsTapped) {
     EXPECT_EQ(Count("OnGameEnd"), 1);
 }
 
+TEST_F(DropScenario, TheOfferIsTakenWithAClickOnReviveAndDeclinedWithTheBackKey) {
+    PlayingPanel* panel = PlayToTheOffer(true);
+    ASSERT_TRUE(panel->IsDrop);
+    Tap(panel->Widgets()->ReviveBtn);
+    ASSERT_TRUE(Until([&] { return !panel->IsDrop; }, 3)) << "the click revives as the gesture does";
+    ASSERT_TRUE(Until([&] { return Shown(panel->Widgets()->Panel_Resume); }, 2));
+    Gesture();
+    ASSERT_TRUE(Until([&] { return panel->IsDrop; }, 5)) << "the food drops again";
+    EXPECT_TRUE(DemoLogic::UIManager::PressBackKey());
+    Seconds(0.3);
+    EXPECT_EQ(Count("OnGameEnd"), 1);
+    EXPECT_EQ(Last("OnGameEnd")->args, nlohmann::json::array({false}));
+}
+
+TEST_F(DropScenario, WithNoAdTheCountdownWaitsUnderTheNoConnectionPopUp) {
+    PlayingPanel* panel = PlayToTheOffer(false);
+    auto* w = panel->Widgets();
+    Tap(w->ReviveBtn);
+    auto* ui = DemoLogic::UIManager::Instance();
+    const auto popUpOpen = [ui] { return ui->IsOpen(ui->GetPanel<DemoLogic::NetworkErrorPanel>()); };
+    ASSERT_TRUE(Until(popUpOpen, 1));
+    const std::string shown = w->Text_ReviveCountDown->text;
+    Seconds(7);
+    EXPECT_EQ(w->Text_ReviveCountDown->text, shown);
+    EXPECT_EQ(Count("OnGameEnd"), 0);
+    EXPECT_TRUE(DemoLogic::UIManager::PressBackKey());
+    Seconds(1);
+    EXPECT_FALSE(popUpOpen());
+    Seconds(1.2);
+    EXPECT_NE(w->Text_ReviveCountDown->text, shown) << "counting again once the pop-up is gone";
+    // Another click says again that there is no ad, rather than nothing.
+    Tap(w->ReviveBtn);
+    EXPECT_TRUE(Until(popUpOpen, 1));
+}
+
+TEST_F(DropScenario, WhileARewoundRunWaitsForTheThumbsItCanBePausedAndLeft) {
+    Start({{1, ChartText(kOutOfReach)}}, false);
+    PlayingPanel* panel = Play(1);
+    ASSERT_TRUE(Until([&] { return panel->IsRunLoaded(); }, 5));
+    auto* w = panel->Widgets();
+    ASSERT_TRUE(Until([&] { return Count("OnNoteDrop") > 0; }, 5));
+    ASSERT_TRUE(Until([&] { return Shown(w->Panel_Resume); }, 2));
+    EXPECT_TRUE(Shown(w->PauseBtn));
+    EXPECT_TRUE(DemoLogic::UIManager::PressBackKey());
+    EXPECT_TRUE(Shown(w->Panel_Pause));
+    Tap(w->HomeBtn);
+    EXPECT_FALSE(Shown(panel->PanelRoot()));
+    EXPECT_EQ(Count("OnGameEnd"), 0);
+}
+
 // A long chart that never drops within the test: the first food is far off.
 const std::vector<MusicBar> kFarOff = {Bar(1, 0, 20000, 1)};
 

@@ -5,12 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include "FileSizeLimit.h"
 #include "GameApp.h"
 #include "JsonFile.h"
 #include "core/EventManager.h"
@@ -78,21 +80,31 @@ class ScriptAppTest : public ::testing::Test {
 };
 
 TEST_F(ScriptAppTest, AnUnreadableScriptExitsWith2BeforeTheGameRuns) {
+    const std::string tooLarge = "larger than the 16 MB a script may have";
     struct Case {
-        const char* text;  ///< null: no file at all
-        const char* error;
+        const char* text;  ///< null: the file at `path`
+        std::string path;  ///< empty: no file at all
+        std::string error;
     };
     const Case kCases[] = {
-        {nullptr, "cannot read the file"},
-        {"tap the play button", "not JSON: "},
-        {R"({"steps": []})", "not a JSON array of steps"},
-        {R"([{"wait": 1}, {"tap": 5}])", R"(step 2: "tap" needs a string "Panel/Widget", not 5)"},
-        {R"([{"wait": 1}, {"wait": 1e999}])", "step 2: the number 1e999 is out of range"},
+        {nullptr, "", "cannot read the file"},
+        {nullptr, m_Dir.string(), "it is a directory, not a script file"},
+        {nullptr, "/dev/zero", tooLarge},  // without end: read until the machine gave out
+        {nullptr, "big", tooLarge},        // a sparse file one byte past the bound
+        {"tap the play button", "", "not JSON: "},
+        {R"({"steps": []})", "", "not a JSON array of steps"},
+        {R"([{"wait": 1}, {"tap": 5}])", "", R"(step 2: "tap" needs a string "Panel/Widget", not 5)"},
+        {R"([{"wait": 1}, {"wait": 1e999}])", "", "step 2: the number 1e999 is out of range"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.error);
-        const std::string path =
-            c.text ? WriteScript(c.text) : (m_Dir / "no-such-script.json").string();
+        std::string path = c.text ? WriteScript(c.text) : c.path;
+        if (path.empty())
+            path = (m_Dir / "no-such-script.json").string();
+        if (path == "big") {
+            path = WriteScript("");
+            fs::resize_file(path, app::kMaxScriptBytes + 1);
+        }
         app::GameApp& game = MakeApp(path);
         EXPECT_EQ(game.Run(), app::kScriptUnreadable);
         EXPECT_TRUE(log->Contains("catgame: script " + path + ": " + c.error)) << log->All();
@@ -132,6 +144,55 @@ TEST_F(ScriptAppTest, TheQuitStepEndsTheRunWithTheSaveWritten) {
     EXPECT_EQ(game.Run(), 0);
     EXPECT_NEAR(engine::Time::TimeSinceStart(), 0.25, 3.0 / 60) << "ended by the script";
     EXPECT_TRUE(ReadSave().is_object()) << "no save at " << SavePath();
+}
+
+TEST_F(ScriptAppTest, AnOutputThatCouldNotBeWrittenEndsTheRunWithItsOwnCode) {
+    struct Case {
+        const char* what;
+        bool fullDisk;  ///< no file may grow past a few bytes: the save cannot be written
+        const char* screenshot;
+        const char* trace;
+        int code;
+        const char* said;
+    };
+    const Case kCases[] = {
+        {"the save", true, "", "", app::kSaveNotWritten, "文件写入失败:"},
+        {"the save before the shot", true, "no-such-folder/shot.png", "", app::kSaveNotWritten,
+         "文件写入失败:"},
+        {"the screenshot", false, "no-such-folder/shot.png", "", app::kScreenshotNotWritten,
+         "screenshot: cannot write"},
+        {"the trace", false, "", "no-such-folder/trace.jsonl", app::kTraceNotWritten,
+         "Trace: cannot write"},
+        {"nothing", false, "shot.png", "trace.jsonl", 0, ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        app::AppOptions o;
+        o.headless = true;
+        o.seed = 7;
+        o.dataDir = (m_Dir / "data").string();
+        o.contentDir = (m_Dir / "content").string();
+        o.frames = 30;
+        if (*c.screenshot)
+            o.screenshotPath = (m_Dir / c.screenshot).string();
+        if (*c.trace)
+            o.tracePath = (m_Dir / c.trace).string();
+        log = std::make_unique<testres::LogCatcher>();
+        int code = -1;
+        {
+            app::GameApp game(o);
+            game.Boot();
+            EnsureRecord();
+            std::optional<testing_support::FileSizeLimit> full;
+            if (c.fullDisk)
+                full.emplace(64);
+            code = game.Run();
+        }
+        EXPECT_EQ(code, c.code) << log->All();
+        if (*c.said) {
+            EXPECT_TRUE(log->Contains(c.said)) << log->All();
+        }
+    }
 }
 
 TEST_F(ScriptAppTest, TheExampleScriptRunsAsDocumented) {

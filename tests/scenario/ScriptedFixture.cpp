@@ -85,6 +85,7 @@ int ScriptedRun::Play(const json& steps, RunOptions ro) {
     o.scriptPath = script.string();
     o.autoplay = ro.autoplay;
     o.adsReady = ro.adsReady;
+    o.adsVisible = ro.adsVisible;
     o.adSeconds = ro.adSeconds;
     o.fps = ro.fps;
     o.statusBarHeight = ro.statusBar;

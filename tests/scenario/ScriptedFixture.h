@@ -54,6 +54,8 @@ struct RunOptions {
     bool autoplay = false;
     bool adsReady = false;
     double adSeconds = 0.5;
+    /// `--ads-visible`: the ads the player did not ask for are served too.
+    bool adsVisible = false;
     float fps = 60;
     /// `--status-bar`: the system status bar's height in UI units.
     float statusBar = 0;

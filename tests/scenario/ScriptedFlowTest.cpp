@@ -7,6 +7,8 @@
 
 #include "ScriptedFixture.h"
 #include "core/Tools.h"
+#include "gameplay/GameDataMgr.h"
+#include "screens/Playing/PlayingPanel.h"
 #include "screens/Settlement/SettlementPanel.h"
 #include "ui/UIManager.h"
 #include "ui/UIWidgets.h"
@@ -69,7 +71,7 @@ TEST_F(ScriptedRun, AReturningPlayerPlaysASongSeesTheResultsAndGoesOnToTheNext) 
         {"tap": "SettlementPanel/NextBtn"}, {"wait": 2},
         {"tap": "SettlementPanel/PlayBtn"}, {"waitPanel": "SettlementPanel", "closed": true},
         {"wait": 1}, {"gesture": "start"}, {"wait": 1.5}, {"quit": true}])"),
-                          {.autoplay = true, .adsReady = true});
+                          {.autoplay = true, .adsReady = true, .adsVisible = true});
     ASSERT_EQ(code, 0);
 
     // Start-up ends on the main screen, and the gesture there starts the song.
@@ -148,6 +150,36 @@ TEST_F(ScriptedRun, AReturningPlayerPlaysASongSeesTheResultsAndGoesOnToTheNext) 
     EXPECT_EQ(before, 0) << "nothing is eaten before the gesture";
     EXPECT_GT(after, 0) << "the song runs after it";
     EXPECT_TRUE(Events("OnGameResume").empty()) << "a next-song start plays from the beginning";
+}
+
+// "+2 lives" tapped as soon as the main screen is up, then another song chosen
+// in the song list: the two hearts come, and the run of the chosen song has
+// them. With the unasked ads served, the main screen's native ad is on screen
+// at the tap and gives way to the rewarded one.
+TEST_F(ScriptedRun, HeartsBoughtAtOnceLastUntilTheNextRunWhateverSongItIs) {
+    for (const bool adsVisible : {false, true}) {
+        SCOPED_TRACE(adsVisible ? "ads visible" : "unasked ads unseen");
+        WriteContent({{1, kThreeFoods}, {2, kThreeFoods}});
+        ReturningPlayer(1);
+        int runHearts = -1;
+        onFrame = [&] {
+            auto* ui = UIManager::Instance();
+            auto* run = ui ? ui->GetPanel<DemoLogic::PlayingPanel>() : nullptr;
+            if (run && ui->IsOpen(run) && run->IsRunLoaded() && runHearts < 0)
+                runHearts = DemoLogic::GameDataMgr::Instance()->Heart();
+        };
+        ASSERT_EQ(Play(json::parse(R"([
+            {"waitPanel": "UiMainPanel"}, {"wait": 0.2}, {"tap": "UiMainPanel/AddHeartBtn"},
+            {"wait": 1.5}, {"tap": "UiMainPanel/MusicListBtn"}, {"waitPanel": "MusicListPanel"},
+            {"wait": 1}, {"tap": "MusicListPanel/MusicItem_2/PlayBtn"},
+            {"waitPanel": "UiMainPanel"}, {"wait": 1}, {"gesture": "start"},
+            {"waitPanel": "PlayingPanel"}, {"wait": 1}, {"quit": true}])"),
+                       {.adsReady = true, .adsVisible = adsVisible}),
+                  0);
+        EXPECT_FALSE(Traced("dropped"));
+        EXPECT_EQ(runHearts, 5);
+        EXPECT_EQ(Save()["curMusicData"].value("id", 0), 2);
+    }
 }
 
 }  // namespace

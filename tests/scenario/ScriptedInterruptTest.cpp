@@ -273,11 +273,13 @@ TEST_F(ScriptedInterrupt, AfterADropTheReviveAndTheGestureTheBackKeyPausesTheRun
     WriteContent({{3, kOutOfReach}});
     ReturningPlayer(3);
     Watch();
-    // Back while the revived run waits for the gesture (nothing to pause yet),
-    // back once it plays again (the pause), back on the pause panel (resume).
+    // Back while the revived run waits for the gesture (the pause) and back on
+    // the pause panel (resume, waiting again), the gesture, then back once it
+    // plays (the pause) and back on the pause panel (resume).
     ASSERT_EQ(Play(json::parse(R"([
         {"waitPanel": "UiMainPanel"}, {"gesture": "start"}, {"waitPanel": "PlayingPanel"},
-        {"wait": 4}, {"key": "back"}, {"wait": 0.2}, {"gesture": "start"}, {"wait": 0.4},
+        {"wait": 4}, {"key": "back"}, {"wait": 0.2}, {"key": "back"}, {"wait": 1},
+        {"gesture": "start"}, {"wait": 0.4},
         {"key": "back"}, {"wait": 0.5}, {"key": "back"}, {"wait": 1}, {"quit": true}])")),
               0);
     const auto drops = Events("OnNoteDrop");
@@ -285,8 +287,9 @@ TEST_F(ScriptedInterrupt, AfterADropTheReviveAndTheGestureTheBackKeyPausesTheRun
     const auto resumes = Events("OnGameResume");
     ASSERT_EQ(resumes.size(), 1u) << "the gesture after the revive";
     const auto pauses = Events("OnGamePause");
-    ASSERT_EQ(pauses.size(), 1u) << "only the back key once the run plays";
-    EXPECT_GT(Time(pauses[0]), Time(resumes[0]));
+    ASSERT_EQ(pauses.size(), 2u) << "the back key while waiting and once the run plays";
+    EXPECT_LT(Time(pauses[0]), Time(resumes[0]));
+    EXPECT_GT(Time(pauses[1]), Time(resumes[0]));
 
     auto resumed = std::find_if(samples.begin(), samples.end(),
                                 [&](const auto& s) { return s.time > Time(resumes[0]); });

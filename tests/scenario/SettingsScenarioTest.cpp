@@ -198,7 +198,7 @@ TEST_F(ScriptedRun, TheDebugPanelTunesTheCatsWhileARunGoesOn) {
     EXPECT_TRUE(inRun) << "every change came while the run went on";
 }
 
-TEST_F(ScriptedRun, TheBackKeyClosesTheRatingPopUpsAndNothingUnderThem) {
+TEST_F(ScriptedRun, TheBackKeyClosesTheTopPopUpAndNothingUnderIt) {
     WriteContent({{1, kOneFood}});
     const struct {
         const char* popUp;
@@ -222,6 +222,14 @@ TEST_F(ScriptedRun, TheBackKeyClosesTheRatingPopUpsAndNothingUnderThem) {
              {"waitPanel": "RecommendPanel", "closed": true}, {"waitPanel": "UiMainPanel"},
              {"wait": 0.5}, {"quit": true}])",
          2},
+        {"DebugPanel", "SettingPanel",
+         R"([{"waitPanel": "UiMainPanel"}, {"wait": 0.5},
+             {"tap": "UiMainPanel/SettingBtn"}, {"waitPanel": "SettingPanel"}, {"wait": 0.5},
+             {"tap": "SettingPanel/VersionBtn"}, {"tap": "SettingPanel/VersionBtn"},
+             {"tap": "SettingPanel/VersionBtn"}, {"tap": "SettingPanel/VersionBtn"},
+             {"tap": "SettingPanel/VersionBtn"}, {"waitPanel": "DebugPanel"}, {"key": "back"},
+             {"waitPanel": "DebugPanel", "closed": true}, {"wait": 0.5}, {"quit": true}])",
+         0},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.popUp);
@@ -242,6 +250,17 @@ TEST_F(ScriptedRun, TheBackKeyClosesTheRatingPopUpsAndNothingUnderThem) {
         EXPECT_EQ(under.back()["op"], "open") << "the pop-up alone closed";
         EXPECT_EQ(Save()["hasRated"], 0) << "leaving is no rating";
     }
+}
+
+TEST_F(ScriptedRun, AfterRatingTheRateUsRowOpensTheStorePage) {
+    WriteContent({{1, kOneFood}});
+    ReturningPlayer(1, [](json& save) { save["hasRated"] = 1; });
+    ASSERT_EQ(Play(json::parse(R"([{"waitPanel": "UiMainPanel"}, {"wait": 0.5},
+        {"tap": "UiMainPanel/SettingBtn"}, {"waitPanel": "SettingPanel"}, {"wait": 0.5},
+        {"tap": "SettingPanel/RateAndReviewlBtn"}, {"wait": 0.5}, {"quit": true}])")),
+              0);
+    EXPECT_TRUE(PanelOps("RateUsPanel", "open").empty()) << "rated once is enough";
+    EXPECT_EQ(Lines("url", "kind", "url").size(), 1u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // day, the sign button only while today's reward is open, the next day's offer
 // and, after four claims, the cat day.
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -106,6 +107,25 @@ TEST_F(ScriptedRun, TheFifthDayWinsTheCatEscClosesAndTheAdClaimWithoutAdsSaysSo)
     auto* sign = UIManager::Instance()->GetPanel<SignPanel>();
     EXPECT_EQ(sign->CurrentIndex(), 0) << "a new cycle";
     EXPECT_EQ(Save()["signDay"], 5);
+}
+
+// Back from the store the main screen offers the sign-in once its native ad
+// closes; a song started under the ad keeps the sign-in from opening over it.
+TEST_F(ScriptedRun, TheSignInOpensOnlyOverTheMainScreen) {
+    WriteContent({{1, kOneFood}});
+    ReturningPlayer(1);
+    today = "01-06-2026";
+    ASSERT_EQ(Play(json::parse(R"([
+        {"waitPanel": "UiMainPanel"}, {"wait": 0.5}, {"tap": "UiMainPanel/StoreBtn"},
+        {"waitPanel": "StorePanel"}, {"wait": 0.5}, {"tap": "StorePanel/CloseBtn"},
+        {"waitPanel": "UiMainPanel"}, {"wait": 0.3}, {"gesture": "start"},
+        {"waitPanel": "PlayingPanel"}, {"wait": 4}, {"quit": true}])"),
+                   {.adsReady = true, .adSeconds = 2, .adsVisible = true}),
+              0);
+    EXPECT_TRUE(std::find(logs.begin(), logs.end(), "====HostCallback:Orvane_NATIVE_CLOSE") !=
+                logs.end())
+        << "the ad closed during the run";
+    EXPECT_TRUE(PanelOps("SignPanel", "open").empty());
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ class EventLists : public std::enable_shared_from_this<EventLists> {
 
 namespace {
 
-/// The scene state that holds a world's lists. Shared so removers can hold the
+/// The scene state that holds a world's lists. Shared so connections can hold the
 /// lists weakly: a subscription released after its world is gone does nothing.
 struct WorldEventLists {
     std::shared_ptr<detail::EventLists> lists = std::make_shared<detail::EventLists>();
@@ -91,25 +91,6 @@ FEventRegisterBase::BroadcastObserver& ObserverSlot() {
 
 }  // namespace
 
-class FEventRegisterBase::HandlerRemover final : public IRelease {
-  public:
-    HandlerRemover(std::weak_ptr<FEventRegisterBase*> soruce,
-                   std::weak_ptr<detail::EventLists> lists, std::any value)
-        : _soruce(std::move(soruce)), _lists(std::move(lists)), _value(std::move(value)) {}
-
-    void Release() override {
-        const auto source = _soruce.lock();
-        const auto lists = _lists.lock();
-        if (source && lists)
-            (*source)->_RemoveEventHandlerIn(*lists, _value);
-    }
-
-  private:
-    std::weak_ptr<FEventRegisterBase*> _soruce;
-    std::weak_ptr<detail::EventLists> _lists;
-    std::any _value;
-};
-
 FEventRegisterBase::~FEventRegisterBase() {
     // Only events made and dropped inside a world (tests' own) get here early;
     // the game's events live until the process ends.
@@ -138,11 +119,14 @@ void FEventRegisterBase::SetListIn(detail::EventLists& lists, std::shared_ptr<co
     lists.Set(Slot(), std::move(list));
 }
 
-std::shared_ptr<IRelease> FEventRegisterBase::_Subscribe(std::any cb) {
-    _AddEventHandler(cb);
+std::weak_ptr<detail::EventLists> FEventRegisterBase::CurrentListsWeak() {
+    return CurrentListsPtr();
+}
+
+std::weak_ptr<FEventRegisterBase*> FEventRegisterBase::Token() {
     if (!m_Token)
         m_Token = std::make_shared<FEventRegisterBase*>(this);
-    return std::make_shared<HandlerRemover>(m_Token, CurrentListsPtr(), std::move(cb));
+    return m_Token;
 }
 
 void FEventRegisterBase::SetBroadcastObserver(BroadcastObserver observer) {

@@ -19,7 +19,6 @@
 // exception ends the broadcast and reaches the broadcaster (use Tools::Notify
 // where handlers must be isolated).
 
-#include <any>
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -35,12 +34,6 @@
 #include "engine/Connection.h"
 
 namespace DemoLogic {
-
-class IRelease {
-  public:
-    virtual ~IRelease() = default;
-    virtual void Release() = 0;
-};
 
 namespace detail {
 
@@ -137,18 +130,12 @@ class FEventRegisterBase {
     constexpr explicit FEventRegisterBase(std::string_view name) : m_Name(name) {}
     virtual ~FEventRegisterBase();
 
-    // The typed registers know the handler type; these take their callback
-    // wrapped in std::any, so the remover below needs no handler type.
-    virtual void _AddEventHandler(const std::any& d) = 0;
-    virtual void _RemoveEventHandler(const std::any& d) = 0;
-    /// Takes `d` out of the list `lists` holds for this event.
-    virtual void _RemoveEventHandlerIn(detail::EventLists& lists, const std::any& d) = 0;
-    /// Adds `cb` and returns a remover whose Release() takes it out again of
-    /// the list of the world it was added in (nothing once that world is gone).
-    std::shared_ptr<IRelease> _Subscribe(std::any cb);
-
     /// The current world's lists, made on first use.
     static detail::EventLists& CurrentLists();
+    /// The same, held weakly: a subscription's end does nothing once its world is gone.
+    static std::weak_ptr<detail::EventLists> CurrentListsWeak();
+    /// This event, held weakly: a subscription's end does nothing once it is gone.
+    std::weak_ptr<FEventRegisterBase*> Token();
     /// This event's list in `lists` (a const Callback), or null when it has none.
     const std::shared_ptr<const void>& ListIn(detail::EventLists& lists) const;
     /// Replaces this event's list in `lists`; null empties it.
@@ -158,14 +145,12 @@ class FEventRegisterBase {
     void NotifyBroadcastObserver(const detail::TraceValue* args, std::size_t count) const;
 
   private:
-    class HandlerRemover;
-
     std::size_t Slot() const;
 
     std::string_view m_Name;
     /// Index of this event's list in every world; given on first use, never reused.
     mutable std::size_t m_Slot = 0;
-    // Removers hold this weakly: releasing after the register is gone does nothing.
+    // Connections hold this weakly: releasing after the register is gone does nothing.
     std::shared_ptr<FEventRegisterBase*> m_Token;
     // The last world written to, whose entry goes with the event.
     std::weak_ptr<detail::EventLists> m_LastLists;
@@ -184,14 +169,20 @@ class FEventRegister : public FEventRegisterBase {
     void AddEventHandler(const Callback& cb) { Add(cb); }
     /// Takes out every handler equal to `cb`; absent, nothing changes.
     void RemoveEventHandler(const Callback& cb) { Remove(CurrentLists(), cb); }
-    /// Appends `cb` like AddEventHandler. Release() on the result removes it;
-    /// releasing twice, or after the event is gone, is harmless.
-    std::shared_ptr<IRelease> Subscribe(const Callback& cb) { return _Subscribe(std::any(cb)); }
-    /// Subscribe held as a connection, for owners outside the screens' auto-release
-    /// list: releasing it, or its end, removes `cb`.
+    /// Appends `cb` like AddEventHandler; releasing the connection, or its end,
+    /// takes it out of the list of the world it was added in. Releasing twice,
+    /// or after the event or that world is gone, is harmless.
     [[nodiscard]] engine::Connection Connect(const Callback& cb) {
-        return engine::Connection([remover = Subscribe(cb)] { remover->Release(); });
+        Add(cb);
+        return engine::Connection([self = Token(), lists = CurrentListsWeak(), cb] {
+            const auto source = self.lock();
+            const auto world = lists.lock();
+            if (source && world)
+                static_cast<FEventRegister*>(*source)->Remove(*world, cb);
+        });
     }
+    /// Connect, under the name the screens use (kept by UIFEventAutoRelease::AutoRelease).
+    [[nodiscard]] engine::Connection Subscribe(const Callback& cb) { return Connect(cb); }
 
     void ClearHandlers() override { SetListIn(CurrentLists(), nullptr); }
     std::size_t HandlerCount() const override {
@@ -210,14 +201,6 @@ class FEventRegister : public FEventRegisterBase {
         const std::shared_ptr<const Callback> snapshot = Snapshot(CurrentLists());
         if (snapshot)
             (*snapshot)(args...);
-    }
-
-    void _AddEventHandler(const std::any& d) override { Add(std::any_cast<const Callback&>(d)); }
-    void _RemoveEventHandler(const std::any& d) override {
-        Remove(CurrentLists(), std::any_cast<const Callback&>(d));
-    }
-    void _RemoveEventHandlerIn(detail::EventLists& lists, const std::any& d) override {
-        Remove(lists, std::any_cast<const Callback&>(d));
     }
 
   private:

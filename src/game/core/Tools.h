@@ -183,17 +183,12 @@ class Tools {
     /// goes to a temporary file that then replaces the old one, so a failed
     /// write leaves the old file whole. Failures are logged, never thrown.
     static void StreamWriter(const std::string& path, const std::string& data);
-    /// Replaces the file at `path` with `content` (bytes as given) atomically:
-    /// the bytes go to a new file named TempPathFor(path) + six unique
-    /// characters, are flushed to disk, and that file is renamed over `path`
-    /// (the folder is created if needed and flushed after). Two writers never
-    /// share a temporary file, so neither can truncate the other's.
-    /// On failure the previous file is untouched, `error` says why, and the
-    /// result is false.
+    /// engine::WriteFileAtomic: the file is replaced whole or not at all, and
+    /// a symbolic link is written through.
     static bool WriteFileAtomic(const std::string& path, const std::string& content,
                                 std::string* error);
     /// The start of the names of the temporary files WriteFileAtomic writes for `path`.
-    static std::string TempPathFor(const std::string& path) { return path + ".tmp-"; }
+    static std::string TempPathFor(const std::string& path);
 
     // ---- Geometry ----------------------------------------------------------
 

@@ -1,11 +1,7 @@
 // Tools: local files and paths.
 #include "core/Tools.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +10,7 @@
 #include <system_error>
 
 #include "engine/Application.h"
+#include "engine/AtomicFile.h"
 #include "engine/Log.h"
 #include "engine/Utf8.h"
 
@@ -147,83 +144,13 @@ void Tools::StreamWriter(const std::string& path, const std::string& data) {
         engine::Log("文件写入失败:" + local + " Error:" + error);
 }
 
-namespace {
-
-std::string ErrnoText(const char* what, const std::string& path) {
-    return std::string(what) + " " + path + ": " + std::strerror(errno);
+std::string Tools::TempPathFor(const std::string& path) {
+    return engine::AtomicTempPathFor(path);
 }
-
-bool WriteAll(int fd, const std::string& content) {
-    const char* p = content.data();
-    size_t left = content.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// The rename itself only survives a power cut once the folder is flushed too.
-void SyncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-}  // namespace
 
 bool Tools::WriteFileAtomic(const std::string& path, const std::string& content,
                             std::string* error) {
-    auto fail = [&](std::string why) {
-        if (error)
-            *error = std::move(why);
-        return false;
-    };
-    const fs::path target(path);
-    std::error_code ec;
-    if (target.has_parent_path()) {
-        fs::create_directories(target.parent_path(), ec);
-        if (ec)
-            return fail("cannot create folder " + target.parent_path().string() + ": " +
-                        ec.message());
-    }
-    std::string tmp = TempPathFor(path) + "XXXXXX";
-    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return fail(ErrnoText("cannot create", tmp));
-    ::fchmod(fd, 0644);
-    if (!WriteAll(fd, content)) {
-        const std::string why = ErrnoText("cannot write", tmp);
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return fail(why);
-    }
-    if (::fsync(fd) != 0) {
-        const std::string why = ErrnoText("cannot flush", tmp);
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return fail(why);
-    }
-    if (::close(fd) != 0) {
-        const std::string why = ErrnoText("cannot close", tmp);
-        ::unlink(tmp.c_str());
-        return fail(why);
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        const std::string why = ErrnoText("cannot rename over", path);
-        ::unlink(tmp.c_str());
-        return fail(why);
-    }
-    SyncFolder(target.parent_path());
-    return true;
+    return engine::WriteFileAtomic(path, content, error);
 }
 
 }  // namespace DemoLogic

@@ -1,31 +1,22 @@
 #pragma once
-// Base of every screen controller: keeps the removers of the screen's
+// Base of every screen controller: keeps the connections of the screen's
 // subscriptions and releases them all when the controller is disabled.
 
-#include <memory>
-#include <vector>
-
-#include "core/FEvent.h"
+#include "engine/Connection.h"
 #include "engine/Object.h"
 
 namespace DemoLogic {
 
 class UIFEventAutoRelease : public engine::Component {
   public:
-    /// Records a remover returned by Subscribe.
-    void AutoRelease(std::shared_ptr<IRelease> release) {
-        if (release)
-            releaseIDList.push_back(std::move(release));
-    }
-    /// Releases every recorded remover, in order. Screen controllers override
+    /// Keeps a connection returned by Subscribe until Disabled.
+    void AutoRelease(engine::Connection connection) { m_Subscriptions += std::move(connection); }
+    /// Releases every kept connection, in order. Screen controllers override
     /// it and call this first.
-    virtual void Disabled() {
-        for (auto& r : releaseIDList)
-            r->Release();
-    }
+    virtual void Disabled() { m_Subscriptions.ReleaseAll(); }
 
   protected:
-    std::vector<std::shared_ptr<IRelease>> releaseIDList;
+    engine::ConnectionList m_Subscriptions;
 };
 
 }  // namespace DemoLogic

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <memory>
+#include <optional>
 
 #include "core/Tools.h"
 #include "engine/Log.h"
@@ -26,6 +28,206 @@ int32_t SaturateToInt(double d) {
     return static_cast<int32_t>(d);
 }
 
+// SAX events of a top-level array, folded into one flat object per element.
+class CatalogueReader final : public nlohmann::json_sax<Value> {
+  public:
+    CatalogueReader(std::initializer_list<std::string_view> keys,
+                    const std::function<void(size_t, const Value&)>& each)
+        : m_Keys(keys), m_Each(each) {}
+
+    bool null() override { return Scalar(Value(nullptr)); }
+    bool boolean(bool v) override { return Scalar(Value(v)); }
+    bool number_integer(number_integer_t v) override { return Scalar(Value(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return Scalar(Value(v)); }
+    bool number_float(number_float_t v, const string_t&) override { return Scalar(Value(v)); }
+    bool string(string_t& v) override { return Scalar(Value(std::move(v))); }
+    bool binary(binary_t&) override { return Scalar(Value::binary({})); }
+    bool start_object(std::size_t) override { return Open(Value::object()); }
+    bool start_array(std::size_t) override { return Open(Value::array()); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+    bool key(string_t& k) override {
+        if (m_Depth == 2)
+            m_Key = Wanted(k);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& e) override {
+        m_Error = e.what();
+        return false;
+    }
+
+    const std::string& error() const { return m_Error; }
+    /// The type of the whole document, once it has begun.
+    const char* rootType() const { return m_RootType; }
+
+  private:
+    std::optional<size_t> Wanted(const std::string& k) const {
+        size_t i = 0;
+        for (std::string_view w : m_Keys) {
+            if (w == k)
+                return i;
+            ++i;
+        }
+        return std::nullopt;
+    }
+    // A member of the element being read. The element's object is kept from one
+    // element to the next, its members overwritten in place: a million songs
+    // then cost no allocations of members.
+    void Member(Value v) {
+        m_Element[*(m_Keys.begin() + *m_Key)] = std::move(v);
+        m_Seen |= 1u << *m_Key;
+    }
+    // A value at depth d: the document (0), an element (1), a member of an
+    // element (2); deeper values belong to a member and are not kept.
+    bool Scalar(Value v) {
+        if (m_Depth == 0) {
+            m_RootType = v.type_name();
+        } else if (m_Depth == 1 && m_InArray) {
+            m_Each(m_Index++, v);
+        } else if (m_Depth == 2 && m_InElement && m_Key) {
+            Member(std::move(v));
+        }
+        return true;
+    }
+    bool Open(Value empty) {
+        if (m_Depth == 0) {
+            m_RootType = empty.type_name();
+            m_InArray = empty.is_array();
+        } else if (m_Depth == 1 && m_InArray) {
+            m_InElement = empty.is_object();
+            m_Seen = 0;
+        } else if (m_Depth == 2 && m_InElement && m_Key) {
+            Member(std::move(empty));
+        }
+        ++m_Depth;
+        return true;
+    }
+    bool Close() {
+        --m_Depth;
+        if (m_Depth == 2)
+            m_Key.reset();  // a nested value's own keys do not name members
+        if (m_Depth == 1 && m_InArray) {
+            if (m_InElement) {
+                size_t i = 0;
+                for (std::string_view k : m_Keys)
+                    if (!(m_Seen & (1u << i++)))
+                        m_Element.erase(std::string(k));
+                m_Each(m_Index++, m_Element);
+            } else {
+                m_Each(m_Index++, Value::array());
+            }
+            m_InElement = false;
+        }
+        return true;
+    }
+
+    std::initializer_list<std::string_view> m_Keys;
+    const std::function<void(size_t, const Value&)>& m_Each;
+    int m_Depth = 0;
+    bool m_InArray = false;
+    bool m_InElement = false;
+    const char* m_RootType = nullptr;
+    size_t m_Index = 0;
+    Value m_Element = Value::object();
+    std::optional<size_t> m_Key;  ///< index in m_Keys of the member being read
+    std::uint32_t m_Seen = 0;     ///< members of this element read so far, by index
+    std::string m_Error;
+};
+
+// The document as the plain parser builds it, but a key repeated in an object
+// keeps its first value. The object being built already holds the keys seen so
+// far; a repeat's value is built aside and dropped, so repeats inside it are
+// still found. (The library's callback parser does this in time quadratic in
+// a list's length: it scans the whole list at the end of every element.)
+class FirstKeyDomBuilder final : public nlohmann::json_sax<Value> {
+  public:
+    explicit FirstKeyDomBuilder(std::vector<std::string>& duplicates) : m_Duplicates(duplicates) {}
+
+    bool null() override { return Put(Value(nullptr)); }
+    bool boolean(bool v) override { return Put(Value(v)); }
+    bool number_integer(number_integer_t v) override { return Put(Value(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return Put(Value(v)); }
+    bool number_float(number_float_t v, const string_t&) override { return Put(Value(v)); }
+    bool string(string_t& v) override { return Put(Value(std::move(v))); }
+    bool binary(binary_t& v) override { return Put(Value::binary(std::move(v))); }
+    bool start_object(std::size_t) override { return Open(Value::object()); }
+    bool start_array(std::size_t) override { return Open(Value::array()); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+    bool key(string_t& k) override {
+        m_Open.back().key = std::move(k);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& e) override {
+        m_Error = e.what();
+        return false;
+    }
+
+    const std::string& error() const { return m_Error; }
+    Value Take() { return std::move(m_Root); }
+
+  private:
+    struct Level {
+        Value* value;
+        std::string key;               ///< an object's current key
+        size_t count = 0;              ///< a list's elements so far
+        std::unique_ptr<Value> aside;  ///< owns `value` when it is a repeat's
+    };
+
+    // Where the next value goes: the root, the end of a list, the object's
+    // member, or (a repeated key) a value of its own that is dropped.
+    Value* Slot(std::unique_ptr<Value>& aside) {
+        if (m_Open.empty())
+            return &m_Root;
+        Level& top = m_Open.back();
+        if (!top.value->is_object()) {
+            ++top.count;
+            top.value->push_back(nullptr);
+            return &top.value->back();
+        }
+        auto [member, added] = top.value->get_ref<Value::object_t&>().try_emplace(top.key);
+        if (!added) {
+            m_Duplicates.push_back(Path());
+            aside = std::make_unique<Value>();
+            return aside.get();
+        }
+        return &member->second;
+    }
+    std::string Path() const {
+        std::string path;
+        for (const Level& level : m_Open) {
+            if (level.value->is_object())
+                path += (path.empty() ? "" : ".") + level.key;
+            else
+                path += "[" + std::to_string(level.count - 1) + "]";
+        }
+        return path;
+    }
+    bool Put(Value v) {
+        std::unique_ptr<Value> aside;
+        *Slot(aside) = std::move(v);
+        return true;
+    }
+    bool Open(Value empty) {
+        std::unique_ptr<Value> aside;
+        Value* slot = Slot(aside);
+        *slot = std::move(empty);
+        m_Open.push_back({slot, {}, 0, std::move(aside)});
+        return true;
+    }
+    bool Close() {
+        m_Open.pop_back();
+        return true;
+    }
+
+    std::vector<std::string>& m_Duplicates;
+    Value m_Root;
+    std::vector<Level> m_Open;
+    std::string m_Error;
+};
+
 }  // namespace
 
 std::string_view SkipBom(std::string_view text) {
@@ -38,6 +240,22 @@ std::optional<Value> Parse(std::string_view text, std::string* error) {
     text = SkipBom(text);
     try {
         return Value::parse(text.begin(), text.end());
+    } catch (const std::exception& e) {
+        if (error)
+            *error = e.what();
+    }
+    return std::nullopt;
+}
+
+std::optional<Value> ParseKeepingFirst(std::string_view text, std::string* error,
+                                       std::vector<std::string>& duplicates) {
+    text = SkipBom(text);
+    FirstKeyDomBuilder builder(duplicates);
+    try {
+        if (Value::sax_parse(text.begin(), text.end(), &builder))
+            return builder.Take();
+        if (error)
+            *error = builder.error();
     } catch (const std::exception& e) {
         if (error)
             *error = e.what();
@@ -61,6 +279,45 @@ std::optional<Value> ParseCatalogue(std::string_view text, std::string_view fail
         return std::nullopt;
     }
     return doc;
+}
+
+bool ForEachCatalogueEntry(std::string_view text, std::initializer_list<std::string_view> keys,
+                           const std::function<void(size_t, const Value&)>& each,
+                           std::string_view failLine, std::string_view logPrefix,
+                           std::string_view logSuffix) {
+    if (text.empty()) {
+        Tools::Debug(GlobalEnum::DebugColor::Red, failLine);
+        return false;
+    }
+    text = SkipBom(text);
+    CatalogueReader reader(keys, each);
+    std::string error;
+    try {
+        if (!Value::sax_parse(text.begin(), text.end(), &reader))
+            error = reader.error();
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (error.empty() && reader.rootType() && std::string_view(reader.rootType()) != "array")
+        error = std::string("a JSON ") + reader.rootType() + ", not an array";
+    if (!error.empty()) {
+        Tools::Debug(GlobalEnum::DebugColor::Red, failLine);
+        engine::LogError(std::string(logPrefix) + error + std::string(logSuffix));
+        return false;
+    }
+    return true;
+}
+
+bool CutText(std::string& text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes)
+        return false;
+    std::size_t end = maxBytes;
+    // Back to the start of the sequence the cut falls in (continuation bytes
+    // are 10xxxxxx); a sequence is at most four bytes long.
+    for (int i = 0; i < 3 && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80; ++i)
+        --end;
+    text.resize(end);
+    return true;
 }
 
 int32_t ReadInt(const Value& obj, std::string_view key) {

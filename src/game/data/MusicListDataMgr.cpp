@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <set>
+#include <unordered_map>
 
 #include "core/Tools.h"
 #include "data/PlayerDataMgr.h"
@@ -43,60 +43,97 @@ std::string ShownScalar(const Json::Value& v) {
     return text.size() > 40 ? text.substr(0, 37) + "..." : text;
 }
 
+// The player's first record of each song id. The questions below ask it of
+// every catalogue song, and a search of the list per song is quadratic in the
+// catalogue's size.
+std::unordered_map<int32_t, const PlayerMusicData*> RecordsById() {
+    const auto& records = PlayerDataMgr::Instance()->MusicDataList();
+    std::unordered_map<int32_t, const PlayerMusicData*> byId;
+    byId.reserve(records.size());
+    for (const auto& record : records)
+        byId.emplace(record.id, &record);
+    return byId;
+}
+
+const PlayerMusicData* Find(const std::unordered_map<int32_t, const PlayerMusicData*>& byId,
+                            int32_t id) {
+    const auto it = byId.find(id);
+    return it == byId.end() ? nullptr : it->second;
+}
+
 }  // namespace
 
 void MusicListDataMgr::OnInit(const std::string& content) {
-    const auto doc = Json::ParseCatalogue(content, "音乐列表获得失败",
-                                          "MusicListDataMgr: song list ignored, ",
-                                          "; the catalogue stays as it was");
-    if (!doc)
-        return;
     int skipped = 0;
+    int cut = 0;
+    int32_t firstCut = 0;
     std::vector<MusicData> songs;
-    std::set<int32_t> ids;
-    for (size_t i = 0; i < doc->size(); ++i) {
-        const Json::Value& entry = (*doc)[i];
+    std::unordered_map<int32_t, size_t> indexById;
+    // Held back until the whole text has read as a list: a list that turns out
+    // broken halfway leaves the catalogue as it was, with no word on its entries.
+    std::vector<std::string> warnings;
+    const auto read = [&](size_t i, const Json::Value& entry) {
         if (!entry.is_object()) {
             ++skipped;
-            continue;
+            return;
         }
         // The id names the song's audio file and keys the player's record of
         // it: one that is not a positive whole number, or is taken, has no song.
         const auto id = PositiveId(entry);
         if (!id) {
             const auto it = entry.find("id");
-            engine::LogWarning("MusicListDataMgr: song list entry " + std::to_string(i + 1) +
+            warnings.push_back("MusicListDataMgr: song list entry " + std::to_string(i + 1) +
                                " left out, its \"id\" " +
                                (it == entry.end() ? std::string("is missing")
                                                   : "is not a positive whole number: " +
                                                         ShownScalar(*it)));
-            continue;
+            return;
         }
         MusicData song = MusicData::FromJson(entry);
         if (!UsableBpm(song.bpm)) {
-            engine::LogWarning("MusicListDataMgr: song " + std::to_string(song.id) +
+            warnings.push_back("MusicListDataMgr: song " + std::to_string(song.id) +
                                " left out of the catalogue, its \"bpm\" is missing, zero, "
                                "negative or not finite");
-            continue;
+            return;
         }
-        if (!ids.insert(*id).second) {
-            engine::LogWarning("MusicListDataMgr: song list entry " + std::to_string(i + 1) +
+        if (!indexById.emplace(*id, songs.size()).second) {
+            warnings.push_back("MusicListDataMgr: song list entry " + std::to_string(i + 1) +
                                " left out, its \"id\" " + std::to_string(*id) +
                                " repeats an earlier song's");
-            continue;
+            return;
         }
+        if (Json::CutText(song.name) && cut++ == 0)
+            firstCut = song.id;
         songs.push_back(std::move(song));
-    }
+    };
+    // A million songs held as one document take most of a gigabyte and a second
+    // to build and free: read them entry by entry.
+    if (!Json::ForEachCatalogueEntry(content, {"id", "name", "unlock_state", "type", "bpm"}, read,
+                                     "音乐列表获得失败", "MusicListDataMgr: song list ignored, ",
+                                     "; the catalogue stays as it was"))
+        return;
+    for (const std::string& line : warnings)
+        engine::LogWarning(line);
     if (skipped > 0)
         engine::LogWarning("MusicListDataMgr: " + std::to_string(skipped) +
                            " song list entries are not objects and were left out");
+    if (cut > 0)
+        engine::LogWarning("MusicListDataMgr: " + std::to_string(cut) +
+                           " song names longer than " + std::to_string(Json::kMaxContentText) +
+                           " bytes were cut to that length (the first: song " +
+                           std::to_string(firstCut) + ")");
     m_AllMusicDatas = std::move(songs);
+    m_IndexById = std::move(indexById);
+}
+
+const MusicData* MusicListDataMgr::FindMusicDataById(int32_t id) const {
+    const auto it = m_IndexById.find(id);
+    return it == m_IndexById.end() ? nullptr : &m_AllMusicDatas[it->second];
 }
 
 const MusicData* MusicListDataMgr::GetMusicDataById(int32_t id) const {
-    for (const auto& song : m_AllMusicDatas)
-        if (song.id == id)
-            return &song;
+    if (const MusicData* song = FindMusicDataById(id))
+        return song;
     Tools::Debug(GlobalEnum::DebugColor::Red, "当前id:" + std::to_string(id) + "不存在。");
     return nullptr;
 }
@@ -111,13 +148,14 @@ int32_t MusicListDataMgr::GetNewSongNum() const {
 
 int32_t MusicListDataMgr::GetTypeNewSongNum(GlobalEnum::MusicType type) const {
     const auto wanted = static_cast<int32_t>(type);
+    const auto records = RecordsById();
     bool any = false;
     int32_t n = 0;
     for (const auto& song : m_AllMusicDatas) {
         if (song.type != wanted)
             continue;
         any = true;
-        const PlayerMusicData* record = PlayerDataMgr::Instance()->GetPlayMusicDataById(song.id);
+        const PlayerMusicData* record = Find(records, song.id);
         if (record && record->musicListened == 0)
             ++n;
     }
@@ -129,12 +167,13 @@ int32_t MusicListDataMgr::GetTypeNewSongNum(GlobalEnum::MusicType type) const {
 }
 
 int32_t MusicListDataMgr::GetListNewSongNum() const {
+    const auto records = RecordsById();
     int32_t n = 0;
     for (const auto& song : m_AllMusicDatas) {
         if (song.type != static_cast<int32_t>(GlobalEnum::MusicType::Meower) &&
             song.type != static_cast<int32_t>(GlobalEnum::MusicType::KPop))
             continue;
-        const PlayerMusicData* record = PlayerDataMgr::Instance()->GetPlayMusicDataById(song.id);
+        const PlayerMusicData* record = Find(records, song.id);
         if (record && record->musicListened == 0)
             ++n;
     }
@@ -143,11 +182,12 @@ int32_t MusicListDataMgr::GetListNewSongNum() const {
 
 int32_t MusicListDataMgr::GetTypeStarNum(GlobalEnum::MusicType type) const {
     const auto wanted = static_cast<int32_t>(type);
+    const auto records = RecordsById();
     int32_t sum = 0;
     for (const auto& song : m_AllMusicDatas) {
         if (song.type != wanted)
             continue;
-        const PlayerMusicData* record = PlayerDataMgr::Instance()->GetPlayMusicDataById(song.id);
+        const PlayerMusicData* record = Find(records, song.id);
         if (record && record->musicStarLevel > 0)
             sum = Saturating::Add(sum, record->musicStarLevel);
     }
@@ -156,10 +196,11 @@ int32_t MusicListDataMgr::GetTypeStarNum(GlobalEnum::MusicType type) const {
 
 const MusicData* MusicListDataMgr::GetFreeData() const {
     const auto kpop = static_cast<int32_t>(GlobalEnum::MusicType::KPop);
+    const auto records = RecordsById();
     for (const auto& song : m_AllMusicDatas) {
         if (song.type != kpop)
             continue;
-        const PlayerMusicData* record = PlayerDataMgr::Instance()->GetPlayMusicDataById(song.id);
+        const PlayerMusicData* record = Find(records, song.id);
         if (record && record->musicStarLevel < 0)
             return &song;
     }

@@ -3,6 +3,7 @@
 // delivered them, and the questions the screens ask about them.
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/GlobalEnum.h"
@@ -21,8 +22,11 @@ class MusicListDataMgr : public SingletonData<MusicListDataMgr> {
     int32_t CurListenedMusicID() const { return m_CurListenedMusicID; }
     void OnSetCurListenedMusicID(int32_t id) { m_CurListenedMusicID = id; }
 
-    /// The first song with that id; null (with a log line) when there is none.
+    /// The song with that id; null (with a log line) when there is none.
     const MusicData* GetMusicDataById(int32_t id) const;
+    /// The same without the log line, for callers to whom a missing song is news
+    /// of no interest. Constant time.
+    const MusicData* FindMusicDataById(int32_t id) const;
     /// The player's song records not yet listened to, all categories.
     int32_t GetNewSongNum() const;
     /// The same, for the catalogue songs of one category.
@@ -38,6 +42,7 @@ class MusicListDataMgr : public SingletonData<MusicListDataMgr> {
 
   private:
     std::vector<MusicData> m_AllMusicDatas;
+    std::unordered_map<int32_t, size_t> m_IndexById;  ///< ids are unique in the catalogue
     int32_t m_CurListenedMusicID = 0;
 };
 

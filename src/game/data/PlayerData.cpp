@@ -1,5 +1,6 @@
 #include "data/PlayerData.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -47,11 +48,14 @@ class SaveFieldReader {
     SaveFieldReader(const Json::Value& obj, SaveReadNotes* notes, std::string where)
         : m_Obj(obj), m_Notes(notes), m_Where(std::move(where)) {}
 
-    /// A missing key reads as 0, as it always has.
+    /// A missing key reads as 0, as it always has, but is noted: the file
+    /// as read is kept, since a misspelt key ("coin") would otherwise be lost.
     int32_t Int(const char* key, int32_t newPlayer, Range range = kAnyInt) {
         const Json::Value* v = Member(key);
-        if (!v)
+        if (!v) {
+            NoteMissing(key, "0");
             return 0;
+        }
         std::optional<double> n;
         bool fromString = false;
         if (v->is_number()) {
@@ -61,9 +65,10 @@ class SaveFieldReader {
             fromString = n.has_value();
         }
         if (!n || !std::isfinite(*n) || std::trunc(*n) != *n) {
-            Note(key, Shown(*v) + " is not a whole number; read as the new-player value " +
-                          (newPlayer == kUnreadableField ? std::string("of the catalogue")
-                                                         : std::to_string(newPlayer)),
+            Note(key,
+                 Shown(*v) + " is not a whole number; read as the new-player value " +
+                     (newPlayer == kUnreadableField ? std::string("of the catalogue")
+                                                    : std::to_string(newPlayer)),
                  true);
             return newPlayer;
         }
@@ -83,6 +88,8 @@ class SaveFieldReader {
     /// A missing key or null reads as the empty string.
     std::string String(const char* key) {
         const Json::Value* v = Member(key);
+        if (!v)
+            NoteMissing(key, "\"\"");
         if (!v || v->is_null())
             return {};
         if (v->is_string())
@@ -94,6 +101,8 @@ class SaveFieldReader {
     /// The current song; null (as written for none) reads as none.
     std::optional<MusicData> Song(const char* key) {
         const Json::Value* v = Member(key);
+        if (!v)
+            NoteMissing(key, "the catalogue's first song");
         if (!v || v->is_null())
             return std::nullopt;
         if (v->is_object())
@@ -126,6 +135,42 @@ class SaveFieldReader {
         return it == m_Obj.end() ? nullptr : &*it;
     }
     std::string Path(const char* key) const { return m_Where + key; }
+    void NoteMissing(const char* key, const char* readAs) {
+        if (!m_Notes)
+            return;
+        m_Notes->lossy = true;
+        auto& missing = m_Notes->missing[WithoutIndices(Path(key))];
+        if (missing.count++ > 0)
+            return;
+        missing.firstPath = Path(key);
+        missing.readAs = readAs;
+        // A key written in another case is most likely this one, misspelt.
+        const std::string wanted = Lower(key);
+        for (auto it = m_Obj.begin(); it != m_Obj.end(); ++it) {
+            if (Lower(it.key()) == wanted) {
+                missing.hint = " (the save has \"" + it.key() + "\", which is not this key)";
+                break;
+            }
+        }
+    }
+    static std::string Lower(std::string text) {
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    }
+    /// "playerMusicDatas[12].passed" as "playerMusicDatas[].passed".
+    static std::string WithoutIndices(const std::string& path) {
+        std::string out;
+        out.reserve(path.size());
+        bool inIndex = false;
+        for (char c : path) {
+            if (inIndex && c != ']')
+                continue;
+            inIndex = c == '[';
+            out += c;
+        }
+        return out;
+    }
     void Note(const char* key, const std::string& what, bool lossy) {
         if (!m_Notes)
             return;
@@ -139,6 +184,17 @@ class SaveFieldReader {
 };
 
 }  // namespace
+
+void SaveReadNotes::SayMissing() {
+    for (const auto& [field, m] : missing) {
+        std::string line =
+            "save field " + m.firstPath + ": missing" + m.hint + "; read as " + m.readAs;
+        if (m.count > 1)
+            line += " (missing from " + std::to_string(m.count) + " records in all)";
+        warnings.push_back(std::move(line));
+    }
+    missing.clear();
+}
 
 PlayerMusicData PlayerMusicData::New(const MusicData& song) {
     PlayerMusicData d;
@@ -203,7 +259,7 @@ PlayerActorData PlayerActorData::New(const ActorData& skin) {
 }
 
 PlayerActorData PlayerActorData::FromJson(const Json::Value& obj, SaveReadNotes* notes,
-                                  const std::string& where) {
+                                          const std::string& where) {
     PlayerActorData d;
     Read(d, obj, notes, where);
     return d;
@@ -216,7 +272,7 @@ PlayerFoodData PlayerFoodData::New(const FoodData& skin) {
 }
 
 PlayerFoodData PlayerFoodData::FromJson(const Json::Value& obj, SaveReadNotes* notes,
-                                  const std::string& where) {
+                                        const std::string& where) {
     PlayerFoodData d;
     Read(d, obj, notes, where);
     return d;
@@ -264,6 +320,8 @@ std::optional<PlayerData> PlayerData::FromJson(const Json::Value& doc, std::stri
     d.hasRated = r.Int("hasRated", 0);
     d.userType = r.String("userType");
     d.numberOfSettlements = r.Int("numberOfSettlements", 0, kCountRange);
+    if (notes)
+        notes->SayMissing();
     return d;
 }
 
@@ -274,29 +332,61 @@ std::string PlayerData::ToJsonText() const {
             a.push_back(r.ToJson());
         return a;
     };
-    Json::Writer j = Json::Writer::object();
-    j["openEffectSound"] = openEffectSound;
-    j["canListenLoopBGM"] = canListenLoopBGM;
-    j["curMusicData"] = curMusicData ? curMusicData->ToJson() : Json::Writer(nullptr);
-    j["Coin"] = Coin;
-    j["playerMusicDatas"] = list(playerMusicDatas);
-    j["playerActorDatas"] = list(playerActorDatas);
-    j["playerFoodDatas"] = list(playerFoodDatas);
-    j["totalStarNum_Meower"] = totalStarNum_Meower;
-    j["totalStarNum_KPop"] = totalStarNum_KPop;
-    j["curUsingActorSkinId_Lf"] = curUsingActorSkinId_Lf;
-    j["curUsingActorSkinId_Rt"] = curUsingActorSkinId_Rt;
-    j["curUsingFoodSkinId"] = curUsingFoodSkinId;
-    j["signDay"] = signDay;
-    j["getSignReward"] = getSignReward;
-    j["lastLoginDay"] = lastLoginDay;
-    j["guideState"] = guideState;
-    j["winCount"] = winCount;
-    j["hasRecommend"] = hasRecommend;
-    j["hasRated"] = hasRated;
-    j["userType"] = userType;
-    j["numberOfSettlements"] = numberOfSettlements;
-    return Json::Dump(j);
+    Json::Writer head = Json::Writer::object();
+    head["openEffectSound"] = openEffectSound;
+    head["canListenLoopBGM"] = canListenLoopBGM;
+    head["curMusicData"] = curMusicData ? curMusicData->ToJson() : Json::Writer(nullptr);
+    head["Coin"] = Coin;
+    Json::Writer tail = Json::Writer::object();
+    tail["playerActorDatas"] = list(playerActorDatas);
+    tail["playerFoodDatas"] = list(playerFoodDatas);
+    tail["totalStarNum_Meower"] = totalStarNum_Meower;
+    tail["totalStarNum_KPop"] = totalStarNum_KPop;
+    tail["curUsingActorSkinId_Lf"] = curUsingActorSkinId_Lf;
+    tail["curUsingActorSkinId_Rt"] = curUsingActorSkinId_Rt;
+    tail["curUsingFoodSkinId"] = curUsingFoodSkinId;
+    tail["signDay"] = signDay;
+    tail["getSignReward"] = getSignReward;
+    tail["lastLoginDay"] = lastLoginDay;
+    tail["guideState"] = guideState;
+    tail["winCount"] = winCount;
+    tail["hasRecommend"] = hasRecommend;
+    tail["hasRated"] = hasRated;
+    tail["userType"] = userType;
+    tail["numberOfSettlements"] = numberOfSettlements;
+    // The song records, a million with a large catalogue, are written as text:
+    // as a document they would cost most of a second to build and dump. The
+    // text is the document's dump, the records between the head and the tail.
+    std::string text = Json::Dump(head);
+    text.pop_back();
+    text += R"(,"playerMusicDatas":[)";
+    text.reserve(text.size() + playerMusicDatas.size() * 90);
+    for (size_t i = 0; i < playerMusicDatas.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        playerMusicDatas[i].AppendJsonText(text);
+    }
+    text += "],";
+    text += std::string_view(Json::Dump(tail)).substr(1);
+    return text;
+}
+
+void PlayerMusicData::AppendJsonText(std::string& out) const {
+    const auto member = [&out](std::string_view key, int32_t value, char end) {
+        char digits[12];
+        const auto r = std::to_chars(digits, digits + sizeof digits, value);
+        out += '"';
+        out += key;
+        out += "\":";
+        out.append(digits, r.ptr);
+        out += end;
+    };
+    out += '{';
+    member("id", id, ',');
+    member("musicStarLevel", musicStarLevel, ',');
+    member("musicMaxScoreNum", musicMaxScoreNum, ',');
+    member("musicListened", musicListened, ',');
+    member("passed", passed, '}');
 }
 
 }  // namespace DemoLogic

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,18 @@ namespace DemoLogic {
 struct SaveReadNotes {
     std::vector<std::string> warnings;
     bool lossy = false;
+
+    /// A field the save does not have, by its path with list indices left out
+    /// ("playerMusicDatas[].passed"): where it was first missed, and how often.
+    struct Missing {
+        std::string firstPath;
+        std::string hint;
+        std::string readAs;
+        int count = 0;
+    };
+    std::map<std::string, Missing> missing;
+    /// Turns `missing` into warnings, one per field.
+    void SayMissing();
 };
 
 /// Stands for a song's star level or a skin's state that could not be read;
@@ -40,6 +53,8 @@ struct PlayerMusicData {
     static PlayerMusicData FromJson(const Json::Value& obj, SaveReadNotes* notes = nullptr,
                                     const std::string& where = "");
     Json::Writer ToJson() const;
+    /// Appends the compact text of ToJson() to `out`, without building it.
+    void AppendJsonText(std::string& out) const;
     friend bool operator==(const PlayerMusicData&, const PlayerMusicData&) = default;
 };
 

@@ -3,7 +3,9 @@
 #include "data/Json.h"
 
 #include <algorithm>
+#include <set>
 #include <type_traits>
+#include <unordered_set>
 
 #include "core/EventManager.h"
 #include "core/PathConfig.h"
@@ -47,6 +49,22 @@ void MendUnreadableStates(Records& records, const Catalogue& catalogue) {
     }
 }
 
+/// A key written twice keeps its first value, as our writer never repeats
+/// one; the later values are lost, so the file as read is kept.
+std::optional<Json::Value> ParseSave(const std::string& text, std::string* error,
+                                     SaveReadNotes& notes) {
+    std::vector<std::string> duplicates;
+    auto doc = Json::ParseKeepingFirst(text, error, duplicates);
+    std::set<std::string> said;
+    for (const std::string& key : duplicates)
+        if (said.insert(key).second)
+            notes.warnings.push_back(
+                "save field " + key +
+                ": written more than once; the first is read, the others left out");
+    notes.lossy = notes.lossy || !duplicates.empty();
+    return doc;
+}
+
 void SendUserProperty(const std::string& key, int32_t value) {
     if (NetworkManager* network = NetworkManager::Instance())
         network->OnLogUserProperty(key, std::to_string(value));
@@ -82,7 +100,7 @@ void PlayerDataMgr::LoadSaveFile() {
             break;
         case SaveFile::ReadResult::Kind::Text: {
             std::string error;
-            if (auto doc = Json::Parse(file.text, &error)) {
+            if (auto doc = ParseSave(file.text, &error, notes)) {
                 saved = PlayerData::FromJson(*doc, &error, &notes);
                 if (!saved)
                     fault = error;
@@ -125,7 +143,7 @@ void PlayerDataMgr::OnInit(const std::string& content) {
     std::string error;
     std::optional<PlayerData> saved;
     SaveReadNotes notes;
-    if (auto doc = Json::Parse(content, &error))
+    if (auto doc = ParseSave(content, &error, notes))
         saved = PlayerData::FromJson(*doc, &error, &notes);
     if (!saved) {
         engine::LogError("PlayerDataMgr: save content ignored, " + error +
@@ -187,25 +205,29 @@ void PlayerDataMgr::InitNewPlayer() {
 // since it was written. An empty catalogue means its loading failed, and then
 // the save is left as it is rather than "mended" against nothing.
 void PlayerDataMgr::MendAgainstCatalogues() {
-    const auto& songs = MusicListDataMgr::Instance()->AllMusicDatas();
+    const auto* catalogue = MusicListDataMgr::Instance();
+    const auto& songs = catalogue->AllMusicDatas();
     auto& records = m_PlayerData.playerMusicDatas;
+    // Both lists may hold a million songs: every lookup here is by hash.
+    std::unordered_set<int32_t> recorded;
+    recorded.reserve(records.size());
     for (auto& record : records) {
+        recorded.insert(record.id);
         if (record.musicStarLevel != kUnreadableField)
             continue;
-        const MusicData* song = FindById(songs, record.id);
+        const MusicData* song = catalogue->FindMusicDataById(record.id);
         record.musicStarLevel = song ? PlayerMusicData::New(*song).musicStarLevel : -1;
     }
     MendUnreadableStates(m_PlayerData.playerActorDatas, StoreDataMgr::Instance()->AllActorDatas());
     MendUnreadableStates(m_PlayerData.playerFoodDatas, StoreDataMgr::Instance()->AllFoodDatas());
     for (const auto& song : songs) {
-        if (!ContainsId(records, song.id))
+        if (!recorded.contains(song.id))
             records.push_back(PlayerMusicData::New(song));
     }
     if (!songs.empty()) {
         auto& cur = m_PlayerData.curMusicData;
-        const auto it = std::find_if(songs.begin(), songs.end(),
-                                     [&](const MusicData& s) { return cur && s.id == cur->id; });
-        cur = it != songs.end() ? *it : songs.front();
+        const MusicData* found = cur ? catalogue->FindMusicDataById(cur->id) : nullptr;
+        cur = found ? *found : songs.front();
     }
 
     const auto* store = StoreDataMgr::Instance();

@@ -38,36 +38,24 @@ void Actor::Start() {
 }
 
 void Actor::OnEnable() {
-    EventManager::OnTouchNote.AddEventHandler(
+    m_Events += EventManager::OnTouchNote.Connect(
         engine::Action<int32_t, GlobalEnum::NoteType>(this, &Actor::OnTouchNote));
-    EventManager::OnNoteDrop.AddEventHandler(engine::Action<>(this, &Actor::OnNoteDrop));
-    EventManager::OnGameEnd.AddEventHandler(engine::Action<bool>(this, &Actor::OnGameEnd));
-    EventManager::ShowNextMusic.AddEventHandler(engine::Action<>(this, &Actor::ShowNextMusic));
-    EventManager::ShowCoinNote.AddEventHandler(engine::Action<>(this, &Actor::ShowCoinNote));
-    EventManager::OnGetCoin.AddEventHandler(engine::Action<>(this, &Actor::OnGetCoin));
-    EventManager::OnBackHomePlaySpine.AddEventHandler(
+    m_Events += EventManager::OnNoteDrop.Connect(engine::Action<>(this, &Actor::OnNoteDrop));
+    m_Events += EventManager::OnGameEnd.Connect(engine::Action<bool>(this, &Actor::OnGameEnd));
+    m_Events += EventManager::ShowNextMusic.Connect(engine::Action<>(this, &Actor::ShowNextMusic));
+    m_Events += EventManager::ShowCoinNote.Connect(engine::Action<>(this, &Actor::ShowCoinNote));
+    m_Events += EventManager::OnGetCoin.Connect(engine::Action<>(this, &Actor::OnGetCoin));
+    m_Events += EventManager::OnBackHomePlaySpine.Connect(
         engine::Action<>(this, &Actor::OnBackHomePlaySpine));
-    EventManager::OnGameStart.AddEventHandler(engine::Action<int32_t>(this, &Actor::OnGameStart));
-    EventManager::OnRevive.AddEventHandler(engine::Action<>(this, &Actor::OnRevive));
-    EventManager::OnChangeFoodSkin.AddEventHandler(
-        engine::Action<>(this, &Actor::OnChangeFoodSkin));
+    m_Events +=
+        EventManager::OnGameStart.Connect(engine::Action<int32_t>(this, &Actor::OnGameStart));
+    m_Events += EventManager::OnRevive.Connect(engine::Action<>(this, &Actor::OnRevive));
+    m_Events +=
+        EventManager::OnChangeFoodSkin.Connect(engine::Action<>(this, &Actor::OnChangeFoodSkin));
 }
 
 void Actor::OnDisable() {
-    EventManager::OnTouchNote.RemoveEventHandler(
-        engine::Action<int32_t, GlobalEnum::NoteType>(this, &Actor::OnTouchNote));
-    EventManager::OnNoteDrop.RemoveEventHandler(engine::Action<>(this, &Actor::OnNoteDrop));
-    EventManager::OnGameEnd.RemoveEventHandler(engine::Action<bool>(this, &Actor::OnGameEnd));
-    EventManager::ShowNextMusic.RemoveEventHandler(engine::Action<>(this, &Actor::ShowNextMusic));
-    EventManager::ShowCoinNote.RemoveEventHandler(engine::Action<>(this, &Actor::ShowCoinNote));
-    EventManager::OnGetCoin.RemoveEventHandler(engine::Action<>(this, &Actor::OnGetCoin));
-    EventManager::OnBackHomePlaySpine.RemoveEventHandler(
-        engine::Action<>(this, &Actor::OnBackHomePlaySpine));
-    EventManager::OnGameStart.RemoveEventHandler(
-        engine::Action<int32_t>(this, &Actor::OnGameStart));
-    EventManager::OnRevive.RemoveEventHandler(engine::Action<>(this, &Actor::OnRevive));
-    EventManager::OnChangeFoodSkin.RemoveEventHandler(
-        engine::Action<>(this, &Actor::OnChangeFoodSkin));
+    m_Events.ReleaseAll();
 }
 
 void Actor::EnsureStarEat() {

@@ -6,6 +6,7 @@
 
 #include "core/GlobalEnum.h"
 #include "engine/Action.h"
+#include "engine/Connection.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 
@@ -77,6 +78,8 @@ class Actor : public engine::Component {
     bool m_HasBounds = false;
     int m_ActorId = 0;
     bool m_IsPlayIdle = false;
+    /// Game events subscribed while enabled.
+    engine::ConnectionList m_Events;
 };
 
 }  // namespace DemoLogic

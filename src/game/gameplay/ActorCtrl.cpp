@@ -25,15 +25,13 @@ bool OverUi(const engine::Touch& touch) {
 }  // namespace
 
 void ActorCtrl::Awake() {
-    EventManager::OnResetActorPos.AddEventHandler(engine::Action<>(this, &ActorCtrl::ResetPos));
-    EventManager::OnChangeActorSkin.AddEventHandler(
+    m_Events += EventManager::OnResetActorPos.Connect(engine::Action<>(this, &ActorCtrl::ResetPos));
+    m_Events += EventManager::OnChangeActorSkin.Connect(
         engine::Action<int32_t, GlobalEnum::ActorDir>(this, &ActorCtrl::OnChangeActorSkin));
 }
 
 void ActorCtrl::OnDestroy() {
-    EventManager::OnResetActorPos.RemoveEventHandler(engine::Action<>(this, &ActorCtrl::ResetPos));
-    EventManager::OnChangeActorSkin.RemoveEventHandler(
-        engine::Action<int32_t, GlobalEnum::ActorDir>(this, &ActorCtrl::OnChangeActorSkin));
+    m_Events.ReleaseAll();
 }
 
 void ActorCtrl::OnInit(int actorId_Right, int actorId_Left) {

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "core/GlobalEnum.h"
+#include "engine/Connection.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 
@@ -51,6 +52,8 @@ class ActorCtrl : public engine::Component {
 
   private:
     engine::Vector3 ToWorld(engine::Vector2 screen) const;
+    /// Game events subscribed while it lives.
+    engine::ConnectionList m_Events;
 };
 
 }  // namespace DemoLogic

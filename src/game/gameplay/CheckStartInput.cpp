@@ -91,6 +91,8 @@ void CheckStartInput::StartInput() {
         LogEvent, {{"song_id", GameDataMgr::Instance()->CurPlayMusicData().id}});
     OrvaneSDK::OrvaneADManager* ads = OrvaneSDK::OrvaneADManager::instance();
     if (!ads || !ads->IsAvailableRewardVideo(AdScenes)) {
+        // Nothing was shown: the player may try again once an ad is ready.
+        m_IsTriggered = false;
         OpenNetworkErrorPanel();
         return;
     }

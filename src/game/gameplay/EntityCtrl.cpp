@@ -76,31 +76,22 @@ void EntityCtrl::Awake() {
 }
 
 void EntityCtrl::OnEnable() {
-    EventManager::OnCreateCurMusicBar.AddEventHandler(
+    m_Events += EventManager::OnCreateCurMusicBar.Connect(
         engine::Action<engine::Action<>>(this, &EntityCtrl::OnInit));
-    EventManager::OnCreateNoteObj.AddEventHandler(
+    m_Events += EventManager::OnCreateNoteObj.Connect(
         engine::Action<MusicBar>(this, &EntityCtrl::OnCreateNoteObj));
-    EventManager::OnUpdateNote.AddEventHandler(engine::Action<>(this, &EntityCtrl::OnCreateNote));
-    EventManager::OnDestroyAllNote.AddEventHandler(
-        engine::Action<>(this, &EntityCtrl::DestroyAllNote));
-    EventManager::OnStopAllNote.AddEventHandler(engine::Action<>(this, &EntityCtrl::StopAllNote));
-    EventManager::OnResumeAllNote.AddEventHandler(
-        engine::Action<>(this, &EntityCtrl::ResumeAllNote));
+    m_Events +=
+        EventManager::OnUpdateNote.Connect(engine::Action<>(this, &EntityCtrl::OnCreateNote));
+    m_Events +=
+        EventManager::OnDestroyAllNote.Connect(engine::Action<>(this, &EntityCtrl::DestroyAllNote));
+    m_Events +=
+        EventManager::OnStopAllNote.Connect(engine::Action<>(this, &EntityCtrl::StopAllNote));
+    m_Events +=
+        EventManager::OnResumeAllNote.Connect(engine::Action<>(this, &EntityCtrl::ResumeAllNote));
 }
 
 void EntityCtrl::OnDisable() {
-    EventManager::OnCreateCurMusicBar.RemoveEventHandler(
-        engine::Action<engine::Action<>>(this, &EntityCtrl::OnInit));
-    EventManager::OnCreateNoteObj.RemoveEventHandler(
-        engine::Action<MusicBar>(this, &EntityCtrl::OnCreateNoteObj));
-    EventManager::OnUpdateNote.RemoveEventHandler(
-        engine::Action<>(this, &EntityCtrl::OnCreateNote));
-    EventManager::OnDestroyAllNote.RemoveEventHandler(
-        engine::Action<>(this, &EntityCtrl::DestroyAllNote));
-    EventManager::OnStopAllNote.RemoveEventHandler(
-        engine::Action<>(this, &EntityCtrl::StopAllNote));
-    EventManager::OnResumeAllNote.RemoveEventHandler(
-        engine::Action<>(this, &EntityCtrl::ResumeAllNote));
+    m_Events.ReleaseAll();
 }
 
 std::vector<MusicBar> EntityCtrl::BuildTrack(const std::vector<MusicBar>& chart) const {
@@ -172,6 +163,27 @@ void EntityCtrl::OnCreateNote() {
         data->OnCreateNote(CurBars);
     } while (!m_Placed && data->CurMusicBarIndex >= 0 &&
              static_cast<size_t>(data->CurMusicBarIndex) < CurBars.size());
+}
+
+float EntityCtrl::SpawnTopY() {
+    const engine::Camera* camera = engine::Camera::main();
+    return camera ? camera->WorldRect().yMax() : -3.0f;
+}
+
+void EntityCtrl::PlaceDueNotes() {
+    GameDataMgr* data = GameDataMgr::Instance();
+    const float top = SpawnTopY();
+    while (data->CurMusicBarIndex >= -1 &&
+           static_cast<size_t>(data->CurMusicBarIndex + 1) < CurBars.size() &&
+           GetPosY(CurBars[static_cast<size_t>(data->CurMusicBarIndex + 1)].s) <= top)
+        OnCreateNote();
+}
+
+void EntityCtrl::LateUpdate() {
+    // Only while the clock runs: a note placed into a frozen field would fall alone.
+    const GameRoot* root = GameRoot::Instance();
+    if (root && root->MusicPlaying && !CurBars.empty())
+        PlaceDueNotes();
 }
 
 void EntityCtrl::OnCreateNoteObj(MusicBar musicBar) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Action.h"
+#include "engine/Connection.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "gameplay/FoodSkinObjData.h"
@@ -69,6 +70,13 @@ class EntityCtrl : public engine::Component {
     /// Places the next record of the track; a record that makes no note (an
     /// unknown kind, a dry pool) is passed over for the one after it.
     void OnCreateNote();
+    /// Places, in track order, every record that would otherwise enter the
+    /// field below its top edge: where notes come faster than the window of
+    /// 16 moves on (a dense chart), each still falls the whole field.
+    void PlaceDueNotes();
+    /// The height a note is placed at at the latest: the top of the view of
+    /// the play-field camera (no camera: the due height, so only late notes).
+    static float SpawnTopY();
 
     engine::GameObject* CreateBreveEntity(const MusicBar& musicBar, engine::Vector2 pos);
     engine::GameObject* CreateLongNoteEntity(const MusicBar& musicBar, engine::Vector2 pos);
@@ -92,12 +100,15 @@ class EntityCtrl : public engine::Component {
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void LateUpdate() override;
 
   private:
     static std::string PoolName(const std::shared_ptr<engine::Template>& tmpl);
 
     /// Set by OnCreateNoteObj when the record became a note.
     bool m_Placed = false;
+    /// Game events subscribed while enabled.
+    engine::ConnectionList m_Events;
 };
 
 /// Registers the play field's components (GameRoot, EntityCtrl, the note

@@ -169,6 +169,7 @@ void GameDataMgr::ResetHeart() {
 
 void GameDataMgr::AddTwoHeart() {
     m_Heart = Saturating::Add(DefaultLife(), 2);
+    m_HeartsBought = true;
 }
 
 void GameDataMgr::OnChangeReadyNum() {

@@ -80,6 +80,11 @@ class GameDataMgr : public SingletonData<GameDataMgr> {
     void ResetHeart();
     /// default_life + 2, whatever is left now.
     void AddTwoHeart();
+    /// Hearts bought with "+2 lives" that no run has used yet: they are kept
+    /// over a visit to another screen until the next run begins.
+    bool HeartsBought() const { return m_HeartsBought; }
+    /// A run began with the hearts there are.
+    void UseBoughtHearts() { m_HeartsBought = false; }
 
     float ActorMoveSpeed() const { return m_ActorMoveSpeed; }
     float MaxDirectionLimit() const { return m_MaxDirectionLimit; }
@@ -138,6 +143,7 @@ class GameDataMgr : public SingletonData<GameDataMgr> {
     int32_t m_MusicStarLevel = 0;
     std::optional<std::vector<MusicBar>> m_CurPlayMusicBars;
     int32_t m_Heart = 1;
+    bool m_HeartsBought = false;
     float m_ActorMoveSpeed = 10.0f;
     float m_MaxDirectionLimit = 10.0f;
     float m_MinDirectionLimit = 0.05f;

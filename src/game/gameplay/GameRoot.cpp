@@ -38,11 +38,12 @@ int CurSongId() {
 }  // namespace
 
 void GameRoot::Awake() {
-    EventManager::OnGameStart.AddEventHandler(engine::Action<int>(this, &GameRoot::OnGameStart));
-    EventManager::OnGameEnd.AddEventHandler(engine::Action<bool>(this, &GameRoot::OnGameEnd));
-    EventManager::OnGamePause.AddEventHandler(engine::Action<>(this, &GameRoot::OnGamePause));
-    EventManager::OnGameResume.AddEventHandler(engine::Action<>(this, &GameRoot::OnGameResume));
-    EventManager::OnBeginGame.AddEventHandler(engine::Action<>(this, &GameRoot::OnBeginGame));
+    m_Events +=
+        EventManager::OnGameStart.Connect(engine::Action<int>(this, &GameRoot::OnGameStart));
+    m_Events += EventManager::OnGameEnd.Connect(engine::Action<bool>(this, &GameRoot::OnGameEnd));
+    m_Events += EventManager::OnGamePause.Connect(engine::Action<>(this, &GameRoot::OnGamePause));
+    m_Events += EventManager::OnGameResume.Connect(engine::Action<>(this, &GameRoot::OnGameResume));
+    m_Events += EventManager::OnBeginGame.Connect(engine::Action<>(this, &GameRoot::OnBeginGame));
     engine::Application::SetTargetFrameRate(60);
     engine::Input::SetMultiTouchEnabled(true);
     if (BlackBackground)
@@ -61,11 +62,7 @@ void GameRoot::OnDestroy() {
     if (engine::Engine* world = engine::Engine::Current(); world && m_SaveSystem)
         world->RemoveSystem(m_SaveSystem);
     m_SaveSystem = 0;
-    EventManager::OnGameStart.RemoveEventHandler(engine::Action<int>(this, &GameRoot::OnGameStart));
-    EventManager::OnGameEnd.RemoveEventHandler(engine::Action<bool>(this, &GameRoot::OnGameEnd));
-    EventManager::OnGamePause.RemoveEventHandler(engine::Action<>(this, &GameRoot::OnGamePause));
-    EventManager::OnGameResume.RemoveEventHandler(engine::Action<>(this, &GameRoot::OnGameResume));
-    EventManager::OnBeginGame.RemoveEventHandler(engine::Action<>(this, &GameRoot::OnBeginGame));
+    m_Events.ReleaseAll();
 }
 
 void GameRoot::Start() {

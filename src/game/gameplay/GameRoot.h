@@ -7,6 +7,7 @@
 
 #include "core/Singleton.h"
 #include "core/Tools.h"
+#include "engine/Connection.h"
 #include "engine/Object.h"
 
 namespace engine {
@@ -120,6 +121,8 @@ class GameRoot : public Singleton<GameRoot> {
     int Frames = 0;
     int m_GameState = 0;
     int m_SaveSystem = 0;  ///< the end-of-frame save pacing
+    /// Game events subscribed while it lives.
+    engine::ConnectionList m_Events;
 };
 
 /// How far the song clock moves this frame (the frame time without a root):

@@ -160,6 +160,7 @@ void UIBasePanel::Open(ParamPtr param) {
 }
 
 void UIBasePanel::OnOpen(const ParamPtr& /*param*/) {
+    m_AwaitingClose.clear();
     UIManager* mgr = m_UIMgr();
     engine::GameObject* root = mPanelRoot.Get();
     if (!root || !mCtrlBase || !mgr || mgr->IsOpen(this))
@@ -215,7 +216,14 @@ void UIBasePanel::FinishClose(const engine::Action<>& callBack) {
     ResetPanel();
     if (wasOpen)
         UIManager::NotifyPanelObservers(*this, false);
+    const auto awaiting = std::exchange(m_AwaitingClose, {});
     Tools::Notify(callBack);
+    for (const auto& waiting : awaiting)
+        Tools::Notify(waiting);
+}
+
+void UIBasePanel::AwaitClose(engine::Action<> callBack) {
+    m_AwaitingClose.push_back(std::move(callBack));
 }
 
 void UIBasePanel::OnPreClose() {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/Action.h"
 #include "engine/Connection.h"
@@ -93,29 +94,39 @@ class UIBasePanel {
     /// Removes the panel's widget listeners; Close runs it before the close
     /// callback, which may open this panel again and add them anew.
     virtual void RemoveListeners() {}
+    /// For a Close that comes while the panel is already on its way out (a
+    /// pop-up shrinking away): `callBack` runs once the panel is hidden, after
+    /// those of the earlier Close calls. An open that cancels the close drops it.
+    void AwaitClose(engine::Action<> callBack);
     /// Widget listeners connected on open; Close releases them with RemoveListeners.
     engine::ConnectionList m_Listeners;
 
     /// One button and the method of panel P its clicks call.
     template <class P>
     using ClickHandler = std::pair<UIButton*, void (P::*)(engine::PointerEventData*)>;
-    /// Adds (`listen`) or removes the click handler of each button; buttons
-    /// the template lacks are skipped.
+    /// With `listen`, connects the click handler of each button (buttons the
+    /// template lacks are skipped); without, releases every pointer listener
+    /// the panel connected with ListenClicks and ListenPointer.
     template <class P>
     static void ListenClicks(P* panel, std::initializer_list<ClickHandler<P>> buttons,
                              bool listen) {
-        for (const auto& [button, handler] : buttons) {
-            if (!button)
-                continue;
-            const UIEvent::Notify notify(panel, handler);
-            if (listen)
-                UIEvent::AddListener(button->gameObject(), engine::EventTriggerType::PointerClick,
-                                     notify);
-            else
-                UIEvent::RemoveListener(button->gameObject(),
-                                        engine::EventTriggerType::PointerClick, notify);
+        if (!listen) {
+            panel->m_PointerListeners.ReleaseAll();
+            return;
         }
+        for (const auto& [button, handler] : buttons)
+            if (button)
+                panel->ListenPointer(button->gameObject(), engine::EventTriggerType::PointerClick,
+                                     UIEvent::Notify(panel, handler));
     }
+    /// Connects `notify` to pointer events of kind `type` on `go`, released
+    /// with the panel's clicks.
+    void ListenPointer(engine::GameObject* go, engine::EventTriggerType type,
+                       const UIEvent::Notify& notify) {
+        m_PointerListeners += UIEvent::Connect(go, type, notify);
+    }
+    /// What ListenClicks and ListenPointer connected.
+    engine::ConnectionList m_PointerListeners;
 
     /// A full-screen panel below a status bar `statusBar` units high: the title
     /// moves down by it and the content keeps 200 units at either end, under
@@ -154,6 +165,7 @@ class UIBasePanel {
     void DisableLayer();
     void FinishClose(const engine::Action<>& callBack);
 
+    std::vector<engine::Action<>> m_AwaitingClose;
     /// Expires with the panel, so late load callbacks find it gone.
     std::shared_ptr<int> m_Alive = std::make_shared<int>(0);
 };

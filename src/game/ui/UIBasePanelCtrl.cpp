@@ -15,8 +15,6 @@ void UIBasePanelCtrl::Awake() {
 
 void UIBasePanelCtrl::Disabled() {
     UIFEventAutoRelease::Disabled();
-    // Released removers stay released; a reopened panel records new ones.
-    releaseIDList.clear();
     if (gameObject())
         gameObject()->SetActive(false);
 }

@@ -82,6 +82,17 @@ void UIEvent::RemoveListener(engine::GameObject* go, engine::EventTriggerType et
         *field -= callBack;
 }
 
+engine::Connection UIEvent::Connect(engine::GameObject* go, engine::EventTriggerType etType,
+                                    const Notify& callBack) {
+    AddListener(go, etType, callBack);
+    if (!go || !callBack)
+        return {};
+    return engine::Connection([target = engine::Ref<engine::GameObject>(go), etType, callBack] {
+        if (engine::GameObject* alive = target.Get())
+            RemoveListener(alive, etType, callBack);
+    });
+}
+
 void UIEvent::OnPointerEnter(engine::PointerEventData& e) {
     EventTrigger::OnPointerEnter(e);
     if (OnPointerEnterNotify)

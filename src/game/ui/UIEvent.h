@@ -2,6 +2,7 @@
 // Pointer handlers that panels attach to any widget at run time.
 
 #include "engine/Action.h"
+#include "engine/Connection.h"
 #include "engine/Object.h"
 #include "ui/EventSystem.h"
 
@@ -31,6 +32,11 @@ class UIEvent : public engine::Cloneable<UIEvent, engine::EventTrigger> {
     /// Removes the last equal handler of that kind; nothing attached, nothing done.
     static void RemoveListener(engine::GameObject* go, engine::EventTriggerType etType,
                                const Notify& callBack);
+    /// AddListener, and a connection whose release removes that handler again
+    /// (nothing once `go` is gone).
+    [[nodiscard]] static engine::Connection Connect(engine::GameObject* go,
+                                                    engine::EventTriggerType etType,
+                                                    const Notify& callBack);
 
     void OnPointerEnter(engine::PointerEventData& e) override;
     void OnPointerExit(engine::PointerEventData& e) override;

@@ -8,38 +8,39 @@
 #include "engine/Messages.h"
 #include "engine/Routine.h"
 #include "engine/Time.h"
-#include "render/SortingLayers.h"
 
 namespace engine {
 namespace {
-Engine* g_Engine = nullptr;
+/// Every engine alive, oldest first: the newest is the running one.
+std::vector<Engine*>& LiveEngines() {
+    static auto* engines = new std::vector<Engine*>();  // outlives static worlds
+    return *engines;
 }
+}  // namespace
 
 Engine::Engine(EngineConfig config) : m_Config(config) {
     // The scene keeps the world's state (time, input, application state,
     // routines, messages, tweens, singletons), so a new one starts them over.
     m_Scene = std::make_unique<Scene>();
-    g_Engine = this;
+    LiveEngines().push_back(this);
     Time::SetFixedDeltaTime(config.fixedStep);
-    if (m_Config.sortingLayers.empty())
-        SortingLayers::Reset();
-    else
-        SortingLayers::SetNames(m_Config.sortingLayers);
-    InstallBuiltinSystems(*this);
 }
 
 Engine::~Engine() {
-    m_Scene->Clear();
-    ClearRoutines();
-    ClearMessages();
-    m_Systems.clear();
+    {
+        const Scene::Entered own(*m_Scene);
+        m_Scene->Clear();
+        ClearRoutines();
+        ClearMessages();
+        m_Systems.clear();
+    }
     m_Scene.reset();
-    if (g_Engine == this)
-        g_Engine = nullptr;
+    std::erase(LiveEngines(), this);
 }
 
 Engine* Engine::Current() {
-    return g_Engine;
+    const auto& live = LiveEngines();
+    return live.empty() ? nullptr : live.back();
 }
 
 int Engine::AddSystem(FramePhase phase, std::function<void(float)> fn) {

@@ -40,8 +40,8 @@ struct EngineConfig {
     float fixedStep = 0.02f;
     /// The largest frame time the loop accepts (a stall does not warp the game).
     float maximumDeltaTime = 1.0f / 3.0f;
-    /// The app's sorting layers in drawing order (SortingLayers::SetNames);
-    /// empty: the platform's table, "Default" alone.
+    /// The app's sorting layers in drawing order (SortingLayers::SetNames, by
+    /// World); empty: the platform's table, "Default" alone.
     std::vector<std::string> sortingLayers;
 };
 
@@ -49,13 +49,15 @@ class Engine {
   public:
     /// Makes a fresh world: a scene, which keeps the world's time, input,
     /// application state, routines, messages, tweens, UI pointers and scene
-    /// singletons (Scene::State), and becomes the current one.
+    /// singletons (Scene::State), and becomes the current one. No system of
+    /// the platform's modules runs in it: World adds those.
     explicit Engine(EngineConfig config = {});
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    /// The running engine, or null.
+    /// The running engine: the newest alive (one that ends hands back to the
+    /// one made before it), or null.
     static Engine* Current();
     Scene& scene() { return *m_Scene; }
 
@@ -93,9 +95,5 @@ class Engine {
     bool m_QuitDispatched = false;
     Backend* m_Backend = nullptr;
 };
-
-/// Systems of the platform's own modules (tweens, assets, audio), installed by
-/// every Engine. Defined in BuiltinSystems.cpp.
-void InstallBuiltinSystems(Engine& engine);
 
 }  // namespace engine

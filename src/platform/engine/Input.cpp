@@ -13,6 +13,7 @@ struct RawEvent {
     RawKind kind;
     int finger;
     Vector2 pos;
+    TouchType type = TouchType::Direct;
 };
 
 struct Finger {
@@ -22,6 +23,7 @@ struct Finger {
     bool reportedBegan = false;
     bool ended = false;
     bool canceled = false;
+    TouchType type = TouchType::Direct;
 };
 
 struct InputState {
@@ -80,8 +82,8 @@ void Input::InjectScroll(Vector2 position, Vector2 notches) {
     In().pendingScrollAt = position;
 }
 
-void Input::InjectTouchDown(int fingerId, Vector2 position) {
-    In().raw.push_back({RawKind::Down, fingerId, position});
+void Input::InjectTouchDown(int fingerId, Vector2 position, TouchType type) {
+    In().raw.push_back({RawKind::Down, fingerId, position, type});
 }
 void Input::InjectTouchMove(int fingerId, Vector2 position) {
     In().raw.push_back({RawKind::Move, fingerId, position});
@@ -131,6 +133,7 @@ void Input::BeginFrame(float dt) {
             if (f)
                 break;  // the same finger again: wait for the previous one to end
             In().fingers.push_back({e.finger, e.pos, e.pos});
+            In().fingers.back().type = e.type;
         } else if (!f) {
             // Move or up of an unknown finger: nothing to do.
         } else if (!f->reportedBegan && (e.kind == RawKind::Up || e.kind == RawKind::Cancel)) {
@@ -152,6 +155,7 @@ void Input::BeginFrame(float dt) {
         t.fingerId = f.id;
         t.position = f.pos;
         t.deltaTime = dt;
+        t.type = f.type;
         if (!f.reportedBegan) {
             t.phase = TouchPhase::Began;
             f.reportedBegan = true;

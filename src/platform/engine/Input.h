@@ -14,6 +14,9 @@
 namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+/// Direct: a finger or the mouse on the screen. Indirect: a thumb slid by a
+/// key; it steers and gestures but points at nothing, so it presses no widget.
+enum class TouchType { Direct, Indirect };
 
 struct Touch {
     int fingerId = 0;
@@ -22,6 +25,7 @@ struct Touch {
     float deltaTime = 0;
     TouchPhase phase = TouchPhase::Began;
     int tapCount = 1;
+    TouchType type = TouchType::Direct;
 };
 
 class Input {
@@ -40,7 +44,8 @@ class Input {
     static Vector2 MouseScrollPosition();
 
     // Raw events, in screen pixels (origin bottom-left).
-    static void InjectTouchDown(int fingerId, Vector2 position);
+    static void InjectTouchDown(int fingerId, Vector2 position,
+                                TouchType type = TouchType::Direct);
     static void InjectTouchMove(int fingerId, Vector2 position);
     static void InjectTouchUp(int fingerId, Vector2 position);
     static void InjectTouchCancel(int fingerId);

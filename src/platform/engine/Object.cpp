@@ -125,6 +125,12 @@ std::unique_ptr<Transform> Transform::CloneFor(GameObject* owner) const {
 }
 
 Transform* Transform::Find(const std::string& path) const {
+    if (path.find('/') == std::string::npos)
+        return FindDescendant(path);
+    return FindPath(path);
+}
+
+Transform* Transform::FindPath(const std::string& path) const {
     const auto slash = path.find('/');
     const std::string head = path.substr(0, slash);
     for (Transform* c : m_Children) {
@@ -132,7 +138,19 @@ Transform* Transform::Find(const std::string& path) const {
             continue;
         if (slash == std::string::npos)
             return c;
-        if (Transform* found = c->Find(path.substr(slash + 1)))
+        if (Transform* found = c->FindPath(path.substr(slash + 1)))
+            return found;
+    }
+    return nullptr;
+}
+
+Transform* Transform::FindDescendant(const std::string& name, bool includeInactive) const {
+    for (Transform* c : m_Children) {
+        if (!includeInactive && !c->m_GameObject->activeInHierarchy())
+            continue;
+        if (c->m_GameObject->name() == name)
+            return c;
+        if (Transform* found = c->FindDescendant(name, includeInactive))
             return found;
     }
     return nullptr;
@@ -149,8 +167,10 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
-    if (!m_Parent)
+    if (!m_Parent) {
+        Scene::Current().SetRootIndex(m_GameObject, index);
         return;
+    }
     auto& sib = m_Parent->m_Children;
     std::erase(sib, this);
     index = std::clamp(index, 0, static_cast<int>(sib.size()));
@@ -167,8 +187,7 @@ void Transform::SetAsFirstSibling() {
 // ---- Component ------------------------------------------------------------
 
 Component::~Component() {
-    if (Scene::HasCurrent())
-        Scene::Current().Unregister(this);
+    Scene::Unregister(this);
 }
 
 void Component::SetEnabled(bool e) {
@@ -176,7 +195,7 @@ void Component::SetEnabled(bool e) {
         return;
     m_Enabled = e;
     if (m_GameObject)
-        Scene::Current().UpdateComponentState(this);
+        (m_Scene ? *m_Scene : Scene::Current()).UpdateComponentState(this);
 }
 
 bool Component::isActiveAndEnabled() const {

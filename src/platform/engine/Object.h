@@ -113,6 +113,12 @@ class Transform {
     const std::vector<Transform*>& children() const { return m_Children; }
     /// Depth-first search of descendants by name ("a/b" walks a path of direct children).
     Transform* Find(const std::string& path) const;
+    /// The first descendant called `name`, depth first in sibling order (a
+    /// child, then its subtree, then the next child); with `includeInactive`
+    /// false, inactive objects and what lies under them are skipped.
+    Transform* FindDescendant(const std::string& name, bool includeInactive = true) const;
+    /// The place among the parent's children, or among the scene's roots;
+    /// SetSiblingIndex moves it there (clamped).
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsLastSibling();
@@ -179,6 +185,7 @@ class Transform {
             MarkSubtreeWorldDirty();
     }
     void MarkSubtreeWorldDirty();
+    Transform* FindPath(const std::string& path) const;
     void RefreshWorld() const;
     void RebuildLocal() const;
 
@@ -447,6 +454,7 @@ class GameObject final : public Object {
     std::vector<std::unique_ptr<GameObject>> m_OwnedChildren;
     bool m_ActiveSelf = true;
     bool m_Destroying = false;
+    bool m_Freeing = false;  ///< its owner lets go of it in the scene's current destroy pass
     // activeInHierarchy is read for every component every frame; it is kept
     // until any activation or parent changes anywhere.
     mutable bool m_ActiveInHierarchy = true;
@@ -478,6 +486,14 @@ template <class T>
 T* FindObjectOfType();
 /// The first object active in the hierarchy with that name.
 GameObject* FindGameObject(const std::string& name);
+/// Transform::FindDescendant for objects: the first object called `name`
+/// under `root`, depth first; null when there is none (or no root).
+inline GameObject* FindDescendant(const GameObject* root, const std::string& name,
+                                  bool includeInactive = true) {
+    const Transform* found =
+        root ? root->transform()->FindDescendant(name, includeInactive) : nullptr;
+    return found ? found->gameObject() : nullptr;
+}
 
 }  // namespace engine
 

@@ -12,6 +12,12 @@ namespace {
 
 Scene* g_Current = nullptr;
 std::unique_ptr<Scene> g_Default;
+/// Every scene alive, oldest first: the newest is the current one.
+std::vector<Scene*>& LiveScenes() {
+    // Never destroyed: the fallback world ends among the static destructors.
+    static auto* scenes = new std::vector<Scene*>();
+    return *scenes;
+}
 
 std::string Describe(const Component* c) {
     return TypeName(typeid(*c)) + " on '" +
@@ -33,17 +39,21 @@ void GuardedHook(const char* hook, const Component* c, F&& fn) {
 }  // namespace
 
 Scene::Scene() {
+    LiveScenes().push_back(this);
     g_Current = this;
 }
 
 Scene::~Scene() {
+    // Its own hooks and states run in their own world, whichever is current.
+    g_Current = this;
     Clear();
     ReleaseStates();
-    for (Component* c : m_Components)
-        if (c->m_Scene == this)
-            c->m_Scene = nullptr;
-    if (g_Current == this)
-        g_Current = nullptr;
+    for (const ListEntry& e : m_Components.entries)
+        if (e.component && e.component->m_Scene == this)
+            e.component->m_Scene = nullptr;
+    auto& live = LiveScenes();
+    std::erase(live, this);
+    g_Current = live.empty() ? nullptr : live.back();
 }
 
 Scene& Scene::Current() {
@@ -55,6 +65,14 @@ Scene& Scene::Current() {
 
 bool Scene::HasCurrent() {
     return g_Current != nullptr;
+}
+
+Scene::Entered::Entered(Scene& scene) : m_Previous(g_Current) {
+    g_Current = &scene;
+}
+
+Scene::Entered::~Entered() {
+    g_Current = m_Previous;
 }
 
 std::size_t Scene::NextStateIndex() {
@@ -84,6 +102,15 @@ GameObject* Scene::CreateObject(
     if (parent)
         raw->transform()->SetParent(parent, false);
     return raw;
+}
+
+void Scene::SetRootIndex(GameObject* go, int index) {
+    auto it = std::find(m_RootView.begin(), m_RootView.end(), go);
+    if (it == m_RootView.end())
+        return;
+    m_RootView.erase(it);
+    index = std::clamp(index, 0, static_cast<int>(m_RootView.size()));
+    m_RootView.insert(m_RootView.begin() + index, go);
 }
 
 void Scene::AdoptRoot(std::unique_ptr<GameObject> go) {
@@ -134,7 +161,7 @@ void Scene::Register(Component* c) {
     c->m_Scene = this;
     c->m_Seq = m_NextSeq++;
     c->m_Hooks = kAllHooks;
-    m_Components.push_back(c);
+    m_Components.entries.push_back({c->m_Seq, c});
 }
 
 namespace {
@@ -147,16 +174,29 @@ auto LiveSlot(List& list, std::uint64_t seq) {
 
 }  // namespace
 
-void Scene::SetListed(LiveList& list, Component* c, bool on) {
-    auto it = LiveSlot(list, c->m_Seq);
-    const bool present = it != list.end() && it->component == c;
-    if (on && !present)
-        list.insert(it, {c->m_Seq, c});
-    else if (!on && present)
-        list.erase(it);
-    else
+void Scene::SetListed(ComponentList& list, Component* c, bool on) {
+    auto& entries = list.entries;
+    auto it = LiveSlot(entries, c->m_Seq);
+    const bool slot = it != entries.end() && it->seq == c->m_Seq;
+    if (on) {
+        if (!slot) {
+            entries.insert(it, {c->m_Seq, c});
+            ++m_LiveEdits;
+        } else if (!it->component) {
+            it->component = c;
+            --list.holes;
+        }
         return;
-    ++m_LiveEdits;
+    }
+    if (!slot || !it->component)
+        return;
+    it->component = nullptr;
+    // Sweeping moves the entries: a walk in progress finds its place again.
+    if (++list.holes > 32 && list.holes * 2 > entries.size()) {
+        std::erase_if(entries, [](const ListEntry& e) { return !e.component; });
+        list.holes = 0;
+        ++m_LiveEdits;
+    }
 }
 
 void Scene::SetEnabledCalled(Component* c, bool on) {
@@ -188,22 +228,21 @@ void Scene::DropHook(Component* c, std::uint8_t hook) {
         return;
     c->m_Hooks = static_cast<std::uint8_t>(c->m_Hooks & ~hook);
     if (Scene* s = c->m_Scene) {
-        LiveList& list = hook == kUpdate       ? s->m_LiveUpdate
-                         : hook == kLateUpdate ? s->m_LiveLateUpdate
-                                               : s->m_LiveFixedUpdate;
+        ComponentList& list = hook == kUpdate       ? s->m_LiveUpdate
+                              : hook == kLateUpdate ? s->m_LiveLateUpdate
+                                                    : s->m_LiveFixedUpdate;
         s->SetListed(list, c, false);
     }
 }
 
 void Scene::Unregister(Component* c) {
-    std::erase(m_Components, c);
-    std::erase(m_PendingComponents, c);
-    if (Scene* s = c->m_Scene) {
-        for (LiveList* list :
-             {&s->m_Live, &s->m_LiveUpdate, &s->m_LiveLateUpdate, &s->m_LiveFixedUpdate})
-            s->SetListed(*list, c, false);
-        c->m_Scene = nullptr;
-    }
+    Scene* s = c->m_Scene;
+    if (!s)
+        return;
+    for (ComponentList* list : {&s->m_Components, &s->m_Live, &s->m_LiveUpdate,
+                                &s->m_LiveLateUpdate, &s->m_LiveFixedUpdate})
+        s->SetListed(*list, c, false);
+    c->m_Scene = nullptr;
 }
 
 void Scene::UpdateComponentState(Component* c) {
@@ -239,24 +278,25 @@ void Scene::PropagateActivation(GameObject* go) {
 }
 
 template <class F>
-void Scene::ForEachLive(const LiveList& list, F&& fn, bool requireStarted) {
+void Scene::ForEachLive(const ComponentList& list, F&& fn, bool requireStarted) {
     // Hooks may enable, disable or add components as the walk runs: after any
     // change the walk finds its place again by creation order, and it never
     // reaches what was added after it began.
+    const auto& entries = list.entries;
     const std::uint64_t limit = m_NextSeq;
     std::uint64_t edits = m_LiveEdits;
     std::uint64_t last = 0;
     for (size_t i = 0;;) {
         if (edits != m_LiveEdits) {
             edits = m_LiveEdits;
-            i = static_cast<size_t>(LiveSlot(list, last + 1) - list.begin());
+            i = static_cast<size_t>(LiveSlot(entries, last + 1) - entries.begin());
         }
-        if (i >= list.size() || list[i].seq >= limit)
+        if (i >= entries.size() || entries[i].seq >= limit)
             break;
-        Component* c = list[i].component;
-        last = list[i].seq;
+        Component* c = entries[i].component;
+        last = entries[i].seq;
         ++i;
-        if (c->m_Destroying || (requireStarted && !c->m_Started))
+        if (!c || c->m_Destroying || (requireStarted && !c->m_Started))
             continue;
         fn(c);
     }
@@ -272,7 +312,7 @@ void Scene::RunStarts() {
     // Loop until no new component is waiting: a Start may create more components.
     if (!m_StartsPending)
         return;
-    for (int pass = 0; pass < 16; ++pass) {
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
         m_StartsPending = false;
         bool any = false;
         ForEachLive(
@@ -286,9 +326,11 @@ void Scene::RunStarts() {
             },
             false);
         if (!any)
-            break;
+            return;
         m_StartsPending = true;
     }
+    LogWarning("Scene: Start kept adding components for " + std::to_string(kMaxPasses) +
+               " rounds this frame; the components still waiting start next frame");
 }
 
 void Scene::RunUpdate() {
@@ -350,89 +392,128 @@ void Scene::MarkDestroy(GameObject* go) {
     if (go->m_Destroying)
         return;
     go->m_Destroying = true;
-    m_PendingObjects.push_back(go);
+    m_PendingObjects.emplace_back(go);
 }
 
 void Scene::MarkDestroy(Component* c) {
     if (c->m_Destroying)
         return;
-    m_PendingComponents.push_back(c);
+    m_PendingComponents.emplace_back(c);
+}
+
+void Scene::RunDestroyHooks(Component* c) {
+    c->m_Destroying = true;
+    if (c->m_EnabledCalled) {
+        SetEnabledCalled(c, false);
+        StopRoutinesOf(c);
+        GuardedHook("OnDisable", c, [&] { c->OnDisable(); });
+    }
+    if (c->m_Awoken)
+        GuardedHook("OnDestroy", c, [&] { c->OnDestroy(); });
 }
 
 void Scene::RunDestroyHooks(GameObject* go) {
-    for (auto& child : go->m_OwnedChildren)
-        RunDestroyHooks(child.get());
-    for (auto& c : go->m_Components) {
-        if (c->m_Destroying)
+    // Index walks: a hook may add children or components as it runs.
+    for (size_t i = 0; i < go->m_OwnedChildren.size(); ++i)
+        RunDestroyHooks(go->m_OwnedChildren[i].get());
+    for (size_t i = 0; i < go->m_Components.size(); ++i)
+        if (Component* c = go->m_Components[i].get(); !c->m_Destroying)
+            RunDestroyHooks(c);
+}
+
+void Scene::DestroyPendingComponents() {
+    const auto marked = std::exchange(m_PendingComponents, {});
+    for (const Ref<Component>& ref : marked) {
+        Component* c = ref.Get();
+        if (!c || c->m_Destroying)
             continue;
-        c->m_Destroying = true;
-        if (c->m_EnabledCalled) {
-            SetEnabledCalled(c.get(), false);
-            StopRoutinesOf(c.get());
-            GuardedHook("OnDisable", c.get(), [&] { c->OnDisable(); });
+        GameObject* go = c->m_GameObject;
+        if (go->m_Destroying)
+            continue;  // goes with its object
+        RunDestroyHooks(c);
+        auto& list = go->m_Components;
+        auto it =
+            std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
+        if (it != list.end()) {
+            auto doomed = std::move(*it);
+            list.erase(it);
         }
-        if (c->m_Awoken)
-            GuardedHook("OnDestroy", c.get(), [&] { c->OnDestroy(); });
     }
 }
 
-void Scene::DestroyNow(GameObject* go) {
-    RunDestroyHooks(go);
-    Transform* parent = go->transform()->parent();
-    if (parent) {
-        auto& owned = parent->gameObject()->m_OwnedChildren;
-        auto it =
-            std::find_if(owned.begin(), owned.end(), [&](const auto& g) { return g.get() == go; });
-        std::erase(parent->m_Children, go->transform());
-        if (it != owned.end()) {
-            auto doomed = std::move(*it);
-            owned.erase(it);
-        }
-    } else {
-        auto doomed = ReleaseRoot(go);
+bool Scene::HasFreeingAncestor(const GameObject* go) {
+    for (const Transform* p = go->transform()->parent(); p; p = p->parent())
+        if (p->gameObject()->m_Freeing)
+            return true;
+    return false;
+}
+
+void Scene::TakeFreeing(std::vector<std::unique_ptr<GameObject>>& owned,
+                        std::vector<std::unique_ptr<GameObject>>& doomed) {
+    auto keep = owned.begin();
+    for (auto& g : owned) {
+        if (g->m_Freeing)
+            doomed.push_back(std::move(g));
+        else
+            *keep++ = std::move(g);
+    }
+    owned.erase(keep, owned.end());
+}
+
+void Scene::DestroyPendingObjects() {
+    // Everything under another marked object goes with it; that is settled
+    // before anything is freed, because freeing one frees its subtree.
+    const auto marked = std::exchange(m_PendingObjects, {});
+    std::vector<GameObject*> tops;
+    for (const Ref<GameObject>& ref : marked)
+        if (GameObject* go = ref.Get())
+            go->m_Freeing = true;
+    for (const Ref<GameObject>& ref : marked)
+        if (GameObject* go = ref.Get(); go && !HasFreeingAncestor(go))
+            tops.push_back(go);
+    for (GameObject* go : tops)
+        RunDestroyHooks(go);
+
+    // The hooks may have moved objects: settle again, then each owner lets go
+    // of all its doomed children in one sweep, so a teardown stays linear.
+    std::vector<Transform*> parents;
+    bool anyRoot = false;
+    for (const Ref<GameObject>& ref : marked) {
+        GameObject* go = ref.Get();
+        if (!go || HasFreeingAncestor(go))
+            continue;
+        if (Transform* p = go->transform()->parent())
+            parents.push_back(p);
+        else
+            anyRoot = true;
+    }
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    std::vector<std::unique_ptr<GameObject>> doomed;
+    for (Transform* p : parents) {
+        std::erase_if(p->m_Children,
+                      [](const Transform* t) { return t->gameObject()->m_Freeing; });
+        TakeFreeing(p->gameObject()->m_OwnedChildren, doomed);
+    }
+    if (anyRoot) {
+        std::erase_if(m_RootView, [](const GameObject* g) { return g->m_Freeing; });
+        TakeFreeing(m_Roots, doomed);
     }
 }
 
 void Scene::FlushDestroyed() {
     // Destroy hooks may destroy more; loop until nothing is pending.
-    for (int pass = 0; pass < 16 && (!m_PendingComponents.empty() || !m_PendingObjects.empty());
+    for (int pass = 0;
+         pass < kMaxPasses && (!m_PendingComponents.empty() || !m_PendingObjects.empty());
          ++pass) {
-        auto comps = std::move(m_PendingComponents);
-        m_PendingComponents.clear();
-        for (Component* c : comps) {
-            if (std::find(m_Components.begin(), m_Components.end(), c) == m_Components.end())
-                continue;
-            GameObject* go = c->m_GameObject;
-            if (go->m_Destroying)
-                continue;  // goes with its object
-            c->m_Destroying = true;
-            if (c->m_EnabledCalled) {
-                SetEnabledCalled(c, false);
-                StopRoutinesOf(c);
-                GuardedHook("OnDisable", c, [&] { c->OnDisable(); });
-            }
-            if (c->m_Awoken)
-                GuardedHook("OnDestroy", c, [&] { c->OnDestroy(); });
-            auto& list = go->m_Components;
-            auto it =
-                std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
-            if (it != list.end()) {
-                auto doomed = std::move(*it);
-                list.erase(it);
-            }
-        }
-        auto objs = std::move(m_PendingObjects);
-        m_PendingObjects.clear();
-        // Only the top-most marked objects: their descendants go with them.
-        for (GameObject* go : objs) {
-            bool underMarked = false;
-            for (Transform* p = go->transform()->parent(); p; p = p->parent())
-                if (std::find(objs.begin(), objs.end(), p->gameObject()) != objs.end())
-                    underMarked = true;
-            if (!underMarked)
-                DestroyNow(go);
-        }
+        DestroyPendingComponents();
+        DestroyPendingObjects();
     }
+    if (!m_PendingComponents.empty() || !m_PendingObjects.empty())
+        LogWarning("Scene: OnDestroy kept destroying for " + std::to_string(kMaxPasses) +
+                   " rounds this frame; " +
+                   std::to_string(m_PendingObjects.size() + m_PendingComponents.size()) +
+                   " destroys wait for the next frame");
 }
 
 void Scene::Clear() {

@@ -20,6 +20,8 @@ class GameObject;
 class Component;
 class Transform;
 template <class T>
+class Ref;
+template <class T>
 T* ComponentCast(Component* c);
 
 class Scene {
@@ -29,9 +31,24 @@ class Scene {
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    /// The running scene. A default one is made on first use if none exists.
+    /// The running scene: the newest one alive (a world that ends hands back
+    /// to the one current before it). A default one is made on first use if
+    /// none exists.
     static Scene& Current();
     static bool HasCurrent();
+
+    /// Makes a scene the current one for a scope (a world that ends tears
+    /// itself down in its own state, whichever world is running).
+    class Entered {
+      public:
+        explicit Entered(Scene& scene);
+        ~Entered();
+        Entered(const Entered&) = delete;
+        Entered& operator=(const Entered&) = delete;
+
+      private:
+        Scene* m_Previous;
+    };
 
     /// State that belongs to this world (a registry, a singleton's slot): made
     /// on first use and destroyed with the scene, after its objects, newest
@@ -52,8 +69,8 @@ class Scene {
 
     template <class T>
     T* FindObjectOfType() const {
-        for (Component* c : m_Components)
-            if (auto* t = ComponentCast<T>(c); t && IsFindable(c))
+        for (const ListEntry& e : m_Components.entries)
+            if (auto* t = ComponentCast<T>(e.component); t && IsFindable(e.component))
                 return t;
         return nullptr;
     }
@@ -63,8 +80,12 @@ class Scene {
     void RunStarts();
     void RunUpdate();
     void RunLateUpdate();
-    /// Deletes what Destroy marked this frame.
+    /// Deletes what Destroy marked this frame, and what the destroy hooks mark
+    /// as they run, for up to kMaxPasses rounds; the rest waits for the next frame.
     void FlushDestroyed();
+    /// Rounds of Start (a Start adding components) and of destroys (an
+    /// OnDestroy destroying more) one frame runs.
+    static constexpr int kMaxPasses = 16;
 
     void SendApplicationFocus(bool focus);
     void SendApplicationPause(bool paused);
@@ -79,9 +100,12 @@ class Scene {
 
     // Used by GameObject and Component.
     void Register(Component* c);
-    void Unregister(Component* c);
+    /// Takes `c` out of the scene it registered with (not necessarily this one).
+    static void Unregister(Component* c);
     void AdoptRoot(std::unique_ptr<GameObject> go);
     std::unique_ptr<GameObject> ReleaseRoot(GameObject* go);
+    /// Moves a root object to `index` among the roots (clamped).
+    void SetRootIndex(GameObject* go, int index);
     void MarkDestroy(GameObject* go);
     void MarkDestroy(Component* c);
     /// Runs Awake/OnEnable or OnDisable down the tree after an activation change.
@@ -116,40 +140,55 @@ class Scene {
     void ReleaseStates();
 
     static bool IsFindable(const Component* c);
-    struct LiveEntry {
-        std::uint64_t seq;  ///< the component's registration order
-        Component* component;
+    struct ListEntry {
+        std::uint64_t seq;     ///< the component's registration order
+        Component* component;  ///< null: a hole left by a removal
     };
-    /// Components whose OnEnable ran and OnDisable has not, by creation order.
-    using LiveList = std::vector<LiveEntry>;
+    /// Components by creation order. A removal leaves a hole (found by binary
+    /// search, so tearing down n components costs n log n, not n squared);
+    /// the holes are swept out once they are half the list.
+    struct ComponentList {
+        std::vector<ListEntry> entries;
+        std::size_t holes = 0;
+    };
     /// Calls `fn` for each component of `list` that is still in it when
     /// reached, in creation order, among those that existed when the walk began.
     template <class F>
-    void ForEachLive(const LiveList& list, F&& fn, bool requireStarted);
+    void ForEachLive(const ComponentList& list, F&& fn, bool requireStarted);
     /// Sets whether OnEnable ran (and OnDisable has not), keeping the live lists in step.
     void SetEnabledCalled(Component* c, bool on);
-    void SetListed(LiveList& list, Component* c, bool on);
+    void SetListed(ComponentList& list, Component* c, bool on);
     /// Called by the base class's empty Update/LateUpdate/FixedUpdate: `c`
     /// does not override that hook, so the frame stops calling it.
     friend class Component;
     static void DropHook(Component* c, std::uint8_t hook);
-    void DestroyNow(GameObject* go);
+    static bool HasFreeingAncestor(const GameObject* go);
+    /// Moves the objects of `owned` marked for freeing to `doomed`, keeping
+    /// the order of the rest.
+    static void TakeFreeing(std::vector<std::unique_ptr<GameObject>>& owned,
+                            std::vector<std::unique_ptr<GameObject>>& doomed);
+    void DestroyPendingComponents();
+    void DestroyPendingObjects();
     void RunDestroyHooks(GameObject* go);
+    void RunDestroyHooks(Component* c);
 
     std::vector<std::unique_ptr<GameObject>> m_Roots;
     std::vector<GameObject*> m_RootView;
-    std::vector<Component*> m_Components;  ///< creation order
+    ComponentList m_Components;  ///< every registered component
     // The frame phases walk these and skip the pooled, inactive majority; the
-    // per-hook lists hold only components that override the hook.
-    LiveList m_Live;
-    LiveList m_LiveUpdate;
-    LiveList m_LiveLateUpdate;
-    LiveList m_LiveFixedUpdate;
+    // per-hook lists hold only components that override the hook. Each holds
+    // the components whose OnEnable ran and OnDisable has not.
+    ComponentList m_Live;
+    ComponentList m_LiveUpdate;
+    ComponentList m_LiveLateUpdate;
+    ComponentList m_LiveFixedUpdate;
     std::uint64_t m_LiveEdits = 0;
     std::uint64_t m_NextSeq = 1;
     bool m_StartsPending = false;  ///< a component is enabled and has not started
-    std::vector<GameObject*> m_PendingObjects;
-    std::vector<Component*> m_PendingComponents;
+    // Held by handle: what a pending entry names may be freed with its
+    // parent before its own turn comes.
+    std::vector<Ref<GameObject>> m_PendingObjects;
+    std::vector<Ref<Component>> m_PendingComponents;
     bool m_Clearing = false;
     std::vector<std::unique_ptr<StateBase>> m_States;  ///< by the type's index
     std::vector<std::size_t> m_StateOrder;             ///< creation order

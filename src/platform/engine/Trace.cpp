@@ -29,6 +29,12 @@ void Trace::Close() {
     g_File = nullptr;
 }
 
+bool Trace::Flush() {
+    if (!g_File)
+        return false;
+    return std::fflush(g_File) == 0 && !std::ferror(g_File);
+}
+
 bool Trace::IsOpen() {
     return g_File != nullptr;
 }

@@ -17,6 +17,9 @@ class Trace {
     /// Opens (truncates) the file; false with a log line when it cannot be written.
     static bool Open(const std::string& path);
     static void Close();
+    /// Pushes what was written to the file; false when the trace is not open
+    /// or a line could not be written (a full disk, a closed pipe).
+    static bool Flush();
     static bool IsOpen();
     /// Writes one line: {"frame":..,"time":..,"kind":kind, ...fields}.
     static void Write(const std::string& kind, const nlohmann::ordered_json& fields);

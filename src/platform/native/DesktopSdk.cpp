@@ -1,13 +1,13 @@
 #include "native/DesktopSdk.h"
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
+#include "engine/BoundedRead.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Messages.h"
@@ -40,16 +40,20 @@ bool HasTextArg(const std::vector<Arg>& args, std::size_t i) {
     return i < args.size() && std::holds_alternative<std::string>(args[i]);
 }
 
-std::optional<std::string> ReadTextFile(const fs::path& path) {
+/// The file's text, or nullopt; `refusal` says why when the file is there but
+/// larger than `maxBytes`.
+std::optional<std::string> ReadTextFile(const fs::path& path, std::uintmax_t maxBytes,
+                                        std::string& refusal) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
         return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    BoundedRead read = ReadFileBounded(path, maxBytes);
+    if (read.status == BoundedRead::Status::TooLarge)
+        refusal = path.filename().string() + " is larger than the " + ShownBytes(maxBytes) +
+                  " it may have";
+    if (read.status != BoundedRead::Status::Ok)
         return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return std::move(read.text);
 }
 }  // namespace
 
@@ -76,7 +80,14 @@ struct DesktopSdk::State {
     DesktopSdkSettings settings;
     std::deque<Pending> pending;
     std::optional<Ad> ad;
+    /// Shows asked for while `ad` was up, in the order they come: rewarded ads first.
+    std::deque<Ad> queued;
     bool bannerShown = false;
+
+    static bool Asked(AdKind kind) { return kind == AdKind::Reward; }
+    bool Serves(AdKind kind) const {
+        return settings.adsReady && (Asked(kind) || settings.unaskedAds);
+    }
 
     void Send(const std::string& receiver, const std::string& method, const std::string& arg,
               double delay = 0) {
@@ -98,8 +109,10 @@ struct DesktopSdk::State {
         Send(settings.adsReceiver, "OrvaneCallback", message);
     }
 
-    /// A file of the content folder; nothing outside it is ever served.
-    std::optional<std::string> ContentText(const std::string& relative) const {
+    /// A file of the content folder up to `maxBytes`; nothing outside it is
+    /// ever served. `refusal` says why a file that is there was not.
+    std::optional<std::string> ContentText(const std::string& relative, std::uintmax_t maxBytes,
+                                           std::string& refusal) const {
         if (settings.contentDir.empty())
             return std::nullopt;
         std::error_code ec;
@@ -112,7 +125,7 @@ struct DesktopSdk::State {
         const auto rel = file.lexically_relative(root);
         if (rel.empty() || *rel.begin() == "..")
             return std::nullopt;
-        return ReadTextFile(file);
+        return ReadTextFile(file, maxBytes, refusal);
     }
     std::string ContentPath(const std::string& relative) const {
         std::error_code ec;
@@ -131,17 +144,37 @@ struct DesktopSdk::State {
             LogWarning("desktop ads: no ad ready for \"" + placement + "\"");
             return;
         }
-        if (ad) {
-            LogWarning("desktop ads: an ad is already showing; \"" + placement + "\" dropped");
+        if (!Serves(kind)) {
+            Log("desktop ads: no fill for \"" + placement + "\" (unseen ads are not served)");
             return;
         }
+        if (ad && Asked(kind) && !Asked(ad->kind)) {
+            // The player asked for this one: the ad nobody asked for gives way.
+            EndAd(false, false);
+        }
+        if (ad) {
+            const auto same = [&](const Ad& a) { return a.kind == kind && a.placement == placement; };
+            if (std::none_of(queued.begin(), queued.end(), same)) {
+                auto at = queued.end();
+                if (Asked(kind))
+                    at = std::find_if(queued.begin(), queued.end(),
+                                      [](const Ad& a) { return !Asked(a.kind); });
+                queued.insert(at, Ad{kind, placement, 0});
+            }
+            Log("desktop ads: \"" + placement + "\" comes after the ad showing now");
+            return;
+        }
+        Open(kind, placement);
+    }
+    void Open(AdKind kind, const std::string& placement) {
         static const char* kOpen[] = {"Orvane_SPLASH_OPEN", "Orvane_BANNER_OPEN",
                                       "Orvane_INTERSTITIAL_OPEN", "Orvane_NATIVE_OPEN",
                                       "Orvane_REWARD_OPEN"};
         ad = Ad{kind, placement, Now() + settings.adSeconds};
         SendAd(kOpen[static_cast<int>(kind)]);
     }
-    void EndAd(bool watched) {
+    /// Ends the ad on screen; with `next`, the first queued one opens.
+    void EndAd(bool watched, bool next = true) {
         if (!ad)
             return;
         const AdKind kind = ad->kind;
@@ -164,6 +197,11 @@ struct DesktopSdk::State {
             case AdKind::Banner:
                 break;
         }
+        if (next && !queued.empty()) {
+            const Ad following = queued.front();
+            queued.pop_front();
+            Open(following.kind, following.placement);
+        }
     }
 };
 
@@ -177,9 +215,10 @@ class MediationObject : public NativeObject {
     Value Call(const std::string& method, const std::vector<Arg>& args) override {
         auto& s = *m_State;
         const std::string scene = ArgText(args, 0);
-        if (method == "OrvaneIsRewardADReady" || method == "OrvaneIsIntertitialADReady" ||
-            method == "OrvaneIsNativeADReady")
-            return s.settings.adsReady;
+        if (method == "OrvaneIsRewardADReady")
+            return s.Serves(AdKind::Reward);
+        if (method == "OrvaneIsIntertitialADReady" || method == "OrvaneIsNativeADReady")
+            return s.Serves(AdKind::Native);
         if (method == "OrvaneShowRewardAdHost")
             return s.ShowAd(AdKind::Reward, scene), Value{};
         if (method == "OrvaneShowInterstitialHost")
@@ -189,6 +228,7 @@ class MediationObject : public NativeObject {
         if (method == "OrvaneShowSplashADWithHost")
             return s.ShowAd(AdKind::Splash, scene), Value{};
         if (method == "OrvaneCancelSplashADWithHost") {
+            std::erase_if(s.queued, [](const auto& a) { return a.kind == AdKind::Splash; });
             if (s.ad && s.ad->kind == AdKind::Splash)
                 s.EndAd(false);
             return {};
@@ -221,12 +261,12 @@ class MusicObject : public NativeObject {
     Value Call(const std::string& method, const std::vector<Arg>& args) override {
         auto& s = *m_State;
         if (method == "OrvaneLoadAndPostMusicList") {
-            Answer(s.ContentText("song_list.json"), "OrvaneOnMusicListData",
+            Answer("song_list.json", kMaxListBytes, "OrvaneOnMusicListData",
                    "OrvaneGetMusicListFailure");
             return {};
         }
         if (method == "OrvaneLoadFirebaseRemoteConfig") {
-            Answer(s.ContentText("remote_config.json"), "OrvaneOnRemoteConfigData",
+            Answer("remote_config.json", kMaxRemoteConfigBytes, "OrvaneOnRemoteConfigData",
                    "OrvaneGetRemoteConfigFailure");
             return {};
         }
@@ -240,8 +280,12 @@ class MusicObject : public NativeObject {
                 LogWarning("desktop content: no resource \"" + name + "\"");
                 return {};
             }
-            if (auto text = s.ContentText(name + ".json"))
+            // These answers have no failure message: a refused file is not sent.
+            std::string refusal;
+            if (auto text = s.ContentText(name + ".json", kMaxListBytes, refusal))
                 s.SendContent(answer, *text);
+            else if (!refusal.empty())
+                LogWarning("desktop content: " + refusal + "; not sent");
             return {};
         }
         if (method == "OrvaneLoadAndPostMusicConfig" || method == "OrvaneLoadAndPostMusicPath" ||
@@ -261,7 +305,7 @@ class MusicObject : public NativeObject {
             if (cover)
                 return std::string();
             if (chart) {
-                Answer(s.ContentText("charts/" + id + ".json"), "OrvaneOnMusicConfigData",
+                Answer("charts/" + id + ".json", kMaxChartBytes, "OrvaneOnMusicConfigData",
                        "OrvaneGetTableFailure");
             } else {
                 const std::string path = s.ContentPath("audio/" + id + ".ogg");
@@ -279,14 +323,18 @@ class MusicObject : public NativeObject {
     }
 
   private:
-    void Answer(const std::optional<std::string>& text, const char* success, const char* failure) {
-        if (text) {
+    void Answer(const std::string& relative, std::uintmax_t maxBytes, const char* success,
+                const char* failure) {
+        std::string refusal;
+        if (const auto text = m_State->ContentText(relative, maxBytes, refusal)) {
             m_State->SendContent(success, *text);
-        } else {
-            LogWarning(std::string("desktop content: nothing to answer ") + success +
-                       " with; sending " + failure);
-            m_State->SendContent("OrvaneCallBackFailure", failure);
+            return;
         }
+        LogWarning("desktop content: " +
+                   (refusal.empty() ? std::string("nothing to answer ") + success + " with"
+                                    : refusal) +
+                   "; sending " + failure);
+        m_State->SendContent("OrvaneCallBackFailure", failure);
     }
     StatePtr m_State;
 };

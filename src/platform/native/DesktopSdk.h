@@ -6,10 +6,12 @@
 //    configuration), answers optionally delayed, never a file outside it;
 //  - mediation: ads that are ready or not; a shown ad lasts a few seconds of
 //    game time (the window draws it as a card) and sends OPEN, COMPLETE and
-//    CLOSE as the phone's would;
+//    CLOSE as the phone's would. A show asked for while an ad is up comes
+//    after it; a rewarded ad ends an ad the player did not ask for at once;
 //  - analytics: events and user properties go to the trace and the log;
 //  - tools: status-bar height, version name, store page, vibration.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +23,13 @@ class Engine;
 
 namespace engine::native {
 
+/// The largest content files served, in bytes; a larger one is refused with
+/// one warning and its request answered with the failure message. A list of a
+/// million songs is about 100 MB; a chart of an hour of notes a few MB.
+inline constexpr std::uintmax_t kMaxListBytes = 256u << 20;  ///< song list, store list, resources
+inline constexpr std::uintmax_t kMaxChartBytes = 64u << 20;
+inline constexpr std::uintmax_t kMaxRemoteConfigBytes = 1u << 20;
+
 struct DesktopSdkSettings {
     /// Folder with song_list.json, charts/<id>.json, audio/<id>.ogg and
     /// remote_config.json.
@@ -28,6 +37,10 @@ struct DesktopSdkSettings {
     /// Seconds of game time before every content answer.
     double contentDelay = 0;
     bool adsReady = true;
+    /// Whether splash, interstitial and native ads (the ones the player did
+    /// not ask for) are served. Off, they answer "not ready" and a show does
+    /// nothing, as with no fill: an ad nobody sees must not count as seen.
+    bool unaskedAds = true;
     /// Seconds of game time a shown ad lasts.
     double adSeconds = 3;
     /// Status-bar height in UI units.

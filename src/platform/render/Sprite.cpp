@@ -7,8 +7,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "engine/Log.h"
 
@@ -45,23 +46,69 @@ bool ReadPngSize(std::ifstream& in, int& w, int& h) {
     return true;
 }
 
+/// The value of attribute `name` in the start tag `tag` ("<svg ...").
+/// Walks the tag attribute by attribute, so a name inside another's value
+/// (style="width: 3") or a longer name (stroke-width) is never taken for it.
+std::optional<std::string_view> TagAttribute(std::string_view tag, std::string_view name) {
+    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    size_t i = tag.find_first_of(" \t\r\n");  // past the element's own name
+    while (i < tag.size()) {
+        while (i < tag.size() && space(tag[i]))
+            ++i;
+        const size_t nameStart = i;
+        while (i < tag.size() && !space(tag[i]) && tag[i] != '=' && tag[i] != '/')
+            ++i;
+        const std::string_view attrName = tag.substr(nameStart, i - nameStart);
+        while (i < tag.size() && space(tag[i]))
+            ++i;
+        if (i >= tag.size() || tag[i] != '=') {
+            if (attrName.empty())
+                ++i;   // a stray '/' or '='
+            continue;  // an attribute without a value
+        }
+        ++i;
+        while (i < tag.size() && space(tag[i]))
+            ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\''))
+            return std::nullopt;  // not well formed from here on
+        const char quote = tag[i++];
+        const size_t end = tag.find(quote, i);
+        if (end == std::string_view::npos)
+            return std::nullopt;
+        if (attrName == name)
+            return tag.substr(i, end - i);
+        i = end + 1;
+    }
+    return std::nullopt;
+}
+
 bool ReadSvgSize(std::ifstream& in, int& w, int& h) {
-    // Only the root element matters; 64 KiB is far more than any header.
-    std::string text(65536, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    const auto open = text.find("<svg");
+    // Only the root element matters: read until its start tag is whole (a
+    // comment or a long header before it stays within 64 KiB).
+    constexpr size_t kChunk = 4096, kLimit = 65536;
+    std::string text;
+    size_t open = std::string::npos, close = std::string::npos;
+    while (text.size() < kLimit) {
+        const size_t had = text.size();
+        text.resize(had + kChunk);
+        in.read(text.data() + had, static_cast<std::streamsize>(kChunk));
+        text.resize(had + static_cast<size_t>(in.gcount()));
+        if (open == std::string::npos)
+            open = text.find("<svg", had >= 3 ? had - 3 : 0);
+        if (open != std::string::npos)
+            close = text.find('>', open);
+        if (close != std::string::npos || !in)
+            break;
+    }
     if (open == std::string::npos)
         return false;
-    const auto close = text.find('>', open);
-    const std::string tag =
-        text.substr(open, close == std::string::npos ? std::string::npos : close - open);
-    auto attr = [&](const char* name, std::string& out) {
-        const std::regex re(std::string("\\s") + name + "\\s*=\\s*[\"']([^\"']*)[\"']");
-        std::smatch m;
-        if (!std::regex_search(tag, m, re))
+    const std::string_view tag = std::string_view(text).substr(
+        open, close == std::string::npos ? std::string::npos : close - open);
+    auto attr = [&](std::string_view name, std::string& out) {
+        const auto value = TagAttribute(tag, name);
+        if (!value)
             return false;
-        out = m[1];
+        out = std::string(*value);
         return true;
     };
     std::string sw, sh, box;

@@ -231,6 +231,10 @@ void EventSystem::Process() {
     Canvas::ForceUpdateCanvases();
     s.over.clear();
     for (const Touch& t : Input::Touches()) {
+        if (t.type == TouchType::Indirect) {
+            s.over.emplace_back(t.fingerId, false);
+            continue;
+        }
         auto it = std::find_if(s.pointers.begin(), s.pointers.end(),
                                [&](const Pointer& p) { return p.id == t.fingerId; });
         if (it == s.pointers.end()) {

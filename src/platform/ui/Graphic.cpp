@@ -240,32 +240,35 @@ bool SameBits(Rect a, Rect b) {
 }
 }  // namespace
 
-const TextLayout& Text::CachedLayout() const {
-    const RectTransform* rt = rectTransform();
-    const Rect box = rt ? rt->rect() : Rect{};
-    LayoutKey& k = m_LayoutKey;
-    if (m_LayoutValid && k.metricsVersion == FontMetricsVersion() && k.fontSize == fontSize &&
-        k.alignment == alignment && k.supportRichText == supportRichText &&
-        k.horizontalOverflow == horizontalOverflow && k.verticalOverflow == verticalOverflow &&
-        SameBits(k.lineSpacing, lineSpacing) && SameBits(k.color, color) && SameBits(k.box, box) &&
-        k.text == text && k.font == font)
-        return m_Layout;
-    m_Layout =
-        LayoutText(RunsOf(*this), box, alignment, horizontalOverflow == HorizontalWrapMode::Wrap,
-                   verticalOverflow == VerticalWrapMode::Truncate, lineSpacing, font);
+const TextLayout& Text::CachedLayout(LayoutCache& cache, Rect box, bool wrap,
+                                     bool truncate) const {
+    LayoutKey& k = cache.key;
+    if (cache.valid && k.metricsVersion == FontMetricsVersion() && k.fontSize == fontSize &&
+        k.alignment == alignment && k.supportRichText == supportRichText && k.wrap == wrap &&
+        k.truncate == truncate && SameBits(k.lineSpacing, lineSpacing) &&
+        SameBits(k.color, color) && SameBits(k.box, box) && k.text == text && k.font == font)
+        return cache.layout;
+    cache.layout = LayoutText(RunsOf(*this), box, alignment, wrap, truncate, lineSpacing, font);
     k.text = text;
     k.font = font;
     k.fontSize = fontSize;
     k.alignment = alignment;
     k.supportRichText = supportRichText;
-    k.horizontalOverflow = horizontalOverflow;
-    k.verticalOverflow = verticalOverflow;
+    k.wrap = wrap;
+    k.truncate = truncate;
     k.lineSpacing = lineSpacing;
     k.color = color;
     k.box = box;
     k.metricsVersion = FontMetricsVersion();
-    m_LayoutValid = true;
-    return m_Layout;
+    cache.valid = true;
+    return cache.layout;
+}
+
+const TextLayout& Text::CachedLayout() const {
+    const RectTransform* rt = rectTransform();
+    return CachedLayout(m_Drawn, rt ? rt->rect() : Rect{},
+                        horizontalOverflow == HorizontalWrapMode::Wrap,
+                        verticalOverflow == VerticalWrapMode::Truncate);
 }
 
 TextLayout Text::Layout() const {
@@ -273,14 +276,13 @@ TextLayout Text::Layout() const {
 }
 
 float Text::preferredWidth() const {
-    return LayoutText(RunsOf(*this), {}, alignment, false, false, lineSpacing, font).width;
+    return CachedLayout(m_Unwrapped, {}, false, false).width;
 }
 
 float Text::preferredHeight() const {
     const RectTransform* rt = rectTransform();
-    const Rect box = rt ? rt->rect() : Rect{};
-    return LayoutText(RunsOf(*this), box, alignment, horizontalOverflow == HorizontalWrapMode::Wrap,
-                      false, lineSpacing, font)
+    return CachedLayout(m_Wrapped, rt ? rt->rect() : Rect{},
+                        horizontalOverflow == HorizontalWrapMode::Wrap, false)
         .height;
 }
 

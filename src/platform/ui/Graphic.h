@@ -105,23 +105,28 @@ class Text : public Cloneable<Text, Graphic> {
 
   private:
     // The last layout and everything it was made from; labels rarely change
-    // between frames, and laying out is the costly part of drawing them.
+    // between frames, and laying out is the costly part of drawing them. The
+    // draw and each preferred size keep their own, as a fitted label asks for
+    // all three every frame.
     struct LayoutKey {
         std::string text, font;
         int fontSize = 0;
         TextAnchor alignment = TextAnchor::UpperLeft;
         bool supportRichText = false;
-        HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
-        VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+        bool wrap = false, truncate = false;
         float lineSpacing = 0;
         Color color;
         Rect box;
         std::uint64_t metricsVersion = 0;
     };
+    struct LayoutCache {
+        bool valid = false;
+        LayoutKey key;
+        TextLayout layout;
+    };
+    const TextLayout& CachedLayout(LayoutCache& cache, Rect box, bool wrap, bool truncate) const;
     const TextLayout& CachedLayout() const;
-    mutable bool m_LayoutValid = false;
-    mutable LayoutKey m_LayoutKey;
-    mutable TextLayout m_Layout;
+    mutable LayoutCache m_Drawn, m_Unwrapped, m_Wrapped;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "World.h"
 #include "core/EventManager.h"
 #include "core/TimeMgr.h"
 #include "data/PlayerDataMgr.h"
@@ -50,7 +51,7 @@ class AudioFixture : public ::testing::Test {
             world.RunFrame(1.0f / 60);
     }
 
-    engine::Engine world;
+    engine::World world;
     audiotest::TempDir dir;
     std::vector<std::string> logLines;
     std::vector<std::string> consoleLines;

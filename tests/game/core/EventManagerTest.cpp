@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "World.h"
 #include "core/EventManager.h"
 #include "core/FEvent.h"
 #include "core/UIFEventAutoRelease.h"
@@ -33,7 +34,7 @@ class EventBusTest : public ::testing::Test {
   protected:
     void SetUp() override { g_Calls.clear(); }
 
-    engine::Engine world;
+    engine::World world;
     FEvent<int> event;
     Listener a{"a"}, b{"b"}, c{"c"};
 };
@@ -167,21 +168,21 @@ TEST_F(EventBusTest, SubscribeReturnsARemoverThatIsSafeToReleaseAgain) {
     auto remover = event.Subscribe(engine::Action<int>(&a, &Listener::OnInt));
     event.AddEventHandler(engine::Action<int>(&b, &Listener::OnInt));
     event.BroadCastEvent(1);
-    remover->Release();
+    remover.Release();
     event.BroadCastEvent(2);
-    remover->Release();
+    remover.Release();
     event.BroadCastEvent(3);
     EXPECT_EQ(g_Calls, (std::vector<std::string>{"a:1", "b:1", "b:2", "b:3"}));
 }
 
 TEST(FEventLifetimeTest, ReleasingAfterTheEventIsGoneDoesNothing) {
     Listener a{"a"};
-    std::shared_ptr<DemoLogic::IRelease> remover;
+    engine::Connection remover;
     {
         FEvent<int> shortLived;
         remover = shortLived.Subscribe(engine::Action<int>(&a, &Listener::OnInt));
     }
-    remover->Release();
+    remover.Release();
     SUCCEED();
 }
 
@@ -190,14 +191,14 @@ TEST(FEventLifetimeTest, ReleasingAfterTheEventIsGoneDoesNothing) {
 TEST(EventWorldTest, ANewWorldStartsEveryEventWithoutHandlers) {
     g_Calls.clear();
     Listener a{"a"};
-    std::shared_ptr<DemoLogic::IRelease> remover;
+    engine::Connection remover;
     {
-        engine::Engine first;
+        engine::World first;
         EventManager::OnGameStart.AddEventHandler(engine::Action<int32_t>(&a, &Listener::OnInt));
         remover = EventManager::OnUpdataCoin.Subscribe(engine::Action<>(&a, &Listener::OnPlain));
         EXPECT_EQ(EventManager::OnGameStart.HandlerCount(), 1u);
     }
-    engine::Engine second;
+    engine::World second;
     for (const auto* e : EventManager::AllEvents()) {
         SCOPED_TRACE(std::string(e->Name()));
         EXPECT_EQ(e->HandlerCount(), 0u);
@@ -207,27 +208,27 @@ TEST(EventWorldTest, ANewWorldStartsEveryEventWithoutHandlers) {
 
     // The old world's remover leaves this world's equal handler alone.
     EventManager::OnUpdataCoin.AddEventHandler(engine::Action<>(&a, &Listener::OnPlain));
-    remover->Release();
+    remover.Release();
     EventManager::OnUpdataCoin.BroadCastEvent();
     EXPECT_EQ(g_Calls, std::vector<std::string>{"a"});
 }
 
 // Without an engine the events use the scene's fallback world, which shares
-// nothing with an engine's; once an engine ends, the next use makes a new
-// fallback world, so the handlers of neither are left.
+// nothing with an engine's; once an engine ends, the fallback world and its
+// handlers are current again.
 TEST(EventWorldTest, WithoutAnEngineTheFallbackWorldKeepsItsOwnHandlers) {
     g_Calls.clear();
     Listener a{"a"}, b{"b"};
     EventManager::OnGameStart.ClearHandlers();
     EventManager::OnGameStart.AddEventHandler(engine::Action<int32_t>(&a, &Listener::OnInt));
     {
-        engine::Engine world;
+        engine::World world;
         EventManager::OnGameStart.BroadCastEvent(1);
         EventManager::OnGameStart.AddEventHandler(engine::Action<int32_t>(&b, &Listener::OnInt));
         EventManager::OnGameStart.BroadCastEvent(2);
     }
     EventManager::OnGameStart.BroadCastEvent(3);
-    EXPECT_EQ(g_Calls, (std::vector<std::string>{"b:2"}));
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"b:2", "a:3"}));
     EventManager::OnGameStart.ClearHandlers();
 }
 
@@ -270,7 +271,7 @@ TEST_F(EventBusTest, TypedEventsCarryTheirArguments) {
 
 class Controller : public DemoLogic::UIFEventAutoRelease {
   public:
-    std::size_t Recorded() const { return releaseIDList.size(); }
+    std::size_t Recorded() const { return m_Subscriptions.Count(); }
 };
 
 using AutoReleaseTest = EventBusTest;
@@ -281,7 +282,7 @@ TEST_F(AutoReleaseTest, DisabledReleasesEverySubscriptionOnce) {
         EventManager::OnUpdataCoin.Subscribe(engine::Action<>(&a, &Listener::OnPlain)));
     ctrl->AutoRelease(
         EventManager::OnChangeScoreNum.Subscribe(engine::Action<int32_t>(&a, &Listener::OnInt)));
-    ctrl->AutoRelease(nullptr);
+    ctrl->AutoRelease(engine::Connection{});
     EXPECT_EQ(ctrl->Recorded(), 2u);
     // Someone else's handler on the same event stays.
     EventManager::OnUpdataCoin.AddEventHandler(engine::Action<>(&b, &Listener::OnPlain));

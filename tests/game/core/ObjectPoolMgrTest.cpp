@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "World.h"
 #include "core/ObjectPoolMgr.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -34,7 +35,7 @@ class ObjectPoolMgrTest : public ::testing::Test {
         return false;
     }
 
-    engine::Engine m_Engine;
+    engine::World m_Engine;
     ObjectPoolMgr* pool = nullptr;
     GameObject* prefab = nullptr;
     std::vector<std::string> console;

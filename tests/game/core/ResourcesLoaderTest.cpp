@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "World.h"
 #include "assets/Addressables.h"
 #include "assets/Resources.h"
 #include "core/AssetBundleLoader.h"
@@ -46,7 +47,7 @@ class ResourcesLoaderTest : public ::testing::Test {
         return false;
     }
 
-    engine::Engine m_Engine;
+    engine::World m_Engine;
     testres::TempResources res;
     testres::LogCatcher log;
     ResourcesLoader* loader = nullptr;

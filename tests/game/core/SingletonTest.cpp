@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "World.h"
 #include "core/Singleton.h"
 #include "core/SingletonData.h"
 #include "engine/Engine.h"
@@ -17,7 +18,7 @@ class SingletonTest : public ::testing::Test {
     void TearDown() override { engine::SetLogToStderr(true); }
     std::size_t RootCount() { return engine.scene().roots().size(); }
 
-    engine::Engine engine;
+    engine::World engine;
 };
 
 TEST_F(SingletonTest, FindsTheComponentAlreadyInTheScene) {
@@ -58,12 +59,12 @@ TEST_F(SingletonTest, NullForGoodOnceAnInstanceIsDestroyed) {
 
 TEST(SingletonWorldTest, ANewWorldStartsTheTypeOver) {
     {
-        engine::Engine first;
+        engine::World first;
         engine::Destroy(SceneMgr::Instance()->gameObject());
         first.RunFrame(1.0f / 60);
         EXPECT_EQ(SceneMgr::Instance(), nullptr);
     }
-    engine::Engine second;
+    engine::World second;
     EXPECT_FALSE(SceneMgr::Destory());
     SceneMgr* fresh = SceneMgr::Instance();
     ASSERT_NE(fresh, nullptr);
@@ -76,27 +77,28 @@ struct Registry : DemoLogic::SingletonData<Registry> {
 
 TEST(SingletonDataTest, EveryReadInAWorldGivesTheSameInstanceAndANewWorldANewOne) {
     {
-        engine::Engine world;
+        engine::World world;
         Registry* first = Registry::Instance();
         first->value = 5;
         EXPECT_EQ(Registry::Instance(), first);
         EXPECT_EQ(Registry::Instance()->value, 5);
     }
-    engine::Engine next;
+    engine::World next;
     EXPECT_EQ(Registry::Instance()->value, 0);
 }
 
 // Without an engine the instance lives in the scene's fallback world: an
-// engine made meanwhile has its own, and after it ends there is a new fallback.
+// engine made meanwhile has its own, and once it ends the fallback's is back.
 TEST(SingletonDataTest, WithoutAnEngineTheFallbackWorldHasItsOwnInstance) {
     Registry::Instance()->value = 1;
     EXPECT_EQ(Registry::Instance()->value, 1);
     {
-        engine::Engine world;
+        engine::World world;
         EXPECT_EQ(Registry::Instance()->value, 0);
         Registry::Instance()->value = 2;
     }
-    EXPECT_EQ(Registry::Instance()->value, 0);
+    EXPECT_EQ(Registry::Instance()->value, 1);
+    Registry::Instance()->value = 0;
 }
 
 /// Reaches another world state while the world is taken down.
@@ -106,12 +108,12 @@ struct Tracker : DemoLogic::SingletonData<Tracker> {
 
 TEST(SingletonDataTest, AManagerMayReachAnotherWhileItsWorldEnds) {
     {
-        engine::Engine world;
+        engine::World world;
         Registry::Instance();
         Tracker::Instance();
     }
     {
-        engine::Engine world;
+        engine::World world;
         Tracker::Instance();
         Registry::Instance();
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "World.h"
 #include "core/TimeMgr.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -44,7 +45,7 @@ class TimeMgrTest : public ::testing::Test {
         }
     }
 
-    engine::Engine engine;
+    engine::World engine;
     TimeMgr* mgr = nullptr;
     std::vector<std::string> fired;
     std::vector<std::string> errors;

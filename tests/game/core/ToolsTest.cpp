@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "World.h"
 #include "core/Tools.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
@@ -351,6 +352,11 @@ TEST(ToolsCodecTest, Md5KnownVectors) {
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
         {"中文", "a7bac2239fcdcb3a067903d8077c4a07"},
+        // The padding spills into a second block from 56 bytes on.
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "ef1772b6dff9a122358552954ad0df65"},
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "3b0c8ac703f828b04c6c197006d17218"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "57edf4a22be3c955ac49da2e2107b67a"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Tools::Md5Sum(c.input), c.digest) << c.input;
@@ -526,7 +532,7 @@ TEST(ToolsGeometryTest, InRectIncludesItsEdges) {
 
 class ToolsSceneTest : public ToolsTest {
   protected:
-    engine::Engine engine;
+    engine::World engine;
 };
 
 TEST_F(ToolsSceneTest, ReparentingKeepsWorldScaleOrResetsIt) {
@@ -585,7 +591,10 @@ TEST(ToolsUtf8, ToLowerUtf8FollowsTheCatalogueLanguagesAndKeepsBytesWhole) {
         {"ＦＵＬＬ", "ｆｕｌｌ"},
         // A cut-off or stray byte stays as it was; the rest is still lowered.
         {"AB\xC3", "ab\xC3"},
-        {"\xFF" "A\xE3\x81", "\xFF" "a\xE3\x81"},
+        {"\xFF"
+         "A\xE3\x81",
+         "\xFF"
+         "a\xE3\x81"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.in);

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "World.h"
 #include "core/EventManager.h"
 #include "data/MusicListDataMgr.h"
 #include "data/NetworkManager.h"
@@ -140,7 +141,7 @@ class DataFixture : public ::testing::Test {
     std::vector<std::pair<std::string, std::string>> properties;
 
   private:
-    std::optional<engine::Engine> m_World{std::in_place};
+    std::optional<engine::World> m_World{std::in_place};
     int m_LogSink = 0;
     int m_ConsoleSink = 0;
 };

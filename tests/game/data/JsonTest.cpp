@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 namespace DemoLogic {
 namespace {
@@ -47,6 +48,77 @@ TEST(JsonTest, ParseSkipsTheMarkAndReportsMalformedText) {
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(Json::Parse("\xEF\xBB\xBF"));
     EXPECT_FALSE(Json::Parse("[1] [2]"));
+}
+
+TEST(JsonTest, KeysWrittenTwiceKeepTheirFirstValueAndAreNamed) {
+    struct Case {
+        const char* text;
+        const char* kept;
+        std::vector<std::string> named;
+    };
+    const Case kCases[] = {
+        {R"({"a":1,"b":2})", R"({"a":1,"b":2})", {}},
+        // Keys after a left-out object or list are still seen at their own level.
+        {R"({"a":{"x":1},"a":{"y":{"z":[2]}},"b":[1,{"c":1,"c":2}],"a":[3],"d":4})",
+         R"({"a":{"x":1},"b":[1,{"c":1}],"d":4})",
+         {"a", "b[1].c", "a"}},
+        {"\xEF\xBB\xBF" R"([{"k":1},[0,{"k":2,"k":3}]])", R"([{"k":1},[0,{"k":2}]])", {"[1][1].k"}},
+        // A repeat inside a value that is itself left out is named too.
+        {R"({"a":1,"a":{"c":1,"c":2}})", R"({"a":1})", {"a", "a.c"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::string> named;
+        std::string error;
+        const auto doc = Json::ParseKeepingFirst(c.text, &error, named);
+        ASSERT_TRUE(doc) << error;
+        EXPECT_EQ(*doc, Json::Value::parse(c.kept));
+        EXPECT_EQ(named, c.named);
+    }
+    std::vector<std::string> named;
+    std::string error;
+    EXPECT_FALSE(Json::ParseKeepingFirst(R"({"a":1,"a":)", &error, named));
+    EXPECT_FALSE(error.empty());
+}
+
+// Entry by entry, a catalogue must read as the whole document would: each entry
+// holds its own named members only, whatever the entry before it held.
+TEST(JsonTest, CatalogueEntriesReadAsTheDocumentHasThem) {
+    const std::string text =
+        R"([{"id":1,"name":"a","extra":[1,{"id":9}]},{"name":"b"},7,[{"id":3}],)"
+        R"({"id":4,"id":5,"name":{"id":6}},{"id":{"deep":[{"id":8}]}}])";
+    const auto whole = Json::Parse(text);
+    ASSERT_TRUE(whole);
+    std::vector<Json::Value> read;
+    ASSERT_TRUE(Json::ForEachCatalogueEntry(
+        text, {"id", "name"}, [&](size_t i, const Json::Value& e) {
+            EXPECT_EQ(i, read.size());
+            read.push_back(e);
+        },
+        "fail", "prefix "));
+    ASSERT_EQ(read.size(), whole->size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Json::Value& e = (*whole)[i];
+        EXPECT_EQ(read[i].type(), e.type());
+        for (const char* key : {"id", "name"}) {
+            if (!e.is_object() || !e.contains(key)) {
+                EXPECT_FALSE(read[i].is_object() && read[i].contains(key));
+                continue;
+            }
+            const Json::Value& v = e[key];
+            ASSERT_TRUE(read[i].contains(key));
+            EXPECT_EQ(read[i][key], v.is_structured() ? Json::Value(v.type()) : v);
+        }
+    }
+}
+
+TEST(JsonTest, CatalogueThatIsNotAListIsRefused) {
+    for (const char* text : {"", "{\"id\":1}", "[{\"id\":1},{\"id\":", "[1] 2", "\"text\""}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(Json::ForEachCatalogueEntry(
+            text, {"id"}, [](size_t, const Json::Value&) {}, "fail", "prefix "));
+    }
 }
 
 TEST(JsonTest, FloatsAreWrittenInTheirShortestForm) {

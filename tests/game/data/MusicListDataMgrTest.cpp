@@ -46,6 +46,40 @@ TEST_F(MusicListDataMgrTest, UnusableListKeepsTheCatalogue) {
         EXPECT_EQ(Ids(), (std::vector<int32_t>{101, 102, 201, 202}));
         EXPECT_TRUE(Printed("音乐列表获得失败"));
     }
+    // Entries before the fault are not reported: the list as a whole was refused.
+    logs.clear();
+    Songs()->OnInit(R"([{"id":0,"bpm":120},{"id":1,"bpm":0},{"id":)");
+    EXPECT_EQ(Ids(), (std::vector<int32_t>{101, 102, 201, 202}));
+    for (const auto& line : logs)
+        EXPECT_EQ(line.find("left out"), std::string::npos) << line;
+}
+
+// A name of megabytes was laid out on every frame of the song list and copied
+// into the save; past the bound it is cut, never inside a character.
+TEST_F(MusicListDataMgrTest, OverlongNamesAreCutWithOneWarning) {
+    const std::string e = "\xC3\xA9";  // two bytes
+    const struct {
+        std::string name, kept;
+    } kCases[] = {
+        {std::string(256, 'a'), std::string(256, 'a')},
+        {std::string(257, 'a'), std::string(256, 'a')},
+        {std::string(255, 'a') + e, std::string(255, 'a')},
+        {std::string(254, 'a') + e + "z", std::string(254, 'a') + e},
+        {std::string(3 << 20, 'm'), std::string(256, 'm')},
+    };
+    std::string list = "[";
+    for (size_t i = 0; i < std::size(kCases); ++i)
+        list += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(i + 1) +
+                R"(,"bpm":120,"name":")" + kCases[i].name + "\"}";
+    Songs()->OnInit(list + "]");
+    ASSERT_EQ(Songs()->AllMusicDatas().size(), std::size(kCases));
+    for (size_t i = 0; i < std::size(kCases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Songs()->AllMusicDatas()[i].name, kCases[i].kept);
+    }
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("4 song names longer than 256 bytes were cut to that length (the first: song 2)"), std::string::npos)
+        << logs[0];
 }
 
 TEST_F(MusicListDataMgrTest, SongWithoutAUsableTempoIsLeftOut) {

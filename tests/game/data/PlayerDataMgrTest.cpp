@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <climits>
-#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "data/SaveFile.h"
 #include "game/data/DataFixture.h"
 
@@ -15,26 +17,7 @@ namespace DemoLogic::testing {
 namespace {
 
 using nlohmann::json;
-
-/// While it lives, no file of this process grows past `bytes`: a full disk.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        m_OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_Old);
-        rlimit limit = m_Old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_Old);
-        std::signal(SIGXFSZ, m_OldHandler);
-    }
-
-  private:
-    rlimit m_Old{};
-    void (*m_OldHandler)(int) = nullptr;
-};
+using testing_support::FileSizeLimit;
 
 class PlayerDataMgrTest : public DataFixture {
   protected:
@@ -227,6 +210,49 @@ TEST_F(PlayerDataMgrTest, FailedWriteLeavesThePreviousSaveIntact) {
     EXPECT_NE(ReadSave().find("\"Coin\":2234"), std::string::npos);
     EXPECT_TRUE(Player()->LastSaveError().empty());
     EXPECT_EQ(FilesInDir(), std::vector<std::string>{"VantleGame.json"});
+}
+
+TEST_F(PlayerDataMgrTest, ASaveThatIsALinkIsWrittenThroughIt) {
+    namespace fs = std::filesystem;
+    const fs::path elsewhere = dir / "synced";
+    fs::create_directories(elsewhere);
+    const fs::path real = elsewhere / "save.json";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<fs::path, fs::path>> links;  ///< link, what it points at
+    };
+    const Case kCases[] = {
+        {"an absolute link", {{SavePath(), real}}},
+        {"a relative link", {{SavePath(), "synced/save.json"}}},
+        {"a link to a link", {{SavePath(), "hop"}, {dir / "hop", real}}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        LoadCatalogues();
+        for (const auto& name : FilesInDir())
+            fs::remove_all(dir / name);
+        fs::create_directories(elsewhere);
+        std::ofstream(real, std::ios::binary) << kSavedText;
+        for (const auto& [link, to] : c.links)
+            fs::create_symlink(to, link);
+        // A dead game's unfinished write beside the file the link points at.
+        std::ofstream(SaveFile::TempPathFor(SavePath()) + "a1B2c3") << "{";
+
+        Player()->LoadSaveFile();
+        EXPECT_EQ(Player()->Coin(), 1234);
+        Player()->OnAddCoin(1);
+        ASSERT_TRUE(Player()->SaveData());
+        for (const auto& [link, to] : c.links) {
+            EXPECT_TRUE(fs::is_symlink(link)) << link;
+            EXPECT_EQ(fs::read_symlink(link), to);
+        }
+        EXPECT_NE(ReadFile(real).find("\"Coin\":1235"), std::string::npos);
+        std::vector<std::string> beside;
+        for (const auto& e : fs::directory_iterator(elsewhere))
+            beside.push_back(e.path().filename().string());
+        EXPECT_EQ(beside, std::vector<std::string>{"save.json"}) << "no temporary left";
+    }
 }
 
 TEST_F(PlayerDataMgrTest, UnfinishedWritesOfADeadGameAreClearedAtLoad) {
@@ -541,6 +567,68 @@ TEST_F(PlayerDataMgrTest, MistypedOrOutOfRangeFieldsAreReadLenientlyAndTheFileKe
         }
         ASSERT_TRUE(Player()->SaveData());
         EXPECT_EQ(FilesInDir().size(), copies.size() + 1) << "kept once, before the first write";
+    }
+}
+
+TEST_F(PlayerDataMgrTest, MissingMisspeltOrRepeatedKeysAreNamedAndTheFileKept) {
+    struct Case {
+        const char* what;
+        const char* find;  ///< every occurrence in the saved text is replaced
+        const char* replace;
+        const char* warning;
+        const char* pointer;  ///< a field of the save written afterwards
+        json read;
+    };
+    const Case kCases[] = {
+        {"coins misspelt", R"("Coin":1234)", R"("coin":1234)",
+         R"(save field Coin: missing (the save has "coin", which is not this key); read as 0)",
+         "/Coin", 0},
+        {"coins missing", R"("Coin":1234,)", "", "save field Coin: missing; read as 0", "/Coin", 0},
+        {"a text missing", R"("lastLoginDay":"07-03-2024",)", "",
+         R"(save field lastLoginDay: missing; read as "")", "/lastLoginDay", ""},
+        {"a song field missing from every record", R"(,"passed":)", R"(,"x":)",
+         "save field playerMusicDatas[0].passed: missing; read as 0 (missing from 4 records in "
+         "all)",
+         "/playerMusicDatas/0/passed", 0},
+        {"a list written twice", R"(,"totalStarNum_Meower")",
+         R"(,"playerMusicDatas":[],"totalStarNum_Meower")",
+         "save field playerMusicDatas: written more than once; the first is read, the others "
+         "left out",
+         "/playerMusicDatas/3/musicMaxScoreNum", 99},
+        {"a record's field written twice", R"("musicMaxScoreNum":80,)",
+         R"("musicMaxScoreNum":80,"musicMaxScoreNum":0,)",
+         "save field playerMusicDatas[1].musicMaxScoreNum: written more than once",
+         "/playerMusicDatas/1/musicMaxScoreNum", 80},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        LoadCatalogues();
+        for (const auto& name : FilesInDir())
+            std::filesystem::remove(dir / name);
+        logs.clear();
+        std::string bytes = kSavedText;
+        for (size_t at = bytes.find(c.find); at != std::string::npos;
+             at = bytes.find(c.find, at + std::strlen(c.replace)))
+            bytes.replace(at, std::strlen(c.find), c.replace);
+        ASSERT_NE(bytes, kSavedText);
+        WriteSave(bytes);
+
+        Player()->LoadSaveFile();
+        EXPECT_FALSE(Player()->IsNewUser());
+        EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
+                                [](const std::string& l) {
+                                    return l.find("save field") != std::string::npos;
+                                }),
+                  1);
+        EXPECT_TRUE(Logged(c.warning));
+        const json written = SavedDocument();
+        EXPECT_EQ(written[json::json_pointer(c.pointer)], c.read);
+        EXPECT_EQ(written["winCount"], 17) << "the other fields stay";
+        const auto files = FilesInDir();
+        ASSERT_EQ(files.size(), 2u);
+        EXPECT_EQ(files[1].rfind("VantleGame.json.as-read-", 0), 0u);
+        EXPECT_EQ(ReadFile(dir / files[1]), bytes);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "World.h"
 #include "assets/Addressables.h"
 #include "assets/Resources.h"
 #include "assets/SpriteAtlas.h"
@@ -51,7 +52,7 @@ class FoodSkinTest : public ::testing::Test {
     }
     const FoodSkinObjData* Worn() const { return root->EntityCtrl->CurFoodSkinObjData.get(); }
 
-    engine::Engine m_Engine;
+    engine::World m_Engine;
     testres::TempResources res;
     testres::LogCatcher log;
     DemoLogic::GameRoot* root = nullptr;
@@ -126,7 +127,7 @@ TEST_F(FoodSkinTest, WhenEvenTheDefaultSkinFailsTheNotesKeepTheirSkin) {
 
 // The shipped food skins, and the store pictures of every skin.
 TEST(FoodSkinContent, EveryStoreSkinHasItsDataAndPictures) {
-    engine::Engine engine;
+    engine::World engine;
     FoodSkinObjData::RegisterResourceLoader();
     const auto store = engine::Resources::Load<engine::TextAsset>("store_list");
     ASSERT_NE(store, nullptr);

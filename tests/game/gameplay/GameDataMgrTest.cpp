@@ -59,6 +59,9 @@ TEST_F(GameDataMgrTest, RemoteConfigRulesForNewAndReturningPlayers) {
         {"returning A ignores the text", "A", R"({"ab_test":"B","default_life":5})", 1, "A", 0},
         {"returning B ignores the text", "B", "", 3, "B", 0},
         {"any group but exactly A", "a", RemoteConfig::kFallbackText, 3, "a", 0},
+        {"a group of megabytes is cut before it is saved", "",
+         R"({"ab_test":")" + std::string(1 << 20, 'B') + R"(","default_life":3})", 3,
+         std::string(256, 'B'), 0},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);

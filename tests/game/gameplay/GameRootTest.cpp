@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "World.h"
 #include "core/EventManager.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
@@ -38,7 +39,7 @@ class GameRootTest : public ::testing::Test {
             engine.RunFrame(dt);
     }
 
-    engine::Engine engine;
+    engine::World engine;
     GameRoot* root = nullptr;
     std::vector<std::string> fpsTexts;
     int pauses = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "World.h"
 #include "assets/Resources.h"
 #include "assets/Template.h"
 #include "core/EventManager.h"
@@ -95,7 +96,7 @@ class PlayFieldTest : public ::testing::Test {
         return false;
     }
 
-    engine::Engine engine{DemoLogic::GameEngineConfig()};
+    engine::World engine{DemoLogic::GameEngineConfig()};
     GameRoot* root = nullptr;
     EntityCtrl* spawner = nullptr;
     ActorCtrl* cats = nullptr;

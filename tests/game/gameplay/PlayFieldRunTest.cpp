@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -70,6 +71,40 @@ TEST_F(PlayFieldRunTest, AutoCatchPlaysASmallChartToItsCompletedEnd) {
     EXPECT_TRUE(GameDataMgr::Instance()->Id2BaseEntityDictionary.empty());
     EXPECT_FALSE(GameDataMgr::Instance()->CurEndEntity);
     EXPECT_FALSE(GameDataMgr::Instance()->CurStartCoinEntity);
+}
+
+// Notes every 40 ms, far more than the window of 16 covers in one fall: each
+// note must still enter at the top of the field, not part-way down or late.
+TEST_F(PlayFieldRunTest, DenseChartGivesEveryNoteItsWholeFall) {
+    root->isDebug = true;
+    std::vector<MusicBar> chart;
+    for (int i = 0; i < 150; ++i)
+        chart.push_back(Bar(i + 1, 0, 2000 + 40 * i, 1 + i % 4));  // past the first fall
+    SetChart(chart);
+    const float top = EntityCtrl::SpawnTopY();
+    ASSERT_GT(top, 5.0f);
+    const float speed = GameDataMgr::Instance()->EntityMoveSpeed();
+    std::vector<int> shortFalls;
+    int placed = 0;
+    EventManager::OnCreateNoteObj.AddEventHandler(engine::Action<MusicBar>([&](MusicBar bar) {
+        if (bar.t != 0)
+            return;
+        ++placed;
+        // Placed in the frame its height crossed the top, so at most a frame below it.
+        if (spawner->GetPosY(bar.s) < top - speed * kFrame - 1e-3f)
+            shortFalls.push_back(bar.id);
+    }));
+    Begin();
+    for (int i = 0; i < 20 * 60 && endAt < 0; ++i)
+        Frames(1);
+
+    EXPECT_EQ(placed, 150);
+    EXPECT_TRUE(shortFalls.empty()) << shortFalls.size() << " notes entered below the top, first "
+                                    << (shortFalls.empty() ? 0 : shortFalls.front());
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "end completed"), 1);
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                            [](const std::string& t) { return t.starts_with("touch"); }),
+              150);
 }
 
 TEST_F(PlayFieldRunTest, FoodOutOfReachDropsOutAndParksAtTheDueHeight) {

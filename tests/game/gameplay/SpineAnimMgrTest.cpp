@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "World.h"
 #include "assets/Resources.h"
 #include "core/GlobalEnum.h"
 #include "core/TimeMgr.h"
@@ -46,7 +47,7 @@ class SpineAnimMgrTest : public ::testing::Test {
         return engine::RectTransform::Of(g->gameObject())->anchoredPosition().y;
     }
 
-    engine::Engine m_Engine;
+    engine::World m_Engine;
     testres::TempResources res;
     testres::LogCatcher log;
     SpineAnimMgr* mgr = nullptr;
@@ -146,7 +147,7 @@ TEST_F(SpineAnimMgrTest, CallbackFiresOnceAfterOnePlayThroughEvenWhenLooping) {
 // The shipped skeletons: every cat skin, the victory figure and the star effect
 // load and carry the animations the game plays on them.
 TEST(SpineAnimMgrContent, EveryShippedSkeletonHasTheAnimationsItIsAskedFor) {
-    engine::Engine engine;
+    engine::World engine;
     const auto store = engine::Resources::Load<engine::TextAsset>("store_list");
     ASSERT_NE(store, nullptr);
     std::vector<int> cats;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "World.h"
 #include "core/EventManager.h"
 #include "core/GameLayers.h"
 #include "core/ResourcesLoader.h"
@@ -33,7 +34,7 @@ class LoadingScreenFixture : public ::testing::Test {
         });
         m_Console = engine::AddConsoleSink([this](const std::string& l) { console.push_back(l); });
         engine::Screen::SetSize(1024, 2048);
-        eng = std::make_unique<engine::Engine>(DemoLogic::GameEngineConfig());
+        eng = std::make_unique<engine::World>(DemoLogic::GameEngineConfig());
         DemoLogic::RegisterUiComponents();
         DemoLogic::ResourcesLoader::Instance();
         DemoLogic::TimeMgr::Instance();
@@ -88,7 +89,7 @@ class LoadingScreenFixture : public ::testing::Test {
         return all;
     }
 
-    std::unique_ptr<engine::Engine> eng;
+    std::unique_ptr<engine::World> eng;
     engine::Camera* camera = nullptr;
     engine::Transform* root2D = nullptr;
     engine::Transform* rootDis = nullptr;

@@ -105,14 +105,20 @@ TEST_F(MainPanelTest, TheSpeechBubblesPopOutWithTheirTextsAlreadyInToTheirTempla
     }
 }
 
-TEST_F(MainPanelTest, OnlyOpensThatAreNoPlainReturnResetTheHearts) {
+// Bought hearts wait for the run that uses them, whatever screen comes between.
+TEST_F(MainPanelTest, BoughtHeartsAreKeptUntilARunUsesThem) {
     game()->AddTwoHeart();
     ASSERT_EQ(game()->Heart(), kDefaultLife + 2);
-    UiMainPanel* p = Open(0, true, false);
-    EXPECT_EQ(game()->Heart(), kDefaultLife + 2) << "a plain return keeps the hearts";
-    CloseMain(p);
+    for (const bool rootOpen : {true, false}) {
+        UiMainPanel* p = Open(0, rootOpen, !rootOpen);
+        EXPECT_EQ(game()->Heart(), kDefaultLife + 2) << rootOpen;
+        EXPECT_TRUE(Shown(p->CtrlView()->Image_HeartList));
+        EXPECT_FALSE(Shown(p->CtrlView()->AddHeartBtn));
+        CloseMain(p);
+    }
+    game()->UseBoughtHearts();
     Open(0, false, true);
-    EXPECT_EQ(game()->Heart(), kDefaultLife);
+    EXPECT_EQ(game()->Heart(), kDefaultLife) << "a run used them";
 }
 
 TEST_F(MainPanelTest, RewardedAdGivesTwoExtraHearts) {
@@ -134,11 +140,6 @@ TEST_F(MainPanelTest, RewardedAdGivesTwoExtraHearts) {
     for (std::size_t i = 0; i < c->HeartList.size(); ++i)
         EXPECT_TRUE(Shown(c->HeartList[i]) && Shown(c->HeartBgList[i])) << i;
 
-    CloseMain(p);
-    Open(0, false, true);
-    EXPECT_EQ(game()->Heart(), kDefaultLife);
-    EXPECT_TRUE(Shown(c->AddHeartBtn));
-    EXPECT_FALSE(Shown(c->Image_HeartList));
 }
 
 TEST_F(MainPanelTest, TheStartGestureClosesTheScreenBeforeTheRunStarts) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "World.h"
 #include "assets/Template.h"
 #include "audio/EffectsAudioMgr.h"
 #include "core/EventManager.h"
@@ -106,7 +107,7 @@ class ScreenFixture : public ::testing::Test {
 
     static constexpr double kAdSeconds = 0.5;
 
-    engine::Engine eng{DemoLogic::GameEngineConfig()};
+    engine::World eng{DemoLogic::GameEngineConfig()};
     std::unique_ptr<engine::native::DesktopSdk> sdk;
     std::vector<Logged> analytics;
     std::vector<std::pair<std::string, std::string>> properties;

@@ -53,10 +53,10 @@ TEST_F(SettingPanelTest, TheFifthVersionTapOpensTheFrameRateDisplayAndLaterTapsC
         EXPECT_EQ(root()->isShowFps, t.open);
         if (t.n == 5) {
             std::string published;
-            const auto sub = DemoLogic::EventManager::OnShowFps.Subscribe(
+            auto sub = DemoLogic::EventManager::OnShowFps.Subscribe(
                 engine::Action<std::string>([&](std::string s) { published = std::move(s); }));
             Seconds(1.1f);
-            sub->Release();
+            sub.Release();
             ASSERT_FALSE(published.empty()) << "the game root reports once a second";
             EXPECT_EQ(ui()->GetPanel<DebugPanel>()->CtrlView()->Text_Fps->text, published);
             EXPECT_NE(published.find("FPS: 60.00\nTargetFrameRate: 60.00"), std::string::npos);

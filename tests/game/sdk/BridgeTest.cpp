@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "World.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -40,6 +42,7 @@ class BridgeTest : public ::testing::Test {
         engine::native::DesktopSdkSettings settings;
         settings.contentDir = m_Dir.string();
         settings.adSeconds = 1;
+        settings.unaskedAds = unaskedAds;
         sdk = std::make_unique<engine::native::DesktopSdk>(engine, settings);
         ads = engine::GameObject::Create("OrvaneADManager")->AddComponent<OrvaneADManager>();
         music =
@@ -58,11 +61,13 @@ class BridgeTest : public ::testing::Test {
             engine.RunFrame(1.0f / 60);
     }
 
-    engine::Engine engine;
+    engine::World engine;
     std::unique_ptr<engine::native::DesktopSdk> sdk;
     OrvaneADManager* ads = nullptr;
     OrvaneMusicManager* music = nullptr;
     std::vector<std::string> calls, logs;
+    /// Read by SetUp: whether splash, interstitial and native ads are served.
+    bool unaskedAds = true;
     fs::path m_Dir;
     int m_Sink = 0;
 };
@@ -155,6 +160,57 @@ TEST_F(BridgeTest, DesktopAdSendsOpenCompleteAndCloseAfterItsTime) {
     EXPECT_FALSE(sdk->CurrentAd());
 }
 
+// Every show is answered: one asked for while an ad is up comes after it, and
+// a rewarded ad goes before the ads nobody asked for, ending one on screen.
+TEST_F(BridgeTest, AShowWhileAnAdIsUpComesAfterItAndRewardsGoFirst) {
+    ads->ShowNative("Home");
+    Frames(1);
+    ads->ShowInterstitial("Settlement");
+    ads->ShowRewardVideo("UnlockSkin");
+    Frames(1);
+    ads->ShowNative("Actor");
+    ads->ShowRewardVideo("sign");
+    ads->ShowRewardVideo("sign");  // the same show twice is one show
+    Frames(5 * 60);
+    std::vector<std::string> messages;
+    for (const auto& l : logs)
+        if (l.rfind("====HostCallback:", 0) == 0)
+            messages.push_back(l.substr(17));
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "Orvane_NATIVE_OPEN", "Orvane_NATIVE_CLOSE", "Orvane_REWARD_OPEN",
+                            "Orvane_REWARD_COMPLETE", "Orvane_REWARD_CLOSE", "Orvane_REWARD_OPEN",
+                            "Orvane_REWARD_COMPLETE", "Orvane_REWARD_CLOSE",
+                            "Orvane_INTERSTITIAL_OPEN", "Orvane_INTERSTITIAL_CLOSE",
+                            "Orvane_NATIVE_OPEN", "Orvane_NATIVE_CLOSE"}));
+    EXPECT_FALSE(sdk->CurrentAd());
+}
+
+class UnseenAdsTest : public BridgeTest {
+  protected:
+    void SetUp() override {
+        unaskedAds = false;
+        BridgeTest::SetUp();
+    }
+};
+
+// Ads nobody would see are not there at all, as with no fill: not ready, and
+// a show sends nothing; the rewarded ads the player asks for still come.
+TEST_F(UnseenAdsTest, AreNotReadyAndAShowSendsNothing) {
+    EXPECT_FALSE(ads->IsAvailableNative("Actor"));
+    EXPECT_FALSE(ads->IsAvailableIntertitial("Settlement"));
+    EXPECT_TRUE(ads->IsAvailableRewardVideo("life"));
+    ads->onNativeOpen = [this] { calls.push_back("native"); };
+    ads->ShowSplashView("launch");
+    ads->ShowNative("Actor");
+    Frames(2);
+    EXPECT_FALSE(sdk->CurrentAd());
+    EXPECT_TRUE(calls.empty());
+    ads->ShowRewardVideo("life");
+    Frames(2);
+    ASSERT_TRUE(sdk->CurrentAd());
+    EXPECT_EQ(sdk->CurrentAd()->kind, engine::native::AdKind::Reward);
+}
+
 TEST_F(BridgeTest, ClosingAnAdEarlyGivesNoReward) {
     ads->onRewardComplete = [this] { calls.push_back("grant"); };
     ads->onRewardClose = [this] { calls.push_back("close"); };
@@ -201,6 +257,51 @@ TEST_F(BridgeTest, ContentOutsideTheFolderIsNeverServed) {
     }
 }
 
+// A content file past its bound would be read whole into memory (a 20 GB list
+// ended the game); it is refused with one line and answered as a failure.
+TEST_F(BridgeTest, ContentFilesPastTheirBoundAreRefusedAsFailures) {
+    music->onMusicListCallBackFailure = [this] { calls.push_back("no list"); };
+    music->onTableCallBackFailure = [this] { calls.push_back("no chart"); };
+    music->onRemoteConfigCallBackFailure = [this] { calls.push_back("no remote config"); };
+    music->onMusicListCallBack = [this](std::string) { calls.push_back("list"); };
+    music->onMusicConfigCallBack = [this](std::string) { calls.push_back("chart"); };
+    music->onRemoteConfigCallBack = [this](std::string) { calls.push_back("remote config"); };
+    struct Case {
+        const char* file;
+        std::uintmax_t bound;
+        std::function<void()> request;
+        const char* refused;
+        const char* served;
+    };
+    const Case kCases[] = {
+        {"song_list.json", engine::native::kMaxListBytes, [this] { music->getMusicList(); },
+         "no list", "list"},
+        {"charts/7.json", engine::native::kMaxChartBytes, [this] { music->getMusicConfig("7"); },
+         "no chart", "chart"},
+        {"remote_config.json", engine::native::kMaxRemoteConfigBytes,
+         [this] { music->getRemoteConfig(false); }, "no remote config", "remote config"},
+    };
+    const auto run = [&](const Case& c, std::uintmax_t size) {
+        WriteFile(m_Dir / c.file, "");
+        fs::resize_file(m_Dir / c.file, size);  // sparse: no disk is used
+        calls.clear();
+        logs.clear();
+        c.request();
+        Frames(1);
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.file);
+        run(c, c.bound + 1);
+        EXPECT_EQ(calls, std::vector<std::string>{c.refused});
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_NE(logs[0].find(fs::path(c.file).filename().string() + " is "), std::string::npos)
+            << logs[0];
+    }
+    // The bound itself is allowed (the smallest one, to keep the test light).
+    run(kCases[2], kCases[2].bound);
+    EXPECT_EQ(calls, std::vector<std::string>{kCases[2].served});
+}
+
 TEST_F(BridgeTest, ToolsAndAnalyticsReachTheDesktopSdk) {
     EXPECT_EQ(OrvaneSDK::OrvaneToolsManager::GetStatusBarHeight(), 0.0f);
     OrvaneSDK::OrvaneToolsManager::TurnToStoreDetail("ignored");
@@ -224,7 +325,7 @@ TEST_F(BridgeTest, ToolsAndAnalyticsReachTheDesktopSdk) {
 
 TEST(BridgeWithoutNativeSideTest, RequestsAreDroppedAndToolsAnswerDefaults) {
     engine::SetLogToStderr(false);
-    engine::Engine engine;
+    engine::World engine;
     auto* music =
         engine::GameObject::Create("OrvaneMusicManager")->AddComponent<OrvaneMusicManager>();
     auto* ads = engine::GameObject::Create("OrvaneADManager")->AddComponent<OrvaneADManager>();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "World.h"
 #include "core/GameLayers.h"
 #include "core/ResourcesLoader.h"
 #include "engine/Camera.h"
@@ -106,7 +107,7 @@ class PanelFixture : public ::testing::Test {
         engine::SetConsoleToStdout(false);
         m_Console = engine::AddConsoleSink([this](const std::string& l) { console.push_back(l); });
         engine::Screen::SetSize(1024, 2048);
-        eng = std::make_unique<engine::Engine>(DemoLogic::GameEngineConfig());
+        eng = std::make_unique<engine::World>(DemoLogic::GameEngineConfig());
         res = std::make_unique<testres::TempResources>();
         log = std::make_unique<testres::LogCatcher>();
         DemoLogic::RegisterUiComponents();
@@ -168,7 +169,7 @@ class PanelFixture : public ::testing::Test {
         return false;
     }
 
-    std::unique_ptr<engine::Engine> eng;
+    std::unique_ptr<engine::World> eng;
     std::unique_ptr<testres::TempResources> res;
     std::unique_ptr<testres::LogCatcher> log;
     engine::Camera* camera = nullptr;

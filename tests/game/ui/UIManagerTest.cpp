@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PanelFixture.h"
+#include "World.h"
 #include "assets/Template.h"
 
 namespace uitest {
@@ -236,7 +237,7 @@ namespace uitest {
 namespace {
 
 TEST(UIManagerSceneTest, SceneFileHandsTheManagerItsCameraMaskAndRoots) {
-    engine::Engine eng;
+    engine::World eng;
     testres::LogCatcher log;
     DemoLogic::RegisterUiComponents();
     const auto scene = engine::Template::Parse(R"({"roots": [

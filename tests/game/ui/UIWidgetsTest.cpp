@@ -43,6 +43,27 @@ TEST_F(UIWidgetsTest, HandlerAddedTwiceRunsTwiceAndOneRemovalLeavesOne) {
     EXPECT_EQ(img->gameObject()->GetComponents<UIEvent>().size(), 1u);
 }
 
+// A connection takes out only its own handler, once, and outlives its widget harmlessly.
+TEST_F(UIWidgetsTest, AConnectionReleasesItsOwnHandlerOnce) {
+    auto* img = ImageAt("Hit", nullptr, {0, 0}, {200, 200});
+    Counter c;
+    const UIEvent::Notify handler(&c, &Counter::Hit);
+    engine::Connection mine =
+        UIEvent::Connect(img->gameObject(), EventTriggerType::PointerClick, handler);
+    UIEvent::AddListener(img->gameObject(), EventTriggerType::PointerClick, handler);
+    mine.Release();
+    mine.Release();
+    Tap(centre);
+    EXPECT_EQ(c.hits, 1) << "the other equal handler stays";
+
+    engine::Connection gone =
+        UIEvent::Connect(img->gameObject(), EventTriggerType::PointerClick, handler);
+    engine::Destroy(img->gameObject());
+    Frames(1);
+    gone.Release();
+    EXPECT_FALSE(UIEvent::Connect(nullptr, EventTriggerType::PointerClick, handler).Connected());
+}
+
 TEST_F(UIWidgetsTest, IgnoredKindsAndUnknownObjectsChangeNothing) {
     auto* img = ImageAt("Hit", nullptr, {0, 0}, {200, 200});
     Counter c;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "World.h"
 #include "assets/Addressables.h"
 #include "assets/SpriteAtlas.h"
 #include "engine/Engine.h"
@@ -21,7 +22,7 @@ class AddressablesTest : public ::testing::Test {
     void TearDown() override { engine::SetLogToStderr(true); }
     void Frame() { m_Engine.RunFrame(1.f / 60); }
 
-    engine::Engine m_Engine;  // resets the store; the resource folder is set up after it
+    engine::World m_Engine;  // resets the store; the resource folder is set up after it
     testres::TempResources res;
 };
 

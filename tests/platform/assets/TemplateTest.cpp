@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "World.h"
 #include "assets/ComponentRegistry.h"
 #include "assets/Template.h"
 #include "engine/Camera.h"
@@ -68,7 +69,7 @@ class TemplateTest : public ::testing::Test {
         return json.replace(json.find("Art/Shadow"), 10, "Art/Gone");
     }
 
-    engine::Engine m_Engine;
+    engine::World m_Engine;
     testres::TempResources res;
 };
 

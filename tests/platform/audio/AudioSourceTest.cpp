@@ -235,7 +235,7 @@ TEST_F(AudioSourceTest, HeardTimeRunsOnTheDeviceClockBetweenBlocksAndStopsWithTh
 // In the window the device mixes on its own thread; a read that lands while a
 // block is being written must still tell where the song is, never 0.
 TEST_F(AudioSourceTest, HeardTimeReadWhileTheDeviceMixesStaysWithTheSong) {
-    auto song = engine::AudioClip::LoadStreamed(dir.WriteOgg("song.ogg", 30.0, 8000, 1));
+    auto song = engine::AudioClip::LoadStreamed(dir.WriteOgg("song.ogg", 60.0, 8000, 1));
     ASSERT_TRUE(song);
     auto& mixer = AudioMixer::Get();
     mixer.SetOutputLatencyFrames(512);
@@ -243,11 +243,14 @@ TEST_F(AudioSourceTest, HeardTimeReadWhileTheDeviceMixesStaysWithTheSong) {
     auto& s = NewSource(song);
     s.Play();
     std::atomic<int> blocks{0};
+    std::atomic<int> reads{0};
     std::atomic<bool> stop{false};
     // Block after block with no pause: a read mostly meets a block half written.
+    // The device goes on until the reader has had its turn, however busy the machine.
+    const auto enough = [&] { return blocks.load() >= 2000 && reads.load() >= 200; };
     std::thread device([&] {
         std::vector<float> out(512 * 2);
-        while (!stop.load() && blocks.load() < 2000) {
+        while (!stop.load() && !enough()) {
             mixer.Mix(out.data(), 512);
             blocks.fetch_add(1);
         }
@@ -255,20 +258,19 @@ TEST_F(AudioSourceTest, HeardTimeReadWhileTheDeviceMixesStaysWithTheSong) {
     const double block = 512.0 / AudioMixer::kRate;
     double last = 0;
     double worstDrop = 0;
-    int reads = 0;
-    while (blocks.load() < 2000) {
+    while (!enough()) {
         if (blocks.load() < 10 || s.awaitingDevice())
             continue;
         const double heard = s.heardTime();
         worstDrop = std::max(worstDrop, last - heard);
         last = std::max(last, heard);
-        ++reads;
+        reads.fetch_add(1);
     }
     stop = true;
     device.join();
     mixer.SetDeviceActive(false);
     mixer.SetOutputLatencyFrames(0);
-    EXPECT_GT(reads, 0);
+    EXPECT_GT(reads.load(), 0);
     EXPECT_GT(last, 1000 * block);
     EXPECT_LE(worstDrop, 2 * block) << "a read never falls back more than the device's buffer";
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "World.h"
 #include "audio/AudioResources.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
@@ -16,7 +17,7 @@ using engine::AudioWebRequest;
 TEST(AudioWebRequestTest, LocalFileArrivesStreamedInALaterFrame) {
     TempDir dir;
     const std::string path = dir.WriteOgg("songs/42.ogg", 0.5);
-    engine::Engine world;
+    engine::World world;
     auto request = AudioWebRequest::Get("file://" + path);
     int calls = 0;
     request->completed = engine::Action<const AudioWebRequest&>([&](const AudioWebRequest& r) {

@@ -1,3 +1,4 @@
+#include "World.h"
 #include "backend/sdl/SdlWindow.h"
 
 #include <SDL.h>
@@ -7,7 +8,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
+#include "FileSizeLimit.h"
 #include "backend/sdl/DesktopOverlay.h"
 #include "backend/sdl/KeyboardThumbs.h"
 #include "engine/Application.h"
@@ -42,7 +47,7 @@ class ThumbsTest : public ::testing::Test {
         world.RunFrame(kDt);
     }
     static constexpr float kDt = 1.0f / 60;
-    engine::Engine world;
+    engine::World world;
     KeyboardThumbs thumbs;
 };
 
@@ -160,7 +165,7 @@ class SdlWindowTest : public ::testing::Test {
         window->HandleEvent(e);
     }
 
-    engine::Engine world;
+    engine::World world;
     std::filesystem::path dir;
     engine::SdlWindowSettings settings;
     std::unique_ptr<engine::SdlWindow> window;
@@ -310,6 +315,25 @@ TEST_F(SdlWindowTest, TheWindowsSizeIsKeptForTheNextStartAndF11KeepsThePicturesS
     EXPECT_FALSE(window->IsFullscreen());
 }
 
+TEST_F(SdlWindowTest, AFullDiskLeavesTheKeptPlaceWhole) {
+    settings.rememberPlace = true;
+    const auto note = dir / engine::SdlWindow::kPlaceFile;
+    const std::string kept = "0 0 240 480\n";
+    std::ofstream(note) << kept;
+    Open();
+    {
+        testing_support::FileSizeLimit full(4);
+        window->Finish();
+    }
+    std::ifstream in(note);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kept);
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        files.push_back(e.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{engine::SdlWindow::kPlaceFile})
+        << "no temporary left";
+}
+
 TEST_F(SdlWindowTest, ScreenshotsArePngsOfTheWindowSize) {
     for (double at : {-1.0, 0.05}) {
         SCOPED_TRACE("at " + std::to_string(at));
@@ -329,7 +353,7 @@ TEST_F(SdlWindowTest, ScreenshotsArePngsOfTheWindowSize) {
 }
 
 TEST(DesktopOverlayTest, TheAdCardCoversTheGameAndItsCloseButtonEndsTheAd) {
-    engine::Engine world;
+    engine::World world;
     engine::native::DesktopSdkSettings s;
     s.adSeconds = 3;
     engine::native::DesktopSdk sdk(world, s);
@@ -371,7 +395,7 @@ bool Has(const std::vector<std::string>& texts, const std::string& text) {
 }
 
 TEST(DesktopOverlayTest, OnlyAskedForAdsGetACardUnlessAllAreToBeSeen) {
-    engine::Engine world;
+    engine::World world;
     engine::native::DesktopSdk sdk(world, {});
     auto ads =
         engine::native::CallStatic("com.quenta.orvane.OrvaneMediationManager", "getInstance");
@@ -431,7 +455,7 @@ TEST(DesktopOverlayTest, TheKeyCardIsDrawnWithTheGamesCardArtAndFadesAtItsEnd) {
 }
 
 TEST(DesktopOverlayTest, ABannerIsDrawnOnlyWhenAllAdsAreToBeSeen) {
-    engine::Engine world;
+    engine::World world;
     engine::native::DesktopSdk sdk(world, {});
     engine::DesktopOverlay overlay;
     overlay.SetSdk(&sdk);
@@ -449,7 +473,7 @@ TEST(DesktopOverlayTest, ABannerIsDrawnOnlyWhenAllAdsAreToBeSeen) {
 }
 
 TEST(DesktopOverlayTest, ARewardedAdSaysWhatItIsFor) {
-    engine::Engine world;
+    engine::World world;
     engine::native::DesktopSdk sdk(world, {});
     engine::DesktopOverlay overlay;
     overlay.SetSdk(&sdk);
@@ -478,7 +502,7 @@ class EscapeTest : public engine::test::UiFixture {
     std::unique_ptr<engine::SdlWindow> window;
 };
 
-TEST_F(EscapeTest, IsTheAppsBackKeyUnlessACardIsUpOrAFieldTakesText) {
+TEST_F(EscapeTest, IsTheAppsBackKeyUnlessACardIsUpAndEndsAnEditFirst) {
     engine::SdlWindowSettings s;
     s.width = 180;
     s.height = 360;
@@ -502,7 +526,8 @@ TEST_F(EscapeTest, IsTheAppsBackKeyUnlessACardIsUpOrAFieldTakesText) {
     field->ActivateInputField();
     ASSERT_TRUE(field->isFocused());
     Escape();
-    EXPECT_EQ(backs, 1);
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(backs, 2);
     window.reset();
 }
 

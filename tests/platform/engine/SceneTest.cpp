@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Camera.h"
@@ -298,6 +302,229 @@ TEST(SceneStateTest, StateLivesAndDiesWithItsWorld) {
     WorldLog::log = nullptr;
     engine::Engine next;
     EXPECT_EQ(next.scene().State<WorldLog>().uses, 0);
+}
+
+// ---- Lifecycle edge cases: the tree changing while the frame tears it down ----
+
+std::vector<std::string> Warnings(const std::function<void()>& run) {
+    std::vector<std::string> out;
+    const int sink = engine::AddLogSink([&](engine::LogLevel l, const std::string& s) {
+        if (l == engine::LogLevel::Warning)
+            out.push_back(s);
+    });
+    run();
+    engine::RemoveLogSink(sink);
+    return out;
+}
+
+int CountOf(const std::string& call) {
+    return static_cast<int>(std::count(g_Calls.begin(), g_Calls.end(), call));
+}
+
+TEST_F(SceneTest, AParentAndItsChildDestroyedInOneFrameGoOnceInEitherOrder) {
+    for (const bool parentFirst : {true, false}) {
+        SCOPED_TRACE(parentFirst ? "parent first" : "child first");
+        g_Calls.clear();
+        auto* parent = engine::GameObject::Create("parent");
+        auto* child = engine::GameObject::Create("child", parent->transform());
+        parent->AddComponent<Probe>()->tagName = "P";
+        child->AddComponent<Probe>()->tagName = "C";
+        engine::Ref<engine::GameObject> parentRef(parent), childRef(child);
+        engine::Destroy(parentFirst ? parent : child);
+        engine::Destroy(parentFirst ? child : parent);
+        engine.RunFrame(1.0f / 60);
+        EXPECT_FALSE(parentRef);
+        EXPECT_FALSE(childRef);
+        for (const char* hook : {"C.OnDestroy", "P.OnDestroy"})
+            EXPECT_EQ(CountOf(hook), 1) << hook;
+        EXPECT_TRUE(engine.scene().roots().empty());
+    }
+}
+
+// OnDestroy destroying what is torn down with it, or beside it, in the same flush.
+class DestroysMore : public engine::Component {
+  public:
+    std::vector<engine::GameObject*> objects;
+    engine::Component* component = nullptr;
+
+  protected:
+    void OnDestroy() override {
+        g_Calls.push_back("DestroysMore.OnDestroy");
+        for (engine::GameObject* go : objects)
+            engine::Destroy(go);
+        engine::Destroy(component);
+    }
+};
+
+TEST_F(SceneTest, ADestroyFromInsideOnDestroyIsDoneInTheSameFrame) {
+    auto* doomed = engine::GameObject::Create("doomed");
+    auto* child = engine::GameObject::Create("child", doomed->transform());
+    child->AddComponent<Probe>()->tagName = "child";
+    auto* other = engine::GameObject::Create("other");
+    other->AddComponent<Probe>()->tagName = "other";
+    auto* sibling = doomed->AddComponent<Probe>();
+    sibling->tagName = "sibling";
+    auto* keeper = engine::GameObject::Create("keeper");
+    auto* spare = keeper->AddComponent<Probe>();
+    spare->tagName = "spare";
+    auto* killer = doomed->AddComponent<DestroysMore>();
+    killer->objects = {child, other, doomed};
+    killer->component = spare;
+    engine::Ref<engine::GameObject> doomedRef(doomed), childRef(child), otherRef(other);
+    engine::Ref<Probe> spareRef(spare);
+
+    engine.RunFrame(1.0f / 60);
+    engine::Destroy(doomed);
+    g_Calls.clear();
+    engine.RunFrame(1.0f / 60);
+    EXPECT_FALSE(doomedRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(otherRef);
+    EXPECT_FALSE(spareRef);
+    for (const char* hook :
+         {"child.OnDestroy", "sibling.OnDestroy", "other.OnDestroy", "spare.OnDestroy"})
+        EXPECT_EQ(CountOf(hook), 1) << hook;
+    EXPECT_EQ(engine.scene().roots(), (std::vector<engine::GameObject*>{keeper}));
+}
+
+TEST_F(SceneTest, AComponentAddedDuringUpdateStartsAndUpdatesFromTheNextFrame) {
+    struct Spawner : engine::Component {
+        bool done = false;
+        void Update() override {
+            if (std::exchange(done, true))
+                return;
+            engine::GameObject::Create("late")->AddComponent<Probe>()->tagName = "late";
+            gameObject()->AddComponent<Probe>()->tagName = "same";
+        }
+    };
+    engine::GameObject::Create("spawner")->AddComponent<Spawner>();
+    engine.RunFrame(1.0f / 60);
+    // Awake and OnEnable run inside AddComponent, before the tag is set.
+    EXPECT_EQ(g_Calls,
+              (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Awake", "p.OnEnable"}));
+    g_Calls.clear();
+    engine.RunFrame(1.0f / 60);
+    EXPECT_EQ(g_Calls,
+              (std::vector<std::string>{"late.Start", "same.Start", "late.Update", "same.Update",
+                                        "late.LateUpdate", "same.LateUpdate"}));
+}
+
+// Each Start adds one more component; each OnDestroy makes and destroys one more object.
+struct Chain : engine::Component {
+    static inline int started = 0, destroyed = 0, left = 0;
+    bool destroys = false;
+    void Start() override {
+        ++started;
+        if (!destroys && left-- > 0)
+            gameObject()->AddComponent<Chain>();
+    }
+    void OnDestroy() override {
+        ++destroyed;
+        if (destroys && left-- > 0) {
+            auto* next = engine::GameObject::Create("link")->AddComponent<Chain>();
+            next->destroys = true;
+            engine::Destroy(next->gameObject());
+        }
+    }
+};
+
+TEST_F(SceneTest, WorkLeftAfterTheRoundsOfAFrameIsNamedOnceAndDoneNextFrame) {
+    const int links = engine::Scene::kMaxPasses + 3;
+    for (const bool destroys : {false, true}) {
+        SCOPED_TRACE(destroys ? "destroys" : "starts");
+        Chain::started = Chain::destroyed = 0;
+        Chain::left = links - 1;
+        auto* first = engine::GameObject::Create("chain")->AddComponent<Chain>();
+        first->destroys = destroys;
+        int& count = destroys ? Chain::destroyed : Chain::started;
+        if (destroys) {
+            engine.RunFrame(1.0f / 60);
+            engine::Destroy(first->gameObject());
+        }
+        const auto warnings = Warnings([&] { engine.RunFrame(1.0f / 60); });
+        EXPECT_EQ(count, engine::Scene::kMaxPasses);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("next frame"), std::string::npos) << warnings[0];
+        EXPECT_TRUE(Warnings([&] { engine.RunFrame(1.0f / 60); }).empty());
+        EXPECT_EQ(count, links);
+        engine.scene().Clear();
+    }
+}
+
+TEST(SceneWorldsTest, AWorldThatEndsHandsBackToTheOneBeforeIt) {
+    g_Calls.clear();
+    {
+        engine::Engine first;
+        engine::GameObject::Create("kept")->AddComponent<Probe>()->tagName = "kept";
+        {
+            engine::Engine second;
+            engine::GameObject::Create("brief")->AddComponent<Probe>()->tagName = "brief";
+        }
+        EXPECT_EQ(engine::Engine::Current(), &first);
+        EXPECT_EQ(&engine::Scene::Current(), &first.scene());
+        auto* late = engine::GameObject::Create("late");
+        late->AddComponent<Probe>()->tagName = "late";
+        EXPECT_EQ(first.scene().roots().size(), 2u);
+        first.RunFrame(1.0f / 60);
+        EXPECT_EQ(CountOf("late.Update"), 1);
+    }
+    EXPECT_EQ(CountOf("kept.OnDestroy"), 1);
+    EXPECT_EQ(CountOf("late.OnDestroy"), 1);
+}
+
+// A world ended while a newer one runs tears itself down in its own state,
+// and its components leave its own lists.
+TEST(SceneWorldsTest, AnOlderWorldEndsInItsOwnStateWhileANewerOneRuns) {
+    g_Calls.clear();
+    auto older = std::make_unique<engine::Engine>();
+    older->scene().State<WorldLog>().uses = 1;
+    engine::GameObject::Create("reader")->AddComponent<WorldReader>();
+    engine::Engine newer;
+    engine::GameObject::Create("p")->AddComponent<Probe>();
+    older.reset();
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "OnDestroy sees 1"}));
+    EXPECT_EQ(&engine::Scene::Current(), &newer.scene());
+    EXPECT_EQ(engine::Engine::Current(), &newer);
+}
+
+TEST_F(SceneTest, RootsTakeTheSiblingIndexTheyAreGivenAndAnswerIt) {
+    auto* a = engine::GameObject::Create("a");
+    auto* b = engine::GameObject::Create("b");
+    auto* c = engine::GameObject::Create("c");
+    using Roots = std::vector<engine::GameObject*>;
+    c->transform()->SetSiblingIndex(0);
+    EXPECT_EQ(engine.scene().roots(), (Roots{c, a, b}));
+    EXPECT_EQ(c->transform()->GetSiblingIndex(), 0);
+    EXPECT_EQ(b->transform()->GetSiblingIndex(), 2);
+    c->transform()->SetAsLastSibling();
+    EXPECT_EQ(engine.scene().roots(), (Roots{a, b, c}));
+    b->transform()->SetAsFirstSibling();
+    EXPECT_EQ(engine.scene().roots(), (Roots{b, a, c}));
+    EXPECT_EQ(a->transform()->GetSiblingIndex(), 1);
+}
+
+TEST_F(SceneTest, FindSearchesDescendantsDepthFirstAndAPathWalksDirectChildren) {
+    // root ─ A ─ X ─ T(deep)
+    //      ├ T(direct)
+    //      └ H(inactive) ─ Y
+    auto* root = engine::GameObject::Create("root");
+    auto* a = engine::GameObject::Create("A", root->transform());
+    auto* x = engine::GameObject::Create("X", a->transform());
+    auto* deep = engine::GameObject::Create("T", x->transform());
+    auto* direct = engine::GameObject::Create("T", root->transform());
+    auto* hidden = engine::GameObject::Create("H", root->transform());
+    auto* y = engine::GameObject::Create("Y", hidden->transform());
+    hidden->SetActive(false);
+    engine::Transform* t = root->transform();
+    EXPECT_EQ(t->Find("T"), deep->transform()) << "the first in depth-first order";
+    EXPECT_EQ(t->Find("Y"), y->transform()) << "inactive objects are searched";
+    EXPECT_EQ(t->Find("A/X/T"), deep->transform());
+    EXPECT_EQ(t->Find("X/T"), nullptr) << "a path starts at a direct child";
+    EXPECT_EQ(t->Find("A/T"), nullptr) << "and goes one level at a time";
+    EXPECT_EQ(t->Find("missing"), nullptr);
+    EXPECT_EQ(t->FindDescendant("Y", false), nullptr);
+    EXPECT_EQ(x->transform()->FindDescendant("T", false), deep->transform());
+    EXPECT_EQ(direct->transform()->Find("T"), nullptr) << "never the object itself";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "World.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -50,7 +51,7 @@ class DrawListTest : public ::testing::Test {
         return names;
     }
 
-    engine::Engine m_Engine;
+    engine::World m_Engine;
     engine::SpritePtr m_Sprite;
 };
 
@@ -225,8 +226,8 @@ TEST_F(DrawListTest, LeavesOutSpritesOutsideTheCameraView) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         auto* r = Make("sprite", "Default", 0);
-        r->sprite = std::make_shared<engine::Sprite>("box", "box.png",
-                                                     engine::Rect{0, 0, 100, 100}, c.pivot);
+        r->sprite = std::make_shared<engine::Sprite>("box", "box.png", engine::Rect{0, 0, 100, 100},
+                                                     c.pivot);
         r->flipY = c.flipY;
         r->transform()->SetLocalPosition(c.at);
         r->transform()->SetLocalEulerAngles({0, 0, c.degrees});

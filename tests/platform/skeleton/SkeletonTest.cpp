@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "World.h"
 #include "engine/Engine.h"
 #include "platform/assets/TempResources.h"
 #include "render/DrawList.h"
@@ -58,7 +59,7 @@ class SkeletonTest : public ::testing::Test {
 
     static float HeadY(const Skeleton& s) { return s.FindBone("head")->y; }
 
-    engine::Engine m_Engine;
+    engine::World m_Engine;
     testres::TempResources res;
     std::shared_ptr<SkeletonDataAsset> cat, star;
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "World.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
@@ -47,7 +48,7 @@ class TweenTest : public ::testing::Test {
         return [this, what] { events.push_back(what); };
     }
 
-    Engine world;
+    World world;
     std::vector<std::string> events;
     std::vector<std::string> problems;
 
@@ -570,13 +571,13 @@ TEST(TweenWorldTest, NewWorldStartsWithNoTweens) {
     TweenPtr old;
     bool called = false;
     {
-        Engine first;
+        World first;
         old = Tween::LocalMoveX(GameObject::Create("t")->transform(), 1, 1)->OnKill([&] {
             called = true;
         });
         EXPECT_EQ(Tween::ActiveCount(), 1);
     }
-    Engine second;
+    World second;
     EXPECT_FALSE(old->IsActive());
     EXPECT_EQ(Tween::ActiveCount(), 0);
     second.RunFrame(0.25f);

@@ -240,6 +240,39 @@ TEST_F(DrawTest, TextDrawsItsRunsAndTheFitterSizesIt) {
     EXPECT_NEAR(items[1]->rect.x - items[0]->rect.x, 22, 1e-3);
 }
 
+// A fitted label is measured for its size and drawn every frame; a still one is
+// laid out once (a name of megabytes took seconds a frame), a changed one again.
+TEST_F(DrawTest, StillFittedLabelIsLaidOutOnlyWhenItChanges) {
+    struct CountingMetrics : FontMetrics {
+        mutable int calls = 0;
+        float MeasureWidth(std::string_view text, float fontSize, const std::string& font,
+                           bool bold) const override {
+            ++calls;
+            return FontMetrics::MeasureWidth(text, fontSize, font, bold);
+        }
+    };
+    auto metrics = std::make_shared<CountingMetrics>();
+    SetFontMetrics(metrics);
+    auto* label = Rect("Label", root, {0, 0}, {10, 40})->gameObject()->AddComponent<Text>();
+    label->fontSize = 20;
+    label->text = "a still name";
+    auto* fitter = label->gameObject()->AddComponent<ContentSizeFitter>();
+    fitter->horizontalFit = FitMode::PreferredSize;
+    fitter->verticalFit = FitMode::PreferredSize;
+    Frame();
+    const float width = RectTransform::Of(label)->rect().width;
+    ASSERT_GT(metrics->calls, 0);
+    metrics->calls = 0;
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_EQ(metrics->calls, 0);
+    label->text = "a longer still name";
+    Frame();
+    EXPECT_GT(metrics->calls, 0);
+    EXPECT_GT(RectTransform::Of(label)->rect().width, width);
+    SetFontMetrics(nullptr);
+}
+
 // A label keeps its last layout; each of these edits must show in the next one.
 TEST_F(DrawTest, TextIsLaidOutAgainAfterAnythingItDependsOnChanges) {
     struct WideMetrics : FontMetrics {

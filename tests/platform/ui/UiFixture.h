@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "World.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -22,7 +23,7 @@ class UiFixture : public ::testing::Test {
     void SetUp() override {
         SetLogToStderr(false);
         Screen::SetSize(1024, 2048);
-        engine = std::make_unique<Engine>();
+        engine = std::make_unique<World>();
         canvasObject = GameObject::CreateWith<RectTransform>("Canvas");
         canvas = canvasObject->AddComponent<Canvas>();
         canvasObject->AddComponent<CanvasScaler>();
@@ -60,7 +61,7 @@ class UiFixture : public ::testing::Test {
         Frame();
     }
 
-    std::unique_ptr<Engine> engine;
+    std::unique_ptr<World> engine;
     GameObject* canvasObject = nullptr;
     Canvas* canvas = nullptr;
     RectTransform* root = nullptr;

@@ -148,7 +148,9 @@ void CalibrationPanel::Tick() {
     if (!m_Ctrl || m_Closing || !ui || !ui->IsOpen(this))
         return;
     for (const engine::Touch& touch : engine::Input::Touches())
-        if (touch.phase == engine::TouchPhase::Began && IsTapOnArea(touch.position))
+        // A thumb key is a tap wherever its touch lands: it presses no button.
+        if (touch.phase == engine::TouchPhase::Began &&
+            (touch.type == engine::TouchType::Indirect || IsTapOnArea(touch.position)))
             OnTap();
     // The marker jumps on each beat and settles; the bar's first beat jumps higher.
     float scale = 1.0f;
@@ -223,8 +225,10 @@ void CalibrationPanel::Close(engine::Action<> callBack) {
         UIBasePanel::Close(std::move(callBack));
         return;
     }
-    if (m_Closing)
+    if (m_Closing) {
+        AwaitClose(std::move(callBack));
         return;
+    }
     RemoveListeners();
     StopBeat();
     // Opened over the main screen, its tune comes back.

@@ -111,6 +111,11 @@ void DebugPanel::Close(engine::Action<> callBack) {
     UIBasePanel::Close(std::move(callBack));
 }
 
+bool DebugPanel::OnBackKey() {
+    Close();
+    return true;
+}
+
 void DebugPanel::OnShowFps(std::string fps) {
     if (m_Ctrl && m_Ctrl->Text_Fps)
         m_Ctrl->Text_Fps->text = std::move(fps);

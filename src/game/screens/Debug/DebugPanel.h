@@ -32,6 +32,8 @@ class DebugPanel : public UIBasePanel {
 
     /// Closes the overlay and detaches the inputs.
     void Close(engine::Action<> callBack = {}) override;
+    /// The back key closes the overlay, not the screen under it.
+    bool OnBackKey() override;
 
     /// Shows the frame-rate report.
     void OnShowFps(std::string fps);

@@ -42,6 +42,7 @@ void GuidePanelCtrl::BindWidgets(WidgetBinder& b) {
     b.Bind("ContentRect", ContentRect);
     b.Bind("ContentRect/Panel_PlayGuide", Panel_PlayGuide);
     b.Bind("ContentRect/Panel_PlayGuide/Card/SongBar/CurMusicNameText", CurMusicNameText);
+    b.Bind("ContentRect/Panel_PlayGuide/Card/NowPlaying", NowPlayingText);
     b.Bind("ContentRect/Panel_PlayGuide/PlayBtn", PlayBtn);
     b.Bind("ContentRect/Panel_PlayGuide/CheckStartInput", checkStartInput);
     b.Bind("ContentRect/Panel_PlayGuide/KeysHint", KeysHint);
@@ -111,6 +112,9 @@ void GuidePanel::OnOpen(const ParamPtr& param) {
     SetShown(m_Ctrl->KeysHint, ShowKeyHints);
     if (m_Ctrl->CurMusicNameText)
         m_Ctrl->CurMusicNameText->text = GameDataMgr::Instance()->CurPlayMusicData().name;
+    if (m_Ctrl->NowPlayingText)
+        m_Ctrl->NowPlayingText->text =
+            PlayerDataMgr::Instance()->GuideState() == 1 ? "Your first song" : "Your next song";
 }
 
 void GuidePanel::SwitchByState() {

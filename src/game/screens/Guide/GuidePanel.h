@@ -21,6 +21,8 @@ class UIButton;
 class GuidePanelCtrl : public UIBasePanelCtrl {
   public:
     engine::Text* CurMusicNameText = nullptr;
+    /// The line above the song's name: the first song, or the next one.
+    engine::Text* NowPlayingText = nullptr;
     engine::GameObject* Panel_PlayGuide = nullptr;
     UIButton* PlayBtn = nullptr;
     engine::GameObject* Panel_MusicListGuide = nullptr;

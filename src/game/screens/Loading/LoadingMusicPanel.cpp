@@ -63,8 +63,10 @@ void LoadingMusicPanel::Close(engine::Action<> callBack) {
         UIBasePanel::Close(std::move(callBack));
         return;
     }
-    if (m_Closing)
+    if (m_Closing) {
+        AwaitClose(std::move(callBack));
         return;
+    }
     m_Ctrl->ProgressNumText->text = "99%";
     engine::Transform* body = m_Ctrl->Rect_Panel;
     engine::Tween::Kill(body);

@@ -173,8 +173,7 @@ void UiMainPanel::OnOpen(const ParamPtr& param) {
     ShowDialogEf();
     OpenPanelEF();
 
-    SetShown(m_Ctrl->Image_HeartList, false);
-    SetShown(m_Ctrl->AddHeartBtn, true);
+    ShowHearts();
 
     UpdateMusicListRedPointNumText();
     UpdateStoreRedPointNumText();
@@ -195,7 +194,8 @@ void UiMainPanel::OnOpen(const ParamPtr& param) {
         DebugRed("22222222222222222222");
         PlayNative(engine::Action<>(this, &UiMainPanel::OnOpenSignPanel));
     }
-    game->ResetHeart();
+    if (!game->HeartsBought())
+        game->ResetHeart();
 }
 
 void UiMainPanel::RemoveListeners() {
@@ -324,10 +324,13 @@ void UiMainPanel::PlayNative(engine::Action<> callBack) {
 }
 
 void UiMainPanel::OnOpenSignPanel() {
+    // The native ad may close after the player has left for another screen
+    // (a song started under it): the sign-in belongs over the main screen only.
+    UIManager* ui = UIManager::Instance();
+    if (!m_Ctrl || !ui || !ui->IsOpen(this))
+        return;
     if (PlayerDataMgr::Instance()->GetSignReward() == 0)
         PanelLinks::OpenSignPanel();
-    if (!m_Ctrl)
-        return;
     SetShown(m_Ctrl->StoreBtn, true);
     UpdateSignBtn();
 }
@@ -378,10 +381,15 @@ void UiMainPanel::OnAddHeartBtn(engine::PointerEventData* /*e*/) {
 void UiMainPanel::GrantTwoHearts() {
     GameDataMgr* game = GameDataMgr::Instance();
     game->AddTwoHeart();
+    ShowHearts();
+}
+
+void UiMainPanel::ShowHearts() {
+    GameDataMgr* game = GameDataMgr::Instance();
     if (!m_Ctrl)
         return;
-    SetShown(m_Ctrl->Image_HeartList, true);
-    SetShown(m_Ctrl->AddHeartBtn, false);
+    SetShown(m_Ctrl->Image_HeartList, game->HeartsBought());
+    SetShown(m_Ctrl->AddHeartBtn, !game->HeartsBought());
     for (std::size_t i = 0; i < m_Ctrl->HeartBgList.size(); ++i) {
         const bool shown = static_cast<int32_t>(i) < game->Heart();
         SetShown(m_Ctrl->HeartBgList[i], shown);

@@ -113,6 +113,8 @@ class UiMainPanel : public UIBasePanel {
     /// Adds or removes the click handlers of the seven buttons.
     void ListenButtons(bool listen);
     void GrantTwoHearts();
+    /// The bought hearts when there are some, else the "+2 lives" button.
+    void ShowHearts();
     /// Closes this screen and then runs `next`.
     void CloseThen(engine::Action<> next);
 

@@ -52,16 +52,6 @@ void Paint(engine::Graphic* g, engine::Color c) {
         g->color = c;
 }
 
-engine::GameObject* FindUnder(engine::GameObject* root, const std::string& name) {
-    for (engine::Transform* child : root->transform()->children()) {
-        if (child->gameObject()->name() == name)
-            return child->gameObject();
-        if (engine::GameObject* found = FindUnder(child->gameObject(), name))
-            return found;
-    }
-    return nullptr;
-}
-
 template <class T>
 T* Pick(engine::GameObject* go) {
     if (!go)
@@ -103,7 +93,7 @@ bool MusicItem::BindWidgets() {
     std::string missing;
     const auto bind = [&](const char* name, auto*& field) {
         field = Pick<std::remove_pointer_t<std::remove_reference_t<decltype(field)>>>(
-            FindUnder(root, name));
+            engine::FindDescendant(root, name));
         if (!field)
             missing += std::string(missing.empty() ? "" : ", ") + name;
     };

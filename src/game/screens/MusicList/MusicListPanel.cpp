@@ -343,6 +343,10 @@ void MusicListPanel::OnSearchClearBtn(engine::PointerEventData* /*e*/) {
 }
 
 void MusicListPanel::OnCloseBtn(engine::PointerEventData* /*e*/) {
+    // Backing out of the list the guide opened is not choosing a song: the
+    // guide points at the song list again rather than at a song to play.
+    if (PlayerDataMgr* player = PlayerDataMgr::Instance(); player->GuideState() == 3)
+        player->OnChangeGuideState(2);
     Close(engine::Action<>([] {
         MusicAudioMgr::Instance()->StopAll();
         MusicAudioMgr::Instance()->StopAllLoop();

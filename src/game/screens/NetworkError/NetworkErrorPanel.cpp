@@ -54,8 +54,10 @@ void NetworkErrorPanel::Close(engine::Action<> callBack) {
         UIBasePanel::Close(std::move(callBack));
         return;
     }
-    if (m_Closing)
+    if (m_Closing) {
+        AwaitClose(std::move(callBack));
         return;
+    }
     RemoveListeners();
     if (auto* ads = OrvaneSDK::OrvaneADManager::instance())
         ads->HideBannerView();

@@ -178,6 +178,7 @@ void PlayingPanel::OnOpen(const ParamPtr& param) {
     m_Listeners += c->PauseBtn->onClick.Connect(engine::Action<>(this, &PlayingPanel::OnPauseBtn));
     m_Listeners +=
         c->NoThanksBtn->onClick.Connect(engine::Action<>(this, &PlayingPanel::OnNoThanksBtn));
+    m_Listeners += c->ReviveBtn->onClick.Connect(engine::Action<>(this, &PlayingPanel::OnReviveBtn));
     m_Listeners +=
         c->ResumeBtn->onClick.Connect(engine::Action<>(this, &PlayingPanel::OnResumeBtn));
     m_Listeners += c->HomeBtn->onClick.Connect(engine::Action<>(this, &PlayingPanel::OnHomeBtn));
@@ -214,6 +215,7 @@ void PlayingPanel::OnMusicLoaded(int openId) {
         return;
     }
     m_RunLoaded = true;
+    GameDataMgr::Instance()->UseBoughtHearts();
     EventManager::OnBeginGame.BroadCastEvent();
     SetActive(m_Ctrl->NoneImageRect, true);
     OpenPanelEF();
@@ -586,6 +588,10 @@ void PlayingPanel::CountDown() {
         TimeMgr::Instance()->RemoveTask(self);
         return;
     }
+    // The player cannot see or take the offer under the pop-up.
+    if (UIManager* ui = UIManager::Instance();
+        ui && ui->IsOpen(ui->GetPanel<NetworkErrorPanel>()))
+        return;
     --m_ReviveCountDown;
     m_Ctrl->Text_ReviveCountDown->text = std::to_string(m_ReviveCountDown);
     engine::Tween::Kill(m_Ctrl->Image_ReviveCountDown);
@@ -598,6 +604,11 @@ void PlayingPanel::CountDown() {
         TimeMgr::Instance()->RemoveTask(self);
         Tools::Notify(m_CountDownFinishAction);
     }
+}
+
+void PlayingPanel::OnReviveBtn() {
+    if (IsOfferLive() && m_Ctrl->AdContinueInput)
+        m_Ctrl->AdContinueInput->StartInput();
 }
 
 void PlayingPanel::OnNoThanksBtn() {
@@ -631,6 +642,8 @@ void PlayingPanel::ShowRestart() {
                  ShowDialogEf();
                  ShowProgressEF();
                  SetActive(m_Ctrl->Panel_Resume, true);
+                 // Waiting for the thumbs is no trap: the run can still be paused and left.
+                 SetActive(m_Ctrl->PauseBtn, !InGuide());
              })));
 }
 
@@ -687,6 +700,10 @@ void PlayingPanel::HideDialog() {
 bool PlayingPanel::OnBackKey() {
     if (!m_IsOpen || !m_RunLoaded || !m_Ctrl)
         return false;
+    if (IsOfferLive()) {
+        OnNoThanksBtn();
+        return true;
+    }
     if (m_Ctrl->Panel_Pause && m_Ctrl->Panel_Pause->activeInHierarchy()) {
         OnResumeBtn();
         return true;

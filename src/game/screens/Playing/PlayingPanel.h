@@ -64,6 +64,8 @@ class PlayingPanel : public UIBasePanel {
     void OnApplicationPauseNotity();
     void OnTouchNoteLongResetCombe();
     void OnPauseBtn();
+    /// The offer's "Revive" picture: the rewarded advertisement, as the gesture starts it.
+    void OnReviveBtn();
     void OnNoThanksBtn();
     void OnResumeBtn();
     void OnHomeBtn();

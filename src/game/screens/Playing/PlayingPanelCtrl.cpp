@@ -38,6 +38,7 @@ void PlayingPanelCtrl::BindWidgets(WidgetBinder& b) {
            Text_ReviveCountDown);
     b.Bind("Panel_Revive/ReviveCard/Image_ReviveCountDown", Image_ReviveCountDown);
     b.Bind("Panel_Revive/ReviveCard/AdContinueInput", AdContinueInput);
+    b.Bind("Panel_Revive/ReviveCard/AdContinueInput/ReviveBtn", ReviveBtn);
     b.Bind("Rect_Dialog_Lf", Rect_Dialog_Lf);
     b.Bind("Rect_Dialog_Rt", Rect_Dialog_Rt);
     b.Bind("Rect_Dialog_Lf/Text_Dialog_Lf", Text_Dialog_Lf);

@@ -39,6 +39,8 @@ class PlayingPanelCtrl : public UIBasePanelCtrl {
     engine::Text* Text_ReviveCountDown = nullptr;
     engine::Image* Image_ReviveCountDown = nullptr;
     DemoLogic::CheckStartInput* AdContinueInput = nullptr;
+    /// The offer's "Revive" picture: a tap takes the offer as the gesture does.
+    UIButton* ReviveBtn = nullptr;
     engine::RectTransform* Rect_Dialog_Lf = nullptr;
     engine::RectTransform* Rect_Dialog_Rt = nullptr;
     engine::Text* Text_Dialog_Lf = nullptr;

@@ -52,9 +52,7 @@ void RateUsPanel::ListenButtons(bool listen) {
         if (!b)
             continue;
         if (listen)
-            UIEvent::AddListener(b->gameObject(), engine::EventTriggerType::PointerClick, star);
-        else
-            UIEvent::RemoveListener(b->gameObject(), engine::EventTriggerType::PointerClick, star);
+            ListenPointer(b->gameObject(), engine::EventTriggerType::PointerClick, star);
     }
     ListenClicks<RateUsPanel>(this, {{m_Ctrl->RateBtn, &RateUsPanel::OnRateBtn}}, listen);
 }
@@ -87,6 +85,10 @@ void RateUsPanel::Close(engine::Action<> callBack) {
     UIManager* ui = UIManager::Instance();
     if (!m_Ctrl || !m_Ctrl->Rect_Panel || !ui || !ui->IsOpen(this)) {
         UIBasePanel::Close(std::move(callBack));
+        return;
+    }
+    if (m_Closing) {
+        AwaitClose(std::move(callBack));
         return;
     }
     RemoveListeners();

@@ -53,6 +53,10 @@ void RecommendPanel::Close(engine::Action<> callBack) {
         UIBasePanel::Close(std::move(callBack));
         return;
     }
+    if (m_Closing) {
+        AwaitClose(std::move(callBack));
+        return;
+    }
     RemoveListeners();
     PopOut(m_Ctrl->Rect_Panel, m_Closing, kPopSeconds, engine::Action<>([this, callBack] {
                m_Closing = nullptr;

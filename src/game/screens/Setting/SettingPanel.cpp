@@ -89,11 +89,8 @@ void SettingPanel::ListenButtons(bool listen) {
         return;
     const UIEvent::Notify toggle(this, &SettingPanel::OnDebugTogChange);
     if (listen)
-        UIEvent::AddListener(m_Ctrl->DebugTog->gameObject(), engine::EventTriggerType::PointerClick,
-                             toggle);
-    else
-        UIEvent::RemoveListener(m_Ctrl->DebugTog->gameObject(),
-                                engine::EventTriggerType::PointerClick, toggle);
+        ListenPointer(m_Ctrl->DebugTog->gameObject(), engine::EventTriggerType::PointerClick,
+                      toggle);
 }
 
 void SettingPanel::OnOpen(const ParamPtr& param) {
@@ -184,6 +181,8 @@ void SettingPanel::OnSoundBtn(engine::PointerEventData* /*e*/) {
 void SettingPanel::OnRateAndReviewlBtn(engine::PointerEventData* /*e*/) {
     if (PlayerDataMgr::Instance()->HasRated() == 0)
         UIManager::Instance()->OpenPanel<RateUsPanel>();
+    else  // rated once already: the row still leads somewhere, to the store page
+        OrvaneSDK::OrvaneToolsManager::TurnToStoreDetail(PathConfig::StoreAppId);
 }
 
 void SettingPanel::OnPrivatePolicyBtn(engine::PointerEventData* /*e*/) {

@@ -246,8 +246,10 @@ void SignPanel::Close(engine::Action<> callBack) {
         UIBasePanel::Close(std::move(callBack));
         return;
     }
-    if (m_Closing)
+    if (m_Closing) {
+        AwaitClose(std::move(callBack));
         return;
+    }
     RemoveListeners();
     if (auto* ads = OrvaneSDK::OrvaneADManager::instance())
         ads->HideBannerView();

@@ -66,20 +66,10 @@ void DeriveInUse(PlayerSkinData* record, int32_t inUse,
         (player->*set)(record->id, 0);
 }
 
-engine::GameObject* FindDeep(engine::GameObject* go, const std::string& name) {
-    for (engine::Transform* child : go->transform()->children()) {
-        if (child->gameObject()->name() == name)
-            return child->gameObject();
-        if (engine::GameObject* found = FindDeep(child->gameObject(), name))
-            return found;
-    }
-    return nullptr;
-}
-
 /// Binds `field` to the first widget called `name` under the item, naming what is missing.
 template <class T>
 void BindOrLog(engine::GameObject* root, const char* item, const char* name, T*& field) {
-    engine::GameObject* go = FindDeep(root, name);
+    engine::GameObject* go = engine::FindDescendant(root, name);
     if constexpr (std::is_same_v<T, engine::GameObject>)
         field = go;
     else if constexpr (std::is_base_of_v<engine::Transform, T>)

@@ -66,15 +66,13 @@ void BuildGrid(const std::vector<Data>& list, int perRow, engine::GameObject* bo
 // ---- cats -------------------------------------------------------------------
 
 void Panel_ActorStore::Awake() {
-    EventManager::OnUpdateActorSkinPanel.AddEventHandler(
+    m_Events += EventManager::OnUpdateActorSkinPanel.Connect(
         engine::Action<int32_t>(this, static_cast<void (Panel_ActorStore::*)(int32_t)>(
                                           &Panel_ActorStore::OnUpdateActorSkinPanel)));
 }
 
 void Panel_ActorStore::OnDestroy() {
-    EventManager::OnUpdateActorSkinPanel.RemoveEventHandler(
-        engine::Action<int32_t>(this, static_cast<void (Panel_ActorStore::*)(int32_t)>(
-                                          &Panel_ActorStore::OnUpdateActorSkinPanel)));
+    m_Events.ReleaseAll();
 }
 
 void Panel_ActorStore::OnInit(const std::vector<ActorData>& list) {
@@ -119,13 +117,12 @@ void Panel_ActorStore::OnUpdateCurSelectActor(int32_t curSelectId, bool isleft) 
 // ---- foods ------------------------------------------------------------------
 
 void Panel_FoodStore::Awake() {
-    EventManager::OnUpdateFoodSkinPanel.AddEventHandler(
+    m_Events += EventManager::OnUpdateFoodSkinPanel.Connect(
         engine::Action<int32_t>(this, &Panel_FoodStore::OnUpdateFoodSkinPanel));
 }
 
 void Panel_FoodStore::OnDestroy() {
-    EventManager::OnUpdateFoodSkinPanel.RemoveEventHandler(
-        engine::Action<int32_t>(this, &Panel_FoodStore::OnUpdateFoodSkinPanel));
+    m_Events.ReleaseAll();
 }
 
 void Panel_FoodStore::OnInit(const std::vector<FoodData>& list) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/StoreData.h"
+#include "engine/Connection.h"
 #include "engine/Object.h"
 
 namespace DemoLogic {
@@ -40,6 +41,8 @@ class Panel_ActorStore : public engine::Cloneable<Panel_ActorStore> {
   protected:
     void Awake() override;
     void OnDestroy() override;
+    /// Game events subscribed while it lives.
+    engine::ConnectionList m_Events;
 };
 
 class Panel_FoodStore : public engine::Cloneable<Panel_FoodStore> {
@@ -63,6 +66,8 @@ class Panel_FoodStore : public engine::Cloneable<Panel_FoodStore> {
   protected:
     void Awake() override;
     void OnDestroy() override;
+    /// Game events subscribed while it lives.
+    engine::ConnectionList m_Events;
 };
 
 }  // namespace DemoLogic

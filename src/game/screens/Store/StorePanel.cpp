@@ -144,9 +144,7 @@ void StorePanel::ListenWidgets(bool listen) {
     if (engine::ScrollRect* view = m_Ctrl->CurActorScrollView) {
         const UIEvent::Notify notify(this, &StorePanel::OnActorScrollViewScroll);
         if (listen)
-            UIEvent::AddListener(view->gameObject(), engine::EventTriggerType::EndDrag, notify);
-        else
-            UIEvent::RemoveListener(view->gameObject(), engine::EventTriggerType::EndDrag, notify);
+            ListenPointer(view->gameObject(), engine::EventTriggerType::EndDrag, notify);
     }
 }
 

@@ -19,7 +19,7 @@ void KeyboardThumbs::Press(ThumbSide side, int direction) {
         return;
     t.down = true;
     t.pos = StartPosition(side, Screen::Width(), Screen::Height());
-    Input::InjectTouchDown(FingerOf(side), t.pos);
+    Input::InjectTouchDown(FingerOf(side), t.pos, TouchType::Indirect);
 }
 
 void KeyboardThumbs::Release(ThumbSide side, int direction) {

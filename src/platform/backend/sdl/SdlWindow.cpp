@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include "backend/sdl/SdlPresenter.h"
 #include "engine/Application.h"
+#include "engine/AtomicFile.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -197,29 +199,29 @@ void SdlWindow::UpdateSize() {
     const bool changed = pw != m_PixelW || ph != m_PixelH;
     m_PixelW = pw;
     m_PixelH = ph;
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(m_Window);
+    m_DisplayHz =
+        display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
     Screen::SetSize(pw, ph);
     if (changed && onResize)
         onResize(pw, ph);
 }
 
-float SdlWindow::NextFrameDelta() {
-    const Uint64 freq = SDL_GetPerformanceFrequency();
-    Uint64 now = SDL_GetPerformanceCounter();
-    if (m_LastCounter == 0) {
-        m_LastCounter = now;
-        return m_LastDelta;
-    }
-    // Where vsync does not hold the frame (software, minimised) wait for the frame rate.
+double SdlWindow::FramePeriod() const {
     const int fps = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : 60;
-    const double target = 1.0 / fps;
-    double elapsed = static_cast<double>(now - m_LastCounter) / static_cast<double>(freq);
-    if (elapsed + 0.001 < target) {
-        SDL_Delay(static_cast<Uint32>((target - elapsed) * 1000));
-        now = SDL_GetPerformanceCounter();
-        elapsed = static_cast<double>(now - m_LastCounter) / static_cast<double>(freq);
-    }
-    m_LastCounter = now;
-    m_LastDelta = static_cast<float>(elapsed);
+    // No frame faster than the display shows them.
+    return 1.0 / (m_DisplayHz > 0 ? std::min(fps, m_DisplayHz) : fps);
+}
+
+float SdlWindow::NextFrameDelta() {
+    // Slept to the schedule, not to whole milliseconds: the rate stays on target.
+    const double period = FramePeriod();
+    const auto wake = m_Pacer.WakeTime(FramePacer::Clock::now(), period,
+                                       Application::VSyncCount() > 0 && !m_Minimised);
+    if (wake > FramePacer::Clock::now())
+        std::this_thread::sleep_until(wake);
+    m_LastDelta = static_cast<float>(m_Pacer.Advance(FramePacer::Clock::now(), period));
     return m_LastDelta;
 }
 
@@ -265,10 +267,12 @@ void SdlWindow::SavePlace() const {
         SDL_GetWindowSize(m_Window, &w, &h);
     }
     const auto file = std::filesystem::path(Application::PersistentDataPath()) / kPlaceFile;
-    std::ofstream out(file);
-    out << x << ' ' << y << ' ' << w << ' ' << h << '\n';
-    if (!out)
-        LogWarning("SDL window: cannot note the window's place in " + file.string());
+    // Replaced whole, as the save is: a full disk must not leave it empty.
+    const std::string place = std::to_string(x) + ' ' + std::to_string(y) + ' ' +
+                              std::to_string(w) + ' ' + std::to_string(h) + '\n';
+    std::string error;
+    if (!WriteFileAtomic(file.string(), place, &error))
+        LogWarning("SDL window: cannot note the window's place in " + file.string() + ": " + error);
 }
 
 Vector2 SdlWindow::FingerToScreen(float x, float y) const {
@@ -406,6 +410,13 @@ void SdlWindow::HandleKeyDown(const SDL_KeyboardEvent& e) {
     }
     if (m_Overlay.AdShown())
         return;
+    if (InputField* field = EventSystem::focusedInputField(); field && key == SDLK_ESCAPE) {
+        // Esc ends the edit and is still the back key, never swallowed.
+        field->DeactivateInputField();
+        if (onBack)
+            onBack();
+        return;
+    }
     if (EventSystem::focusedInputField() != nullptr) {
         if (key == SDLK_v && ctrl) {
             if (char* clip = SDL_GetClipboardText()) {
@@ -504,7 +515,7 @@ void SdlWindow::Present() {
     if (!DrawFrame())
         return;
     if (shotDue) {
-        m_Presenter->SaveScreenshot(m_Settings.screenshotPath);
+        m_ShotWritten = m_Presenter->SaveScreenshot(m_Settings.screenshotPath);
         m_ShotTaken = true;
     }
     SDL_RenderPresent(m_Renderer);
@@ -520,7 +531,7 @@ void SdlWindow::Finish() {
     // The last frame was presented already; draw it again to read it before presenting.
     m_Presenter->Invalidate();
     DrawFrame();
-    m_Presenter->SaveScreenshot(m_Settings.screenshotPath);
+    m_ShotWritten = m_Presenter->SaveScreenshot(m_Settings.screenshotPath);
     m_ShotTaken = true;
 }
 

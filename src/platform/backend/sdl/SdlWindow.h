@@ -12,6 +12,7 @@
 #include "backend/sdl/DesktopOverlay.h"
 #include "backend/sdl/KeyboardThumbs.h"
 #include "engine/Engine.h"
+#include "engine/FramePacer.h"
 #include "render/DrawList.h"
 
 union SDL_Event;
@@ -74,6 +75,8 @@ class SdlWindow : public Backend {
     /// Writes the screenshot of the last frame if one is due, and notes the
     /// window's place. Call after the loop.
     void Finish();
+    /// Whether the screenshot asked for in the settings was written.
+    bool ScreenshotWritten() const { return m_ShotWritten; }
 
     /// F11: full screen on the window's display, the portrait picture centred
     /// between black bars; again, back to the window as it was.
@@ -85,8 +88,8 @@ class SdlWindow : public Backend {
 
     /// The window asks the app to quit (close button, Ctrl+Q). Default: Application::Quit.
     std::function<void()> onQuit;
-    /// Escape, the desktop's back key (not while a card is up or a field takes
-    /// text). The app decides what it does.
+    /// Escape, the desktop's back key (not while a card is up; a field taking
+    /// text first ends its edit). The app decides what it does.
     std::function<void()> onBack;
     /// The drawable size changed (pixels), after Screen has it.
     std::function<void(int width, int height)> onResize;
@@ -122,11 +125,15 @@ class SdlWindow : public Backend {
     bool m_Software = false;
     int m_PixelW = 0, m_PixelH = 0;
     int m_WindowW = 0, m_WindowH = 0;
-    unsigned long long m_LastCounter = 0;
+    /// Seconds of one frame: the target frame rate, capped at the display's.
+    double FramePeriod() const;
+    FramePacer m_Pacer;
+    int m_DisplayHz = 0;  ///< the display's refresh rate; 0 where it says none
     float m_LastDelta = 1.0f / 60;
     bool m_MouseDown = false;
     bool m_Minimised = false;
     bool m_ShotTaken = false;
+    bool m_ShotWritten = false;
     std::string m_Description;
     bool m_Fullscreen = false;
     /// The window's place and size before full screen.

@@ -62,7 +62,8 @@ struct AppBackend::Impl {
 };
 
 AppBackend::AppBackend(const AppOptions& options, engine::native::DesktopSdk& sdk,
-                       std::function<void()> requestQuit, std::function<void()> back)
+                       std::function<void()> requestQuit, std::function<void()> back,
+                       std::function<void()> press, std::function<void()> pause)
     : m_Impl(std::make_unique<Impl>(options)) {
 #ifdef CATGAME_HAVE_SDL
     if (options.headless)
@@ -77,6 +78,8 @@ AppBackend::AppBackend(const AppOptions& options, engine::native::DesktopSdk& sd
     auto window = std::make_unique<engine::SdlWindow>(s);
     window->onQuit = std::move(requestQuit);
     window->onBack = std::move(back);
+    window->onPress = std::move(press);
+    window->onPause = std::move(pause);
     window->onResize = [](int w, int h) { AdaptCamera(w, h); };
     window->overlay().SetSdk(&sdk);
     window->overlay().SetShowUnaskedAds(options.adsVisible);
@@ -95,6 +98,8 @@ AppBackend::AppBackend(const AppOptions& options, engine::native::DesktopSdk& sd
     (void)sdk;
     (void)requestQuit;
     (void)back;
+    (void)press;
+    (void)pause;
     if (!options.headless)
         engine::Log("catgame: this build has no window backend; running headless");
 #endif

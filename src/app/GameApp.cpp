@@ -304,7 +304,9 @@ int GameApp::Run() {
     const QuitSignals quitSignals;
     // The window first, so the scene wakes with its size.
     AppBackend backend(
-        m_Options, *m_Sdk, [this] { RequestQuit(); }, [] { PressBack(); });
+        m_Options, *m_Sdk, [this] { RequestQuit(); }, [] { PressBack(); },
+        [] { DemoLogic::UIManager::PressPressKey(); },
+        [] { DemoLogic::UIManager::PressPauseKey(); });
     if (!m_Options.demo) {
         std::printf("Whisker Beat %s: %s; data in %s\n", engine::Application::Version().c_str(),
                     backend.Describe().c_str(), m_Options.dataDir.c_str());

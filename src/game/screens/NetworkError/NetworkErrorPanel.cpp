@@ -42,6 +42,10 @@ void NetworkErrorPanel::OnSureBtn() {
     Close();
 }
 
+bool NetworkErrorPanel::OnPressKey() {
+    return OnBackKey();  // its one button, OK
+}
+
 bool NetworkErrorPanel::OnBackKey() {
     if (!m_Closing)
         OnSureBtn();

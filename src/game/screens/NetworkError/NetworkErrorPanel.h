@@ -37,6 +37,7 @@ class NetworkErrorPanel : public UIBasePanel {
     void Close(engine::Action<> callBack = {}) override;
     /// As the button: the pop-up closes.
     bool OnBackKey() override;
+    bool OnPressKey() override;
 
     /// The body's natural scale (zero until first measured).
     engine::Vector3 NaturalScale() const { return vec; }

@@ -178,7 +178,8 @@ void PlayingPanel::OnOpen(const ParamPtr& param) {
     m_Listeners += c->PauseBtn->onClick.Connect(engine::Action<>(this, &PlayingPanel::OnPauseBtn));
     m_Listeners +=
         c->NoThanksBtn->onClick.Connect(engine::Action<>(this, &PlayingPanel::OnNoThanksBtn));
-    m_Listeners += c->ReviveBtn->onClick.Connect(engine::Action<>(this, &PlayingPanel::OnReviveBtn));
+    m_Listeners +=
+        c->ReviveBtn->onClick.Connect(engine::Action<>(this, &PlayingPanel::OnReviveBtn));
     m_Listeners +=
         c->ResumeBtn->onClick.Connect(engine::Action<>(this, &PlayingPanel::OnResumeBtn));
     m_Listeners += c->HomeBtn->onClick.Connect(engine::Action<>(this, &PlayingPanel::OnHomeBtn));
@@ -589,8 +590,7 @@ void PlayingPanel::CountDown() {
         return;
     }
     // The player cannot see or take the offer under the pop-up.
-    if (UIManager* ui = UIManager::Instance();
-        ui && ui->IsOpen(ui->GetPanel<NetworkErrorPanel>()))
+    if (UIManager* ui = UIManager::Instance(); ui && ui->IsOpen(ui->GetPanel<NetworkErrorPanel>()))
         return;
     --m_ReviveCountDown;
     m_Ctrl->Text_ReviveCountDown->text = std::to_string(m_ReviveCountDown);
@@ -696,6 +696,20 @@ void PlayingPanel::HideDialog() {
 }
 
 // ---- Pause ------------------------------------------------------------------
+
+bool PlayingPanel::OnPressKey() {
+    // On the pause card A resumes; during play it does nothing (the sticks play).
+    if (!m_IsOpen || !m_RunLoaded || !m_Ctrl || !m_Ctrl->Panel_Pause ||
+        !m_Ctrl->Panel_Pause->activeInHierarchy())
+        return false;
+    OnResumeBtn();
+    return true;
+}
+
+bool PlayingPanel::OnPauseKey() {
+    // Start pauses and resumes; the revive offer waits for its own answer.
+    return !IsOfferLive() && OnBackKey();
+}
 
 bool PlayingPanel::OnBackKey() {
     if (!m_IsOpen || !m_RunLoaded || !m_Ctrl)

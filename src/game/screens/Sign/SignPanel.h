@@ -50,6 +50,7 @@ class SignPanel : public UIBasePanel {
     /// Pops the body out, then hides the panel; `callBack` runs once hidden.
     void Close(engine::Action<> callBack = {}) override;
     bool OnBackKey() override;
+    bool OnPressKey() override;
 
     /// Pays today's coins (doubled when `isDouble` is 1) and marks the day
     /// claimed. Returns false, paying nothing, when today's reward is already

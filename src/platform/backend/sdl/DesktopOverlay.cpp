@@ -80,12 +80,14 @@ void DesktopOverlay::BuildKeyCard(DrawList& out, float fw, float fh, float em) c
     const char* lines[] = {
         "<color=#C76E14FF><b>A</b></color> / <color=#C76E14FF><b>D</b></color>: the left thumb",
         ("<color=#C76E14FF><b>Left</b></color> / <color=#C76E14FF><b>Right</b></color> "
-         "(<color=#C76E14FF><b>J</b></color> / <color=#C76E14FF><b>L</b></color>): the right thumb"),
+         "(<color=#C76E14FF><b>J</b></color> / <color=#C76E14FF><b>L</b></color>): the right "
+         "thumb"),
         "One held on each side: start",
         "Mouse: tap, drag, steer one cat",
         "<color=#C76E14FF><b>Esc</b></color>: back, pause",
         "<color=#C76E14FF><b>F11</b></color>: full screen",
         "<color=#C76E14FF><b>Ctrl+Q</b></color>: quit",
+        "Gamepad: sticks steer, A press, B back",
     };
     constexpr int n = sizeof(lines) / sizeof(lines[0]);
     const float lh = em * 1.4f, pad = em * 1.1f, header = em * 2.4f;

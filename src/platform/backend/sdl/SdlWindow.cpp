@@ -93,6 +93,18 @@ const ThumbKey* FindThumbKey(SDL_Keycode key) {
 
 SdlWindow::SdlWindow(SdlWindowSettings settings) : m_Settings(std::move(settings)) {
     onQuit = [] { Application::Quit(); };
+    m_Gamepads.onBack = [this] {
+        if (onBack)
+            onBack();
+    };
+    m_Gamepads.onPress = [this] {
+        if (onPress)
+            onPress();
+    };
+    m_Gamepads.onPause = [this] {
+        if (onPause)
+            onPause();
+    };
 }
 
 SdlWindow::~SdlWindow() {
@@ -104,6 +116,10 @@ SdlWindow::~SdlWindow() {
         SDL_DestroyRenderer(m_Renderer);
     if (m_Window)
         SDL_DestroyWindow(m_Window);
+    for (const auto& [id, pad] : m_Controllers)
+        SDL_GameControllerClose(pad);
+    if (m_StartedControllers)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (m_StartedVideo)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -123,6 +139,11 @@ bool SdlWindow::Open() {
         return false;
     }
     m_StartedVideo = true;
+    // Pads already plugged in arrive as "added" events with the first poll.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        m_StartedControllers = true;
+    else
+        LogWarning(std::string("SDL window: no gamepads: ") + SDL_GetError());
     Place place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, m_Settings.width),
                 std::max(1, m_Settings.height)};
     if (m_Settings.rememberPlace) {
@@ -302,6 +323,7 @@ Vector2 SdlWindow::MouseToScreen(int x, int y) const {
 }
 
 void SdlWindow::LiftEverything() {
+    m_Gamepads.ReleaseSticks();
     m_Thumbs.ReleaseAll();
     if (m_MouseDown) {
         m_MouseDown = false;
@@ -342,6 +364,13 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
             HandleFinger(e.tfinger);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERAXISMOTION:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            HandleController(e);
             break;
         default:
             break;
@@ -471,6 +500,69 @@ void SdlWindow::HandleMouse(const SDL_Event& e) {
             break;
         default:
             break;
+    }
+}
+
+void SdlWindow::HandleController(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED:
+            // `which` is the device index here, the instance id everywhere else.
+            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+                const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+                if (!m_Controllers.emplace(id, pad).second) {
+                    SDL_GameControllerClose(pad);  // opened twice: SDL counts references
+                    return;
+                }
+                m_Gamepads.Added(id);
+                Log(std::string("SDL window: gamepad '") +
+                    (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?") +
+                    "' plugged in");
+            } else {
+                LogWarning(std::string("SDL window: a gamepad would not open: ") + SDL_GetError());
+            }
+            return;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (const auto it = m_Controllers.find(e.cdevice.which); it != m_Controllers.end()) {
+                SDL_GameControllerClose(it->second);
+                m_Controllers.erase(it);
+                m_Gamepads.Removed(e.cdevice.which);
+                Log("SDL window: a gamepad was pulled out");
+            }
+            return;
+        case SDL_CONTROLLERAXISMOTION: {
+            // Ads and the key card cover the game: the sticks wait, as touches do.
+            if (m_Overlay.AdShown())
+                return;
+            const float x = static_cast<float>(e.caxis.value) / 32767.0f;
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+                m_Gamepads.Axis(e.caxis.which, GamepadStick::Left, x);
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX)
+                m_Gamepads.Axis(e.caxis.which, GamepadStick::Right, x);
+            return;
+        }
+        default: {
+            const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            if (down && m_Overlay.KeysShown()) {
+                m_Overlay.DismissKeys();
+                return;
+            }
+            if (m_Overlay.AdShown())
+                return;
+            switch (e.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_A:
+                    m_Gamepads.Button(e.cbutton.which, GamepadButton::A, down);
+                    break;
+                case SDL_CONTROLLER_BUTTON_B:
+                    m_Gamepads.Button(e.cbutton.which, GamepadButton::B, down);
+                    break;
+                case SDL_CONTROLLER_BUTTON_START:
+                    m_Gamepads.Button(e.cbutton.which, GamepadButton::Start, down);
+                    break;
+                default:
+                    break;
+            }
+            return;
+        }
     }
 }
 

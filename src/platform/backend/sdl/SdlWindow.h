@@ -10,6 +10,7 @@
 #include <string>
 
 #include "backend/sdl/DesktopOverlay.h"
+#include "backend/sdl/GamepadInput.h"
 #include "backend/sdl/KeyboardThumbs.h"
 #include "engine/Engine.h"
 #include "engine/FramePacer.h"
@@ -21,6 +22,7 @@ struct SDL_KeyboardEvent;
 struct SDL_TouchFingerEvent;
 struct SDL_Window;
 struct SDL_Renderer;
+struct _SDL_GameController;
 
 namespace engine {
 
@@ -91,11 +93,15 @@ class SdlWindow : public Backend {
     /// Escape, the desktop's back key (not while a card is up; a field taking
     /// text first ends its edit). The app decides what it does.
     std::function<void()> onBack;
+    /// A gamepad's A (press what the screen offers) and Start (pause a run);
+    /// its B is onBack. The app decides what they do.
+    std::function<void()> onPress, onPause;
     /// The drawable size changed (pixels), after Screen has it.
     std::function<void(int width, int height)> onResize;
 
     DesktopOverlay& overlay() { return m_Overlay; }
     KeyboardThumbs& thumbs() { return m_Thumbs; }
+    GamepadInput& gamepads() { return m_Gamepads; }
     SDL_Renderer* renderer() const { return m_Renderer; }
     bool isSoftware() const { return m_Software; }
     /// "window 540 x 1080, renderer software (x11)" once open.
@@ -107,6 +113,8 @@ class SdlWindow : public Backend {
     /// The mouse: its left button is finger kMouseFinger, its wheel scrolls.
     void HandleMouse(const SDL_Event& e);
     void HandleFinger(const SDL_TouchFingerEvent& e);
+    /// Game controllers: plugged in, pulled out, sticks and buttons.
+    void HandleController(const SDL_Event& e);
     void UpdateSize();
     void SavePlace() const;
     /// A finger's place (0..1 of the window) in the picture's pixels.
@@ -141,6 +149,10 @@ class SdlWindow : public Backend {
     std::map<long long, int> m_Fingers;
     DrawList m_FrameOverlay;
     KeyboardThumbs m_Thumbs;
+    GamepadInput m_Gamepads{m_Thumbs};
+    /// Open controllers by instance id; closed with the window.
+    std::map<int, _SDL_GameController*> m_Controllers;
+    bool m_StartedControllers = false;
     DesktopOverlay m_Overlay;
 };
 

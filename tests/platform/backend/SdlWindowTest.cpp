@@ -403,7 +403,58 @@ TEST_F(SdlWindowTest, TheKeyCardShowsOnceAndTakesTheFirstPress) {
     EXPECT_FALSE(window->overlay().KeysShown());
 }
 
-TEST_F(SdlWindowTest, TheWindowsSizeIsKeptForTheNextStartAndF11KeepsThePicturesSize) {
+TEST(FitPictureTest, AWindowWiderThanThePortraitPictureFlanksItWithBars) {
+    const struct {
+        int outW, outH;
+        engine::PictureSize want;
+    } kCases[] = {
+        {540, 1080, {540, 1080, false}}, {400, 1000, {400, 1000, false}},  // a taller phone
+        {800, 700, {350, 700, true}},    {700, 900, {450, 900, true}},
+        {1920, 1080, {540, 1080, true}}, {1, 1, {1, 1, false}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.outW) + "x" + std::to_string(c.outH));
+        const engine::PictureSize got = engine::FitPicture(c.outW, c.outH);
+        EXPECT_EQ(got.w, c.want.w);
+        EXPECT_EQ(got.h, c.want.h);
+        EXPECT_EQ(got.letterboxed, c.want.letterboxed);
+    }
+}
+
+TEST_F(SdlWindowTest, AWideWindowDrawsThePortraitPictureBetweenBars) {
+    settings.width = 800;
+    settings.height = 700;
+    settings.screenshotPath = (dir / "wide.png").string();
+    settings.screenshotAt = -1;
+    Open();
+    EXPECT_EQ(engine::Screen::Width(), 350) << "the game lays out the portrait picture";
+    EXPECT_EQ(engine::Screen::Height(), 700);
+    // Through SDL's queue, which maps window places into the picture's.
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.windowID = SDL_GetWindowID(SDL_RenderGetWindow(window->renderer()));
+    press.button.x = 225;  // the picture's left edge
+    press.button.y = 350;
+    SDL_PushEvent(&press);
+    window->PollEvents();
+    world.RunFrame(1.0f / 60);
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_NEAR(Input::GetTouch(0).position.x, 0, 1) << "the bar is left out";
+    EXPECT_NEAR(Input::GetTouch(0).position.y, 350, 1);
+    press.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&press);
+    window->PollEvents();
+    world.Run(*window, 3);
+    window->Finish();
+    SDL_Surface* shot = IMG_Load(settings.screenshotPath.c_str());
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, 800) << "the shot is the window, bars and all";
+    EXPECT_EQ(shot->h, 700);
+    SDL_FreeSurface(shot);
+}
+
+TEST_F(SdlWindowTest, TheWindowsSizeIsKeptForTheNextStartAndF11ShowsThePictureAtTheDisplaysPixels) {
     settings.rememberPlace = true;
     Open();
     window->Finish();
@@ -432,10 +483,17 @@ TEST_F(SdlWindowTest, TheWindowsSizeIsKeptForTheNextStartAndF11KeepsThePicturesS
     Key(SDLK_F11, true);
     if (!window->IsFullscreen())
         GTEST_SKIP() << "this video driver has no full screen";
-    EXPECT_EQ(engine::Screen::Width(), 180) << "the portrait picture keeps its size";
-    EXPECT_EQ(engine::Screen::Height(), 360);
+    // Drawn at the display's own pixels, not the window's picture scaled up.
+    int ow = 0, oh = 0;
+    ASSERT_EQ(SDL_GetRendererOutputSize(window->renderer(), &ow, &oh), 0);
+    const engine::PictureSize full = engine::FitPicture(ow, oh);
+    EXPECT_GT(oh, 360);
+    EXPECT_EQ(engine::Screen::Width(), full.w);
+    EXPECT_EQ(engine::Screen::Height(), oh);
     Key(SDLK_F11, true);
     EXPECT_FALSE(window->IsFullscreen());
+    EXPECT_EQ(engine::Screen::Width(), 180) << "the window's picture again";
+    EXPECT_EQ(engine::Screen::Height(), 360);
 }
 
 TEST_F(SdlWindowTest, AFullDiskLeavesTheKeptPlaceWhole) {

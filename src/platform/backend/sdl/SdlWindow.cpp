@@ -209,17 +209,32 @@ bool SdlWindow::Open() {
     return true;
 }
 
+PictureSize FitPicture(int outW, int outH) {
+    // A window wider than the portrait picture shows it at its full height,
+    // centred between bars; a narrower one shows it whole, as a taller phone does.
+    const int w = std::min(outW, std::max(1, outH / 2));
+    return {w, outH, w < outW};
+}
+
 void SdlWindow::UpdateSize() {
-    int pw = 0, ph = 0;
+    int ow = 0, oh = 0;
     SDL_GetWindowSize(m_Window, &m_WindowW, &m_WindowH);
-    // In full screen the picture keeps the window's size, scaled into the display.
-    if (m_Fullscreen)
+    if (SDL_GetRendererOutputSize(m_Renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0)
         return;
-    if (SDL_GetRendererOutputSize(m_Renderer, &pw, &ph) != 0 || pw <= 0 || ph <= 0)
-        return;
-    const bool changed = pw != m_PixelW || ph != m_PixelH;
+    // Drawn at the output's own pixels (full screen too), never scaled up: the
+    // art is rasterised at the size it is drawn, so it stays sharp.
+    const PictureSize pic = FitPicture(ow, oh);
+    m_Letterboxed = pic.letterboxed;
+    SDL_RenderSetLogicalSize(m_Renderer, pic.letterboxed ? pic.w : 0, pic.letterboxed ? pic.h : 0);
+    const int pw = pic.w, ph = pic.h;
+    const bool changed = pw != m_PixelW || ph != m_PixelH || ow != m_OutW || oh != m_OutH;
+    m_OutW = ow;
+    m_OutH = oh;
     m_PixelW = pw;
     m_PixelH = ph;
+    // What the renderer kept of earlier frames belongs to the old size.
+    if (changed && m_Presenter)
+        m_Presenter->Invalidate();
     SDL_DisplayMode mode{};
     const int display = SDL_GetWindowDisplayIndex(m_Window);
     m_DisplayHz =
@@ -265,11 +280,7 @@ void SdlWindow::ToggleFullscreen() {
             return;
         }
         m_Fullscreen = true;
-        // The portrait picture at its window size, scaled to the display's
-        // height and centred between bars.
-        SDL_RenderSetLogicalSize(m_Renderer, m_PixelW, m_PixelH);
     } else {
-        SDL_RenderSetLogicalSize(m_Renderer, 0, 0);
         SDL_SetWindowFullscreen(m_Window, 0);
         m_Fullscreen = false;
         SDL_SetWindowSize(m_Window, m_PlaceW, m_PlaceH);
@@ -297,7 +308,7 @@ void SdlWindow::SavePlace() const {
 }
 
 Vector2 SdlWindow::FingerToScreen(float x, float y) const {
-    if (!m_Fullscreen || !m_Renderer)
+    if (!m_Letterboxed || !m_Renderer)
         return {x * static_cast<float>(m_PixelW), (1.0f - y) * static_cast<float>(m_PixelH)};
     // The finger's place on the display, less the bars, in the picture's pixels.
     SDL_Rect view;
@@ -313,7 +324,7 @@ Vector2 SdlWindow::FingerToScreen(float x, float y) const {
 
 Vector2 SdlWindow::MouseToScreen(int x, int y) const {
     // With a logical size SDL hands mouse places over in the picture's pixels already.
-    if (m_Fullscreen)
+    if (m_Letterboxed)
         return {static_cast<float>(x), static_cast<float>(m_PixelH) - static_cast<float>(y)};
     const float sx =
         m_WindowW > 0 ? static_cast<float>(m_PixelW) / static_cast<float>(m_WindowW) : 1;
@@ -589,6 +600,16 @@ void SdlWindow::HandleFinger(const SDL_TouchFingerEvent& e) {
     }
 }
 
+bool SdlWindow::SaveWholeWindow(const std::string& path) {
+    // The bars too: the shot shows the window as the player sees it.
+    if (m_Letterboxed)
+        SDL_RenderSetLogicalSize(m_Renderer, 0, 0);
+    const bool ok = m_Presenter->SaveScreenshot(path);
+    if (m_Letterboxed)
+        SDL_RenderSetLogicalSize(m_Renderer, m_PixelW, m_PixelH);
+    return ok;
+}
+
 bool SdlWindow::DrawFrame() {
     m_FrameOverlay.Clear();
     m_Overlay.Build(m_FrameOverlay, m_PixelW, m_PixelH);
@@ -607,7 +628,7 @@ void SdlWindow::Present() {
     if (!DrawFrame())
         return;
     if (shotDue) {
-        m_ShotWritten = m_Presenter->SaveScreenshot(m_Settings.screenshotPath);
+        m_ShotWritten = SaveWholeWindow(m_Settings.screenshotPath);
         m_ShotTaken = true;
     }
     SDL_RenderPresent(m_Renderer);
@@ -623,7 +644,7 @@ void SdlWindow::Finish() {
     // The last frame was presented already; draw it again to read it before presenting.
     m_Presenter->Invalidate();
     DrawFrame();
-    m_ShotWritten = m_Presenter->SaveScreenshot(m_Settings.screenshotPath);
+    m_ShotWritten = SaveWholeWindow(m_Settings.screenshotPath);
     m_ShotTaken = true;
 }
 

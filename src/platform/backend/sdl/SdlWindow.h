@@ -26,6 +26,14 @@ struct _SDL_GameController;
 
 namespace engine {
 
+/// The portrait picture in an output of that many pixels: as tall as the
+/// output and at most half as wide; `letterboxed` when bars flank it.
+struct PictureSize {
+    int w = 0, h = 0;
+    bool letterboxed = false;
+};
+PictureSize FitPicture(int outW, int outH);
+
 class SdlPresenter;
 class TtfFontMetrics;
 
@@ -81,7 +89,7 @@ class SdlWindow : public Backend {
     bool ScreenshotWritten() const { return m_ShotWritten; }
 
     /// F11: full screen on the window's display, the portrait picture centred
-    /// between black bars; again, back to the window as it was.
+    /// between bars at the display's own pixels; again, back to the window as it was.
     void ToggleFullscreen();
     bool IsFullscreen() const { return m_Fullscreen; }
 
@@ -121,6 +129,8 @@ class SdlWindow : public Backend {
     Vector2 FingerToScreen(float x, float y) const;
     /// False when the frame is the one on the screen already.
     bool DrawFrame();
+    /// The window as it is on the screen, bars included, as a PNG.
+    bool SaveWholeWindow(const std::string& path);
     Vector2 MouseToScreen(int x, int y) const;
     void LiftEverything();
 
@@ -144,6 +154,9 @@ class SdlWindow : public Backend {
     bool m_ShotWritten = false;
     std::string m_Description;
     bool m_Fullscreen = false;
+    /// The picture is narrower than the output and drawn between bars.
+    bool m_Letterboxed = false;
+    int m_OutW = 0, m_OutH = 0;  ///< the output's pixels
     /// The window's place and size before full screen.
     int m_PlaceX = 0, m_PlaceY = 0, m_PlaceW = 0, m_PlaceH = 0;
     std::map<long long, int> m_Fingers;

@@ -1,5 +1,8 @@
 #include "AppBackend.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include "backend/headless/HeadlessBackend.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -68,6 +71,12 @@ AppBackend::AppBackend(const AppOptions& options, engine::native::DesktopSdk& sd
 #ifdef CATGAME_HAVE_SDL
     if (options.headless)
         return;
+#if defined(__GLIBC__)
+    // The window rasterises pictures into buffers of a few hundred kilobytes.
+    // Taken from the heap, the freed ones leave holes the process keeps (about
+    // 15 MB after the store); mapped, they go back to the system when freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     engine::SdlWindowSettings s;
     s.width = options.windowWidth;
     s.height = options.windowHeight;

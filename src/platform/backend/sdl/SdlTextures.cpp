@@ -223,8 +223,6 @@ SdlTextures::~SdlTextures() {
     m_Stretched.Clear();
     m_Texts.Clear();
     m_Fonts.Clear();
-    for (auto& [path, handle] : m_Svgs)
-        g_object_unref(handle);
 }
 
 void SdlTextures::Fail(const std::string& key, const std::string& what) {
@@ -274,8 +272,6 @@ const TextureLru::Entry* SdlTextures::Png(const std::string& path) {
 }
 
 RsvgHandle* SdlTextures::Svg(const std::string& path) {
-    if (const auto it = m_Svgs.find(path); it != m_Svgs.end())
-        return it->second;
     GError* err = nullptr;
     RsvgHandle* h = rsvg_handle_new_from_file(path.c_str(), &err);
     if (!h) {
@@ -284,7 +280,6 @@ RsvgHandle* SdlTextures::Svg(const std::string& path) {
             g_error_free(err);
         return nullptr;
     }
-    m_Svgs[path] = h;
     return h;
 }
 
@@ -326,6 +321,7 @@ const TextureLru::Entry* SdlTextures::Vector(const std::string& path, int picW, 
     if (err)
         g_error_free(err);
     cairo_surface_destroy(cs);
+    g_object_unref(handle);
     return entry;
 }
 

@@ -120,6 +120,9 @@ class SdlTextures {
   private:
     void Fail(const std::string& key, const std::string& what);
     SDL_Texture* Upload(SDL_Surface* surface, const std::string& key);
+    /// The file parsed anew, the caller's to unref: a picture is rasterised once
+    /// a size, and the parsed documents of every picture once seen would be kept
+    /// for nothing.
     RsvgHandle* Svg(const std::string& path);
 
     SDL_Renderer* m_Renderer;
@@ -129,7 +132,6 @@ class SdlTextures {
     TextureLru m_Texts;
     FontCache m_Fonts;
     std::vector<std::string> m_FallbackPaths;
-    std::unordered_map<std::string, RsvgHandle*> m_Svgs;
     std::unordered_map<std::string, std::pair<int, int>> m_PictureSizes;
     std::unordered_set<std::string> m_Failed;
 };

@@ -1,8 +1,25 @@
 #!/usr/bin/env bash
 # Builds the game and plays it: a window where there is a display, a headless
 # demo where there is none. Options after it go to catgame (see --help).
+#   ./run.sh --web [--port N] [--host ADDR]   builds the web build and serves it
+#                                             (127.0.0.1:8080 unless asked otherwise)
 set -euo pipefail
 cd "$(dirname "$0")"
+if [ "${1:-}" = "--web" ]; then
+    shift
+    serve=()
+    while [ $# -gt 0 ]; do
+        case "$1" in
+            --port|--host)
+                [ $# -ge 2 ] || { echo "run.sh: $1 needs a value" >&2; exit 2; }
+                serve+=("$1" "$2")
+                shift 2 ;;
+            *) echo "run.sh --web: unknown option $1 (--port N, --host ADDR)" >&2; exit 2 ;;
+        esac
+    done
+    bash scripts/build-web.sh build/web build/release
+    exec node scripts/web-serve.mjs build/web/page "${serve[@]+"${serve[@]}"}"
+fi
 bash scripts/setup-deps.sh
 JOBS=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null

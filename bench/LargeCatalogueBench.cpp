@@ -103,11 +103,11 @@ void BM_LargeCatalogueToMainScreen(benchmark::State& state) {
     }
     state.counters["songs"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_LargeCatalogueToMainScreen)
-    ->RangeMultiplier(10)
-    ->Range(10'000, 1'000'000)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+// Each size once: a million songs take seconds to set up and to run.
+void CatalogueSizes(benchmark::internal::Benchmark* b) {
+    b->RangeMultiplier(10)->Range(10'000, 1'000'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_LargeCatalogueToMainScreen)->Apply(CatalogueSizes);
 
 void BM_LargeCatalogueOpenSongList(benchmark::State& state) {
     const LargeCatalogue content(static_cast<int>(state.range(0)));
@@ -133,10 +133,6 @@ void BM_LargeCatalogueOpenSongList(benchmark::State& state) {
     }
     state.counters["songs"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_LargeCatalogueOpenSongList)
-    ->RangeMultiplier(10)
-    ->Range(10'000, 1'000'000)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeCatalogueOpenSongList)->Apply(CatalogueSizes);
 
 }  // namespace

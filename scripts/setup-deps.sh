@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   clang libclang-rt-14-dev clang-format clang-tidy
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libssl-dev
+  nlohmann-json3-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   librsvg2-dev libcairo2-dev
   libvorbis-dev libogg-dev
@@ -16,6 +16,9 @@ PACKAGES=(
   locales
   appstream desktop-file-utils
 )
+# Callers add theirs (the web build's setup).
+read -r -a extra <<<"${EXTRA_PACKAGES:-}"
+PACKAGES+=("${extra[@]+"${extra[@]}"}")
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -3,6 +3,13 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "backend/headless/HeadlessBackend.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -11,6 +18,7 @@
 #include "engine/Object.h"
 #include "engine/Time.h"
 #include "render/DrawList.h"
+#include "render/Prewarm.h"
 #include "ui/ScreenAdapt.h"
 #ifdef CATGAME_HAVE_SDL
 #include "backend/sdl/SdlAudio.h"
@@ -159,6 +167,7 @@ void AppBackend::Attach(engine::Engine& engine) {
         // A link's opener that found no browser says so in the log.
         m_Impl->browserSystem = engine.AddSystem(engine::FramePhase::PreUpdate,
                                                  [](float) { engine::PollDesktopBrowsers(); });
+        WarmArt();
         return;
     }
     if (m_Impl->options.screenshotPath.empty() || m_Impl->options.screenshotAt < 0)
@@ -168,6 +177,41 @@ void AppBackend::Attach(engine::Engine& engine) {
         if (!impl->shotTaken && engine::Time::TimeSinceStart() + 1e-9 >= impl->options.screenshotAt)
             impl->HeadlessShot();
     });
+}
+
+void AppBackend::WarmArt() {
+    // Every picture of the art, rasterised in the idle time of the loading
+    // screen's frames, and the menu tunes decoded, so that no first open of a
+    // screen does that work in its own frame. The pictures are made at half
+    // the size the UI draws them at on this window (a quarter of the memory):
+    // each stands in for its picture's first frame or so on a screen, until
+    // the size that screen draws it at is made in the same idle time. Effects
+    // under 32 KB decode in well under a millisecond and are left to their
+    // first play.
+    constexpr std::uintmax_t kShortSound = 32 * 1024;
+    const auto files = [](const char* folder, const char* extension) {
+        std::vector<std::filesystem::path> found;
+        for (const std::string& root : engine::Application::ResourceRoots()) {
+            std::error_code ec;
+            for (auto it = std::filesystem::recursive_directory_iterator(
+                     std::filesystem::path(root) / folder, ec);
+                 !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+                if (it->path().extension() == extension)
+                    found.push_back(it->path());
+        }
+        // In name order, which puts the backgrounds, the largest, first.
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const float uiScale = std::min(static_cast<float>(engine::Screen::Width()) / 1024.f,
+                                   static_cast<float>(engine::Screen::Height()) / 2048.f);
+    for (const auto& file : files("Art", ".svg"))
+        engine::Prewarm::AddPicture(file.string(), uiScale / 2);
+    for (const auto& file : files("Audio", ".ogg")) {
+        std::error_code ec;
+        if (std::filesystem::file_size(file, ec) >= kShortSound && !ec)
+            engine::Prewarm::AddSound("Audio/" + file.stem().string());
+    }
 }
 
 void AppBackend::Finish() {

@@ -44,6 +44,9 @@ class AppBackend {
     static void AdaptCamera(int width, int height);
 
   private:
+    /// Queues the art of every screen for the window to rasterise ahead.
+    void WarmArt();
+
     struct Impl;
     std::unique_ptr<Impl> m_Impl;
 };

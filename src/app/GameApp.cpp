@@ -15,6 +15,7 @@
 
 #include "AppBackend.h"
 #include "assets/Template.h"
+#include "backend/MainLoop.h"
 #include "backend/headless/HeadlessBackend.h"
 #include "core/EventManager.h"
 #include "core/FEvent.h"
@@ -27,11 +28,11 @@
 #include "engine/Trace.h"
 #include "gameplay/EntityCtrl.h"
 #include "gameplay/GameRoot.h"
+#include "screens/GameComponents.h"
 #include "screens/Guide/GuidePanel.h"
 #include "sdk/OrvaneADManager.h"
 #include "sdk/OrvaneMusicManager.h"
 #include "ui/UIManager.h"
-#include "ui/UiComponents.h"
 
 namespace app {
 namespace {
@@ -243,8 +244,7 @@ void GameApp::BuildScene() {
         ->AddComponent<OrvaneMusicManager>();
     // The game scene is data: the root, the camera, the play field with its
     // spawner and cats, and the roots the panels open under.
-    DemoLogic::RegisterPlayFieldComponents();
-    DemoLogic::RegisterUiComponents();
+    DemoLogic::RegisterGameComponents();
     if (engine::LoadScene("Scenes/Game").empty())
         engine::LogError("catgame: the game scene resources/Scenes/Game.json did not load");
     if (auto* root = engine::FindObjectOfType<DemoLogic::GameRoot>()) {
@@ -299,36 +299,46 @@ int GameApp::Run() {
             m_Demo = std::make_unique<DemoReport>();
         m_Demo->QuietGameOutput();
     }
-    const TerminalPolicy terminal(m_Options.verbose);
+    // On a page the frames run after Run has returned to the browser, so what
+    // they use lives on the heap until the loop has finished.
+    auto terminal = std::make_shared<TerminalPolicy>(m_Options.verbose);
     // Before the first line goes out: a closed standard output must not end the game.
-    const QuitSignals quitSignals;
+    auto quitSignals = std::make_shared<QuitSignals>();
     // The window first, so the scene wakes with its size.
-    AppBackend backend(
+    auto backend = std::make_shared<AppBackend>(
         m_Options, *m_Sdk, [this] { RequestQuit(); }, [] { PressBack(); },
         [] { DemoLogic::UIManager::PressPressKey(); },
         [] { DemoLogic::UIManager::PressPauseKey(); });
     if (!m_Options.demo) {
         std::printf("Whisker Beat %s: %s; data in %s\n", engine::Application::Version().c_str(),
-                    backend.Describe().c_str(), m_Options.dataDir.c_str());
+                    backend->Describe().c_str(), m_Options.dataDir.c_str());
         std::fflush(stdout);
     }
     Boot();
     if (m_Script)
         m_Script->Attach(*m_Engine, [this] { RequestQuit(); });
-    backend.Attach(*m_Engine);
+    backend->Attach(*m_Engine);
     const int quitWatch = m_Engine->AddSystem(engine::FramePhase::PreUpdate, [](float) {
         if (g_SignalQuit)
             engine::Application::Quit();
     });
-    m_Engine->Run(backend.backend(), m_Options.frames, m_Options.seconds);
-    backend.Finish();
-    if (m_Script)
-        m_Script->Detach();
-    m_Engine->RemoveSystem(quitWatch);
-    const int scriptCode = m_Script ? m_Script->exitCode() : 0;
-    if (m_Demo)
-        m_Demo->Finish(scriptCode);
-    return ExitCode(scriptCode, backend);
+    auto exitCode = std::make_shared<int>(0);
+    engine::RunMainLoop(
+        *m_Engine, backend->backend(), m_Options.frames, m_Options.seconds,
+        [this, backend, terminal, quitSignals, quitWatch, exitCode]() mutable {
+            backend->Finish();
+            if (m_Script)
+                m_Script->Detach();
+            m_Engine->RemoveSystem(quitWatch);
+            const int scriptCode = m_Script ? m_Script->exitCode() : 0;
+            if (m_Demo)
+                m_Demo->Finish(scriptCode);
+            *exitCode = ExitCode(scriptCode, *backend);
+            backend.reset();
+            quitSignals.reset();
+            terminal.reset();
+        });
+    return *exitCode;
 }
 
 int GameApp::ExitCode(int scriptCode, const AppBackend& backend) const {

@@ -40,10 +40,11 @@ void ScriptedRun::WriteContent(const std::vector<Song>& songs) {
                         {"type", s.type},
                         {"bpm", 120}});
         std::ofstream(content / "charts" / (std::to_string(s.id) + ".json")) << s.chart.dump();
-        if (s.audio) {
-            ASSERT_TRUE(engine::WriteOggVorbisFile(
-                (content / "audio" / (std::to_string(s.id) + ".ogg")).string(), silence, 1, 22050));
-        }
+        const fs::path audio = content / "audio" / (std::to_string(s.id) + ".ogg");
+        if (s.audio)
+            ASSERT_TRUE(engine::WriteOggVorbisFile(audio.string(), silence, 1, 22050));
+        else
+            fs::remove(audio);  // left by an earlier WriteContent of the test
     }
     m_Songs = list;
     std::ofstream(content / "song_list.json") << list.dump();

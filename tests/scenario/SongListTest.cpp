@@ -288,12 +288,21 @@ TEST_F(SongList, ALockedSongUnlocksOnlyByACompletedAdvertisement) {
         bool closeEarly;
         int starLevel;  ///< of song 5 in the save afterwards
         bool networkError;
+        bool audio = true;  ///< false: song 5 then fails to load
+        int current = 5;    ///< the current song afterwards
     };
     for (const Case& c : {Case{"watched to the end", true, false, 0, false},
-                          Case{"closed early", true, true, -1, false},
-                          Case{"no ad ready", false, false, -1, true}}) {
+                          Case{"closed early", true, true, -1, false, true, 1},
+                          Case{"no ad ready", false, false, -1, true, true, 1},
+                          // The watched ad paid for the song, loaded or not.
+                          Case{"watched, then the song fails to load", true, false, 0, false,
+                               false, 1}}) {
         SCOPED_TRACE(c.what);
-        WriteContent(Catalogue());
+        auto songs = Catalogue();
+        for (auto& s : songs)
+            if (s.id == 5)
+                s.audio = c.audio;
+        WriteContent(songs);
         std::filesystem::remove(SavePath());
         ReturningPlayer(1);
         onFrame = [&] {
@@ -307,7 +316,7 @@ TEST_F(SongList, ALockedSongUnlocksOnlyByACompletedAdvertisement) {
             0);
         EXPECT_TRUE(Traced(R"("event":"Click_List_Play","params":{"song_id":5,"type":1})"));
         EXPECT_EQ(Record(Save(), 5)["musicStarLevel"], c.starLevel);
-        EXPECT_EQ(Save()["curMusicData"]["id"], c.starLevel == 0 ? 5 : 1);
+        EXPECT_EQ(Save()["curMusicData"]["id"], c.current);
         EXPECT_EQ(!PanelOps("NetworkErrorPanel", "open").empty(), c.networkError);
         EndApp();
     }

@@ -2,6 +2,7 @@
 // a cat skin and a food skin bought and put on, back home by the back key, and
 // the next run wearing them.
 
+#include <algorithm>
 #include <string>
 
 #include "ScriptedFixture.h"
@@ -61,6 +62,46 @@ TEST_F(ScriptedRun, ARunAfterTheStoreWearsTheCatAndFoodPutOnThere) {
             EXPECT_EQ(r["state"], r["id"] == 5003 ? 0 : 1) << r.dump();
         }
     }
+}
+
+// Previewing a cat plays a native ad that counts towards its ad unlock, but
+// only an ad that is drawn: without --ads-visible none is served and nothing counts.
+TEST_F(ScriptedRun, OnlyANativeAdThatIsSeenCountsTowardsASkin) {
+    for (const bool adsVisible : {false, true}) {
+        SCOPED_TRACE(adsVisible ? "ads visible" : "unasked ads unseen");
+        WriteContent({{1, kOneFood}});
+        ReturningPlayer(1, [](json& save) { save["getSignReward"] = 1; });
+        ASSERT_EQ(Play(json::parse(R"([
+            {"waitPanel": "UiMainPanel"}, {"wait": 0.5}, {"tap": "UiMainPanel/StoreBtn"},
+            {"waitPanel": "StorePanel"}, {"wait": 1},
+            {"tap": "StorePanel/ActorCommodityItem_5005/PreviewBtn"}, {"wait": 2},
+            {"quit": true}])"),
+                       {.adsReady = true, .adsVisible = adsVisible}),
+                  0);
+        int adCount = -1;
+        const json save = Save();
+        for (const auto& r : save["playerActorDatas"])
+            if (r["id"] == 5005)
+                adCount = r.value("ad_count", -1);
+        EXPECT_EQ(adCount, adsVisible ? 1 : 0);
+    }
+}
+
+// The unlock button asked for while the preview's native ad is up: the
+// rewarded ad comes at once, and the button answers again after it.
+TEST_F(ScriptedRun, AnUnlockAdAskedForDuringAPreviewAdComesAndTheButtonStaysAlive) {
+    WriteContent({{1, kOneFood}});
+    ReturningPlayer(1, [](json& save) { save["getSignReward"] = 1; });
+    ASSERT_EQ(Play(json::parse(R"([
+        {"waitPanel": "UiMainPanel"}, {"wait": 0.5}, {"tap": "UiMainPanel/StoreBtn"},
+        {"waitPanel": "StorePanel"}, {"wait": 1},
+        {"tap": "StorePanel/ActorCommodityItem_5005/PreviewBtn"}, {"wait": 0.3},
+        {"tap": "StorePanel/ActorCommodityItem_5005/AdBuyBtn"}, {"wait": 2.5},
+        {"tap": "StorePanel/ActorCommodityItem_5005/AdBuyBtn"}, {"wait": 2.5},
+        {"quit": true}])"),
+                   {.adsReady = true, .adSeconds = 2, .adsVisible = true}),
+              0);
+    EXPECT_EQ(std::count(logs.begin(), logs.end(), "====HostCallback:Orvane_REWARD_COMPLETE"), 2);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "core/Tools.h"
 #include "engine/Log.h"
@@ -28,29 +29,21 @@ int32_t SaturateToInt(double d) {
     return static_cast<int32_t>(d);
 }
 
-// SAX events of a top-level array, folded into one flat object per element.
-class CatalogueReader final : public nlohmann::json_sax<Value> {
+// The library's SAX events as three: a scalar value, the start of an object or
+// a list (given as an empty one) and its end; and the parse error's text.
+class ValueEvents : public nlohmann::json_sax<Value> {
   public:
-    CatalogueReader(std::initializer_list<std::string_view> keys,
-                    const std::function<void(size_t, const Value&)>& each)
-        : m_Keys(keys), m_Each(each) {}
-
     bool null() override { return Scalar(Value(nullptr)); }
     bool boolean(bool v) override { return Scalar(Value(v)); }
     bool number_integer(number_integer_t v) override { return Scalar(Value(v)); }
     bool number_unsigned(number_unsigned_t v) override { return Scalar(Value(v)); }
     bool number_float(number_float_t v, const string_t&) override { return Scalar(Value(v)); }
     bool string(string_t& v) override { return Scalar(Value(std::move(v))); }
-    bool binary(binary_t&) override { return Scalar(Value::binary({})); }
+    bool binary(binary_t& v) override { return Scalar(Value::binary(std::move(v))); }
     bool start_object(std::size_t) override { return Open(Value::object()); }
     bool start_array(std::size_t) override { return Open(Value::array()); }
     bool end_object() override { return Close(); }
     bool end_array() override { return Close(); }
-    bool key(string_t& k) override {
-        if (m_Depth == 2)
-            m_Key = Wanted(k);
-        return true;
-    }
     bool parse_error(std::size_t, const std::string&,
                      const nlohmann::detail::exception& e) override {
         m_Error = e.what();
@@ -58,6 +51,28 @@ class CatalogueReader final : public nlohmann::json_sax<Value> {
     }
 
     const std::string& error() const { return m_Error; }
+
+  protected:
+    virtual bool Scalar(Value v) = 0;
+    virtual bool Open(Value empty) = 0;
+    virtual bool Close() = 0;
+
+  private:
+    std::string m_Error;
+};
+
+// The events of a top-level array, folded into one flat object per element.
+class CatalogueReader final : public ValueEvents {
+  public:
+    CatalogueReader(std::initializer_list<std::string_view> keys,
+                    const std::function<void(size_t, const Value&)>& each)
+        : m_Keys(keys), m_Each(each) {}
+
+    bool key(string_t& k) override {
+        if (m_Depth == 2)
+            m_Key = Wanted(k);
+        return true;
+    }
     /// The type of the whole document, once it has begun.
     const char* rootType() const { return m_RootType; }
 
@@ -80,7 +95,7 @@ class CatalogueReader final : public nlohmann::json_sax<Value> {
     }
     // A value at depth d: the document (0), an element (1), a member of an
     // element (2); deeper values belong to a member and are not kept.
-    bool Scalar(Value v) {
+    bool Scalar(Value v) override {
         if (m_Depth == 0) {
             m_RootType = v.type_name();
         } else if (m_Depth == 1 && m_InArray) {
@@ -90,7 +105,7 @@ class CatalogueReader final : public nlohmann::json_sax<Value> {
         }
         return true;
     }
-    bool Open(Value empty) {
+    bool Open(Value empty) override {
         if (m_Depth == 0) {
             m_RootType = empty.type_name();
             m_InArray = empty.is_array();
@@ -103,7 +118,7 @@ class CatalogueReader final : public nlohmann::json_sax<Value> {
         ++m_Depth;
         return true;
     }
-    bool Close() {
+    bool Close() override {
         --m_Depth;
         if (m_Depth == 2)
             m_Key.reset();  // a nested value's own keys do not name members
@@ -132,7 +147,6 @@ class CatalogueReader final : public nlohmann::json_sax<Value> {
     Value m_Element = Value::object();
     std::optional<size_t> m_Key;  ///< index in m_Keys of the member being read
     std::uint32_t m_Seen = 0;     ///< members of this element read so far, by index
-    std::string m_Error;
 };
 
 // The document as the plain parser builds it, but a key repeated in an object
@@ -140,32 +154,14 @@ class CatalogueReader final : public nlohmann::json_sax<Value> {
 // far; a repeat's value is built aside and dropped, so repeats inside it are
 // still found. (The library's callback parser does this in time quadratic in
 // a list's length: it scans the whole list at the end of every element.)
-class FirstKeyDomBuilder final : public nlohmann::json_sax<Value> {
+class FirstKeyDomBuilder final : public ValueEvents {
   public:
     explicit FirstKeyDomBuilder(std::vector<std::string>& duplicates) : m_Duplicates(duplicates) {}
 
-    bool null() override { return Put(Value(nullptr)); }
-    bool boolean(bool v) override { return Put(Value(v)); }
-    bool number_integer(number_integer_t v) override { return Put(Value(v)); }
-    bool number_unsigned(number_unsigned_t v) override { return Put(Value(v)); }
-    bool number_float(number_float_t v, const string_t&) override { return Put(Value(v)); }
-    bool string(string_t& v) override { return Put(Value(std::move(v))); }
-    bool binary(binary_t& v) override { return Put(Value::binary(std::move(v))); }
-    bool start_object(std::size_t) override { return Open(Value::object()); }
-    bool start_array(std::size_t) override { return Open(Value::array()); }
-    bool end_object() override { return Close(); }
-    bool end_array() override { return Close(); }
     bool key(string_t& k) override {
         m_Open.back().key = std::move(k);
         return true;
     }
-    bool parse_error(std::size_t, const std::string&,
-                     const nlohmann::detail::exception& e) override {
-        m_Error = e.what();
-        return false;
-    }
-
-    const std::string& error() const { return m_Error; }
     Value Take() { return std::move(m_Root); }
 
   private:
@@ -205,19 +201,19 @@ class FirstKeyDomBuilder final : public nlohmann::json_sax<Value> {
         }
         return path;
     }
-    bool Put(Value v) {
+    bool Scalar(Value v) override {
         std::unique_ptr<Value> aside;
         *Slot(aside) = std::move(v);
         return true;
     }
-    bool Open(Value empty) {
+    bool Open(Value empty) override {
         std::unique_ptr<Value> aside;
         Value* slot = Slot(aside);
         *slot = std::move(empty);
         m_Open.push_back({slot, {}, 0, std::move(aside)});
         return true;
     }
-    bool Close() {
+    bool Close() override {
         m_Open.pop_back();
         return true;
     }
@@ -225,7 +221,6 @@ class FirstKeyDomBuilder final : public nlohmann::json_sax<Value> {
     std::vector<std::string>& m_Duplicates;
     Value m_Root;
     std::vector<Level> m_Open;
-    std::string m_Error;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@ constexpr int32_t kUnlockBySignIn = 2;
 constexpr int32_t kUnlockByRuns = 3;
 constexpr int32_t kStateLockedForRuns = 5;
 constexpr int32_t kFirstLockedState = 2;
+constexpr int32_t kSignCycleDays = 5;
 
 }  // namespace
 
@@ -30,8 +31,9 @@ void StoreDataMgr::InitStoreList(const std::string& content) {
     for (auto& entry : m_AllStoreDatas)
         cut += Json::CutText(entry.name) ? 1 : 0;
     if (cut > 0)
-        engine::LogWarning("StoreDataMgr: " + std::to_string(cut) + " store entry names longer than " +
-                           std::to_string(Json::kMaxContentText) + " bytes were cut to that length");
+        engine::LogWarning(
+            "StoreDataMgr: " + std::to_string(cut) + " store entry names longer than " +
+            std::to_string(Json::kMaxContentText) + " bytes were cut to that length");
     for (const auto& entry : m_AllStoreDatas) {
         if (entry.type != 0) {
             m_AllFoodDatas.push_back(FoodData::From(entry));
@@ -73,6 +75,23 @@ const ActorData* StoreDataMgr::GetCurGetActorData_CheckIn() const {
             last = &skin;
     }
     return last;
+}
+
+int32_t StoreDataMgr::SignDayOfCatClaim(int32_t actorId) const {
+    PlayerDataMgr* player = PlayerDataMgr::Instance();
+    const int32_t nextCatDay = (player->SignDay() / kSignCycleDays + 1) * kSignCycleDays;
+    int32_t ahead = 0;
+    for (auto it = m_AllActorDatas.rbegin(); it != m_AllActorDatas.rend(); ++it) {
+        if (it->unlock_type != kUnlockBySignIn)
+            continue;
+        const auto* record = player->GetPlayerActorDataByID(it->id);
+        if (!record || record->state < kFirstLockedState)
+            continue;
+        if (it->id == actorId)
+            return nextCatDay + ahead * kSignCycleDays;
+        ++ahead;
+    }
+    return 0;
 }
 
 }  // namespace DemoLogic

@@ -27,6 +27,10 @@ class StoreDataMgr : public SingletonData<StoreDataMgr> {
     const FoodData* GetCurGetfoodData_PlayProgress() const;
     /// The last sign-in cat skin whose record is in state 2 or above, or null.
     const ActorData* GetCurGetActorData_CheckIn() const;
+    /// The claim count ("signDay") at which the sign-in gives cat `actorId`,
+    /// given the order it gives them in (the last locked one first); 0 when
+    /// it is no sign-in cat still to be won.
+    int32_t SignDayOfCatClaim(int32_t actorId) const;
 
   private:
     std::vector<ActorData> m_AllActorDatas;

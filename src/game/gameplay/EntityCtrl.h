@@ -5,6 +5,7 @@
 // every note is its child while on the track.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/Action.h"
@@ -107,13 +108,11 @@ class EntityCtrl : public engine::Component {
 
     /// Set by OnCreateNoteObj when the record became a note.
     bool m_Placed = false;
+    /// SpawnTopY for the screen size it was found for.
+    float m_SpawnTop = -3.0f;
+    std::pair<int, int> m_TopForScreen{-1, -1};
     /// Game events subscribed while enabled.
     engine::ConnectionList m_Events;
 };
-
-/// Registers the play field's components (GameRoot, EntityCtrl, the note
-/// entities, ActorCtrl, Actor, CheckStartInput) with engine::ComponentRegistry.
-/// Call once at start-up, before the game scene or the note templates load.
-void RegisterPlayFieldComponents();
 
 }  // namespace DemoLogic

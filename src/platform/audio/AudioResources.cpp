@@ -1,9 +1,11 @@
 #include "audio/AudioResources.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 
 namespace engine {
 
@@ -20,6 +22,14 @@ std::vector<PendingLoad>& Pending() {
     return pending;
 }
 
+struct Preloaded {
+    std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips;
+};
+
+Preloaded& PreloadedClips() {
+    return Scene::Current().State<Preloaded>();
+}
+
 }  // namespace
 
 std::string AudioResources::Resolve(const std::string& path) {
@@ -30,6 +40,9 @@ std::string AudioResources::Resolve(const std::string& path) {
 }
 
 std::shared_ptr<AudioClip> AudioResources::Load(const std::string& path, bool streamed) {
+    if (!streamed)
+        if (const auto it = PreloadedClips().clips.find(path); it != PreloadedClips().clips.end())
+            return it->second;
     const std::string file = Resolve(path);
     if (file.empty()) {
         LogError("AudioResources: no sound resource '" + path + "' (looked for " + path +
@@ -40,6 +53,17 @@ std::shared_ptr<AudioClip> AudioResources::Load(const std::string& path, bool st
     if (clip)
         clip->SetName(path.substr(path.find_last_of('/') + 1));
     return clip;
+}
+
+bool AudioResources::Preload(const std::string& path) {
+    auto& clips = PreloadedClips().clips;
+    if (clips.count(path))
+        return true;
+    auto clip = Load(path, false);
+    if (!clip)
+        return false;
+    clips.emplace(path, std::move(clip));
+    return true;
 }
 
 void AudioResources::LoadAsync(const std::string& path, Action<std::shared_ptr<AudioClip>> done,

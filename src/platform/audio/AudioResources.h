@@ -21,7 +21,12 @@ class AudioResources {
     static std::string Resolve(const std::string& path);
 
     /// Loads at once. The clip is named after the last part of `path` ("1001").
+    /// An effect preloaded in this world comes decoded already.
     static std::shared_ptr<AudioClip> Load(const std::string& path, bool streamed = false);
+    /// Decodes an effect now and keeps it for this world, so that its first
+    /// Load does no decoding (the window preloads in its frames' idle time).
+    /// False, logged, when it does not load.
+    static bool Preload(const std::string& path);
 
     /// Loads at the first `PumpAll` after the call, so the result arrives in a
     /// later frame; `done` gets the clip or null. A throwing handler is logged.

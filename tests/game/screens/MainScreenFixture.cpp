@@ -1,6 +1,10 @@
 #include "MainScreenFixture.h"
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
+
+#include "screens/GameComponents.h"
 
 namespace screentest {
 
@@ -20,7 +24,8 @@ void ScreenFixture::SetUp() {
     engine::Screen::SetSize(1024, 2048);
     m_Data =
         fs::temp_directory_path() /
-        ("screens-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        ("screens-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+         "-" + std::to_string(::getpid()));
     fs::remove_all(m_Data);
     fs::create_directories(m_Data);
     engine::Application::SetPersistentDataPath(m_Data.string());
@@ -42,8 +47,7 @@ void ScreenFixture::SetUp() {
              properties.push_back({k, v});
          }});
 
-    DemoLogic::RegisterPlayFieldComponents();
-    DemoLogic::RegisterUiComponents();
+    DemoLogic::RegisterGameComponents();
     DemoLogic::FoodSkinObjData::RegisterResourceLoader();
     DemoLogic::ResourcesLoader::Instance();
     ASSERT_FALSE(engine::LoadScene("Scenes/Game").empty());

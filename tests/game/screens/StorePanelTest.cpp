@@ -420,6 +420,40 @@ TEST_F(StoreTest, CoinsBuyAFoodOnlyWhenThereAreEnoughAndDoNotPutItOn) {
     EXPECT_EQ(player()->CurUsingFoodSkinId(), 6002);
 }
 
+TEST_F(StoreTest, TooFewCoinsSayWhyOnThePriceAndTakeNothing) {
+    UseStoreList(kTestStoreList);
+    Open();
+    player()->OnAddCoin(499 - player()->Coin());
+    struct Case {
+        const char* what;
+        engine::Text* price;
+        DemoLogic::UIButton* buy;
+        std::string priceText;
+        const DemoLogic::PlayerSkinData* record;
+    };
+    const Case kCases[] = {
+        {"a cat", Cat(5003)->CoinNumText, Cat(5003)->CoinBuyBtn,
+         DemoLogic::Tools::SplitNumber(800), CatRecord(5003)},
+        {"a food", Food(6002)->CoinNumText, Food(6002)->CoinBuyBtn,
+         DemoLogic::Tools::SplitNumber(500), FoodRecord(6002)},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        if (c.record == FoodRecord(6002))
+            Click(Ctrl()->FoodListBtn);
+        const float x = c.price->transform()->localPosition().x;
+        Click(c.buy);
+        EXPECT_EQ(c.price->text, "Not enough\ncoins");
+        EXPECT_EQ(player()->Coin(), 499);
+        EXPECT_EQ(c.record->state, 2);
+        Seconds(0.1f);
+        EXPECT_NE(c.price->transform()->localPosition().x, x) << "the price shakes";
+        Seconds(1.5f);
+        EXPECT_EQ(c.price->text, c.priceText) << "and shows the price again";
+        EXPECT_FLOAT_EQ(c.price->transform()->localPosition().x, x);
+    }
+}
+
 TEST_F(StoreTest, APriceBelowOneNeverGivesCoins) {
     Open();
     ActorCommodityItem* tuxedo = Cat(5003);
@@ -555,6 +589,39 @@ TEST_F(StoreTest, SignInCatsCountTheDaysAndTheirButtonDoesNothing) {
     Click(tabby->CheckInBuyBtn);
     EXPECT_EQ(CatRecord(5007)->state, 4);
     EXPECT_FALSE(sdk->CurrentAd());
+}
+
+// The sign-in gives its cats the last locked one first (Siamese, then Tabby):
+// each cat counts the days towards the claim that gives it, never a full
+// count on a cat still locked.
+TEST_F(StoreTest, EachSignInCatCountsTowardsTheClaimThatGivesIt) {
+    const struct {
+        int signDay;
+        bool siameseWon;
+        const char* tabby;
+        const char* siamese;  ///< nullptr: owned, no count shown
+    } kCases[] = {
+        {2, false, "2/10", "2/5"},
+        {4, false, "4/10", "4/5"},
+        {5, true, "5/10", nullptr},
+        {9, true, "9/10", nullptr},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.signDay);
+        UseStoreList(ReadText(fs::path(CATGAME_RESOURCE_DIR) / "store_list.json"));
+        for (int i = 0; i < c.signDay; ++i)
+            player()->OnAddSignDay();
+        if (c.siameseWon)
+            player()->SetPlayerActorDataStateByID(5008, 1);
+        Open();
+        EXPECT_EQ(Cat(5007)->CheckInNumText->text, c.tabby);
+        if (c.siamese) {
+            EXPECT_EQ(CatLook(Cat(5008)), "I");
+            EXPECT_EQ(Cat(5008)->CheckInNumText->text, c.siamese);
+        }
+        Store()->Close();
+        Frames(1);
+    }
 }
 
 TEST_F(StoreTest, FoodAdsCountFromTheUnlockButtonAndFromPreviews) {

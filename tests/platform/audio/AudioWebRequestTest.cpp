@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "World.h"
 #include "audio/AudioResources.h"
 #include "engine/Application.h"
@@ -110,6 +112,27 @@ TEST_F(AudioResourcesTest, PathsOutsideTheRootsAreNotResources) {
         EXPECT_FALSE(engine::AudioResources::Load(path));
         EXPECT_EQ(log.lines.size(), 1u);
     }
+}
+
+// A preloaded effect is decoded once and shared by the world's later loads,
+// even once its file is gone; a streamed load reads the file, a failed
+// preload says so, and the next world starts without it.
+TEST_F(AudioResourcesTest, PreloadedEffectsAreSharedWithinTheirWorld) {
+    {
+        engine::World world;
+        ASSERT_TRUE(engine::AudioResources::Preload("Audio/1008"));
+        std::filesystem::remove(dir.path() / "res/Audio/1008.ogg");
+        const auto first = engine::AudioResources::Load("Audio/1008");
+        ASSERT_TRUE(first);
+        EXPECT_EQ(engine::AudioResources::Load("Audio/1008"), first);
+        LogCatcher log;
+        EXPECT_FALSE(engine::AudioResources::Load("Audio/1008", true));
+        EXPECT_FALSE(engine::AudioResources::Preload("Audio/missing"));
+        EXPECT_EQ(log.lines.size(), 2u);
+    }
+    engine::World next;
+    LogCatcher log;
+    EXPECT_FALSE(engine::AudioResources::Load("Audio/1008"));
 }
 
 TEST_F(AudioResourcesTest, AsyncLoadCompletesAtTheNextPumpOnly) {

@@ -612,7 +612,7 @@ TEST(DesktopOverlayTest, OnlyAskedForAdsGetACardUnlessAllAreToBeSeen) {
 }
 
 TEST(DesktopOverlayTest, TheKeyCardIsDrawnWithTheGamesCardArtAndFadesAtItsEnd) {
-    engine::Engine world;
+    engine::World world;
     engine::DesktopOverlay overlay;
     overlay.ShowKeys();
     const auto artAndInk = [&] {

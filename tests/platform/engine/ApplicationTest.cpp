@@ -17,12 +17,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+/// A folder of this process's own: the test suites of several builds may run at once.
+fs::path TempPath(const std::string& name) {
+    return fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+}
+
 TEST(ApplicationTest, ResourceFilesAreFoundOnlyInsideTheResourceFolders) {
     engine::Engine engine;
-    const fs::path root = fs::temp_directory_path() / "app-resources-test";
+    const fs::path root = TempPath("app-resources-test");
     fs::create_directories(root / "Audio");
     std::ofstream(root / "Audio" / "1001.ogg") << "x";
-    std::ofstream(fs::temp_directory_path() / "app-outside.txt") << "x";
+    const fs::path outside = root.parent_path() / "app-outside.txt";
+    std::ofstream(outside) << "x";
     const auto savedRoots = engine::Application::ResourceRoots();
     engine::Application::SetResourceRoots({root.string()});
     struct Case {
@@ -38,7 +44,7 @@ TEST(ApplicationTest, ResourceFilesAreFoundOnlyInsideTheResourceFolders) {
     }
     engine::Application::SetResourceRoots(savedRoots);
     fs::remove_all(root);
-    fs::remove(fs::temp_directory_path() / "app-outside.txt");
+    fs::remove(outside);
 }
 
 // Only web pages reach the browser; everything else is one warning and nothing else.
@@ -75,7 +81,7 @@ TEST(ApplicationTest, OnlyHttpAndHttpsAddressesAreOpened) {
 
 // The opener gets the address as its one argument, untouched by any shell.
 TEST(ApplicationTest, TheDesktopBrowserGetsTheAddressAsOneArgument) {
-    const fs::path dir = fs::temp_directory_path() / "app-browser-test";
+    const fs::path dir = TempPath("app-browser-test");
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path opener = dir / "fake-opener";
@@ -111,7 +117,7 @@ TEST(ApplicationTest, TheDesktopBrowserGetsTheAddressAsOneArgument) {
 // An opener that starts but finds no browser (xdg-open ends with code 3) is
 // reported once it has ended; one that opened the page says nothing.
 TEST(ApplicationTest, AnOpenerThatFailsIsReportedWhenItEnds) {
-    const fs::path dir = fs::temp_directory_path() / "app-browser-exit-test";
+    const fs::path dir = TempPath("app-browser-exit-test");
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::vector<std::string> warnings;

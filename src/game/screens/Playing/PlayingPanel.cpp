@@ -109,9 +109,7 @@ void OpenSettlementPanel(bool isComplete) {
 
 }  // namespace
 
-PlayingPanel::PlayingPanel(ParamPtr param)
-    // The controller type must be known before the template is built.
-    : UIBasePanel((PlayingPanelCtrl::Register(), UIConst::PlayingPanel), std::move(param)) {}
+PlayingPanel::PlayingPanel(ParamPtr param) : UIPanel(UIConst::PlayingPanel, std::move(param)) {}
 
 PlayingPanel::~PlayingPanel() {
     if (TimeMgr::Exists())
@@ -135,10 +133,6 @@ float PlayingPanel::StarMarkerX(int starIndex, int records) {
 }
 
 void PlayingPanel::OnOpen(const ParamPtr& param) {
-    UIBasePanel::OnOpen(param);
-    m_Ctrl = Ctrl<PlayingPanelCtrl>();
-    if (!m_Ctrl)
-        return;
     m_Param = std::dynamic_pointer_cast<PlayingPanelParam>(param);
     if (!m_Param)
         m_Param = std::make_shared<PlayingPanelParam>(0);

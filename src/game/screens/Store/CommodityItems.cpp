@@ -9,6 +9,7 @@
 #include "core/Tools.h"
 #include "data/NetworkManager.h"
 #include "data/PlayerDataMgr.h"
+#include "data/StoreDataMgr.h"
 #include "engine/Log.h"
 #include "gameplay/GameDataMgr.h"
 #include "gameplay/SpineAnimMgr.h"
@@ -29,17 +30,14 @@ constexpr const char* kUnlockPlacement = "UnlockSkin";
 constexpr const char* kPutOnSound = "Audio/1011";
 constexpr float kItemFoodWidth = 180;
 constexpr engine::Color kLockedTint{0.5f, 0.5f, 0.5f, 1};
+constexpr const char* kNotEnoughCoins = "Not enough\ncoins";
+constexpr engine::Color kNotEnoughColour{0.55f, 0.05f, 0.02f, 1};
+constexpr float kShake = 12;
+constexpr float kShakeStepSeconds = 0.05f;
+constexpr float kNotEnoughSeconds = 1.2f;
 
 enum UnlockType : int32_t { kByCoins = 0, kByAds = 1, kBySignIn = 2, kBySongs = 3 };
 
-void SetShown(engine::GameObject* go, bool shown) {
-    if (go)
-        go->SetActive(shown);
-}
-void SetShown(engine::Component* c, bool shown) {
-    if (c)
-        SetShown(c->gameObject(), shown);
-}
 void SetText(engine::Text* label, const std::string& text) {
     if (label)
         label->text = text;
@@ -69,13 +67,7 @@ void DeriveInUse(PlayerSkinData* record, int32_t inUse,
 /// Binds `field` to the first widget called `name` under the item, naming what is missing.
 template <class T>
 void BindOrLog(engine::GameObject* root, const char* item, const char* name, T*& field) {
-    engine::GameObject* go = engine::FindDescendant(root, name);
-    if constexpr (std::is_same_v<T, engine::GameObject>)
-        field = go;
-    else if constexpr (std::is_base_of_v<engine::Transform, T>)
-        field = go ? dynamic_cast<T*>(go->transform()) : nullptr;
-    else
-        field = go ? go->GetComponent<T>() : nullptr;
+    field = PickOn<T>(engine::FindDescendant(root, name));
     if (!field)
         engine::LogError(std::string(item) + ": widget '" + name +
                          "' not found in the item template of resources/UI/StorePanel.json");
@@ -101,6 +93,37 @@ bool ShowUnlockReward(engine::Action<> grant) {
     ads->onRewardClose = engine::Action<>([] { StoreArt::SetRewardShowing(false); });
     ads->ShowRewardVideo(kUnlockPlacement);
     return true;
+}
+
+/// Too few coins: the price says so in red and shakes, then shows the price
+/// again. Nothing is bought and no coin is taken.
+void SayNotEnoughCoins(engine::Text* priceText, int32_t price) {
+    if (!priceText)
+        return;
+    engine::Transform* t = priceText->transform();
+    engine::Tween::Kill(t, true);
+    const engine::Ref<engine::Text> text(priceText);
+    const engine::Color colour = priceText->color;
+    const int fontSize = priceText->fontSize;
+    const auto overflow = priceText->verticalOverflow;
+    // Two small lines fit where the price stands.
+    priceText->text = kNotEnoughCoins;
+    priceText->color = kNotEnoughColour;
+    priceText->fontSize = fontSize * 3 / 5;
+    priceText->verticalOverflow = engine::VerticalWrapMode::Overflow;
+    auto shake = engine::Tween::NewSequence();
+    shake->SetTarget(engine::TweenTarget(t));
+    for (float dx : {-kShake, 2 * kShake, -2 * kShake, kShake})
+        shake->Append(engine::Tween::BlendableLocalMoveBy(t, {dx, 0, 0}, kShakeStepSeconds));
+    shake->AppendInterval(kNotEnoughSeconds);
+    shake->AppendCallback(engine::Action<>([text, colour, fontSize, overflow, price] {
+        if (engine::Text* shown = text.Get(); shown && shown->text == kNotEnoughCoins) {
+            shown->text = Tools::SplitNumber(price);
+            shown->color = colour;
+            shown->fontSize = fontSize;
+            shown->verticalOverflow = overflow;
+        }
+    }));
 }
 
 }  // namespace
@@ -175,7 +198,11 @@ void ActorCommodityItem::Init(const ActorData& actorData) {
     SetText(ActorNameText, actorData.name);
     SetText(AdNumText, CounterText(record.ad_count, actorData.unlock_num));
     SetText(CoinNumText, Tools::SplitNumber(actorData.unlock_num));
-    SetText(CheckInNumText, CounterText(player->SignDay(), actorData.unlock_num));
+    // Counted towards the claim that gives this very cat, so a locked one is never full.
+    if (const int32_t claimDay = StoreDataMgr::Instance()->SignDayOfCatClaim(id); claimDay > 0)
+        SetText(CheckInNumText, CounterText(player->SignDay(), claimDay));
+    else
+        SetText(CheckInNumText, CounterText(player->SignDay(), actorData.unlock_num));
     SetText(PlayUnlockNumText, CounterText(record.play_progress, actorData.unlock_num));
 
     SetShown(SelectedState, state == 0);
@@ -257,8 +284,12 @@ void ActorCommodityItem::OnCoinBuyBtn() {
     PlayerDataMgr* player = PlayerDataMgr::Instance();
     const int32_t price = ItemActorData.unlock_num;
     // A price of 0 or less would give coins instead of taking them.
-    if (price <= 0 || player->Coin() < price)
+    if (price <= 0)
         return;
+    if (player->Coin() < price) {
+        SayNotEnoughCoins(CoinNumText, price);
+        return;
+    }
     player->OnReduceCoin(price);
     GetActorSkin();
     Refresh();
@@ -444,8 +475,12 @@ void FoodCommodityItem::OnUseBtn() {
 void FoodCommodityItem::OnCoinBuyBtn() {
     PlayerDataMgr* player = PlayerDataMgr::Instance();
     const int32_t price = ItemFoodData.unlock_num;
-    if (price <= 0 || player->Coin() < price)
+    if (price <= 0)
         return;
+    if (player->Coin() < price) {
+        SayNotEnoughCoins(CoinNumText, price);
+        return;
+    }
     player->OnReduceCoin(price);
     GetFoodSkin();
     Init(ItemFoodData);
@@ -484,10 +519,6 @@ void FoodCommodityItem::Reward() {
 // ---- registration -------------------------------------------------------------
 
 void RegisterStoreComponents() {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     using engine::ComponentRegistry;
     using engine::TemplateFields;
     ComponentRegistry::Register<ActorCommodityItem>("ActorCommodityItem");

@@ -27,6 +27,10 @@ bool DriverIsDummy() {
 }  // namespace
 
 bool HasSoundDevice() {
+#ifdef __EMSCRIPTEN__
+    // A page always has Web Audio; the browser starts it on the first touch.
+    return true;
+#endif
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec))
         if (entry.path().filename().string().rfind("pcm", 0) == 0)

@@ -64,6 +64,19 @@ void SdlPresenter::Invalidate() {
     m_Impl->frames.Invalidate();
 }
 
+void SdlPresenter::SetDeferPictures(bool on) {
+    m_Impl->textures.SetDeferring(on);
+}
+
+void SdlPresenter::WarmPicture(const std::string& path, float scale) {
+    m_Impl->textures.Warm(path, scale);
+}
+
+void SdlPresenter::Prepare(std::chrono::steady_clock::time_point deadline) {
+    if (m_Impl->textures.Prepare(deadline))
+        m_Impl->frames.Invalidate();
+}
+
 const SdlPresenter::FrameStats& SdlPresenter::LastFrame() const {
     return m_Impl->frames.LastFrame();
 }

@@ -9,6 +9,7 @@
 // Three rooms: SdlDraw (the draw path), SdlTextures (the caches) and
 // SdlFrameReuse (a frame drawn with what the last one left).
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -86,6 +87,17 @@ class SdlPresenter {
     /// Forgets the last frame and the kept start: the next DrawFrame draws all
     /// (after an expose, or before reading the frame back).
     void Invalidate();
+
+    /// Whether DrawFrame may draw a picture from another size of it made
+    /// before, rasterising the size it needs later in Prepare (off by
+    /// default; the window sets it, except for a frame it reads back).
+    void SetDeferPictures(bool on);
+    /// Queues an SVG to rasterise ahead, at `scale` screen pixels per picture pixel.
+    void WarmPicture(const std::string& path, float scale);
+    /// Idle time: rasterises what frames stood in for, then the warm-ups, in
+    /// strips, until `deadline`. When a stood-in picture is made, the next
+    /// DrawFrame draws everything again.
+    void Prepare(std::chrono::steady_clock::time_point deadline);
 
     /// What the last DrawFrame did, for benchmarks and tests.
     struct FrameStats {

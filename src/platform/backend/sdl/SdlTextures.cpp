@@ -223,6 +223,12 @@ SdlTextures::~SdlTextures() {
     m_Stretched.Clear();
     m_Texts.Clear();
     m_Fonts.Clear();
+    for (std::deque<Raster>* queue : {&m_Asked, &m_Warm})
+        for (Raster& r : *queue)
+            if (r.surface)
+                cairo_surface_destroy(r.surface);
+    for (auto& [path, handle] : m_Svgs)
+        g_object_unref(handle);
 }
 
 void SdlTextures::Fail(const std::string& key, const std::string& what) {
@@ -272,6 +278,8 @@ const TextureLru::Entry* SdlTextures::Png(const std::string& path) {
 }
 
 RsvgHandle* SdlTextures::Svg(const std::string& path) {
+    if (const auto it = m_Svgs.find(path); it != m_Svgs.end())
+        return it->second;
     GError* err = nullptr;
     RsvgHandle* h = rsvg_handle_new_from_file(path.c_str(), &err);
     if (!h) {
@@ -280,49 +288,189 @@ RsvgHandle* SdlTextures::Svg(const std::string& path) {
             g_error_free(err);
         return nullptr;
     }
+    m_Svgs[path] = h;
     return h;
 }
 
-const TextureLru::Entry* SdlTextures::Vector(const std::string& path, int picW, int picH,
-                                             float scale) {
+SdlTextures::Raster SdlTextures::Sized(const std::string& path, int picW, int picH,
+                                       float scale) const {
     // Steps of a quarter octave, rounded up, so a pulsing scale reuses a texture.
     const float steps = std::ceil(std::log2(std::max(scale, 1.0f / 64)) * 4) / 4;
     float q = std::exp2(steps);
     const float side = static_cast<float>(std::max(picW, picH)) * q;
     if (side > static_cast<float>(m_Settings.maxPictureSide))
         q *= static_cast<float>(m_Settings.maxPictureSide) / side;
-    const int tw = std::max(1, static_cast<int>(std::ceil(static_cast<float>(picW) * q)));
-    const int th = std::max(1, static_cast<int>(std::ceil(static_cast<float>(picH) * q)));
-    const std::string key = path + '@' + std::to_string(tw) + 'x' + std::to_string(th);
-    if (const auto* e = m_Pictures.Find(key))
-        return e;
-    if (m_Failed.count(key) || m_Failed.count(path))
-        return nullptr;
-    RsvgHandle* handle = Svg(path);
+    Raster r;
+    r.path = path;
+    r.width = std::max(1, static_cast<int>(std::ceil(static_cast<float>(picW) * q)));
+    r.height = std::max(1, static_cast<int>(std::ceil(static_cast<float>(picH) * q)));
+    r.key = path + '@' + std::to_string(r.width) + 'x' + std::to_string(r.height);
+    return r;
+}
+
+namespace {
+// About a millisecond of rasterising per strip for most art.
+constexpr int kStripPixels = 1 << 15;
+}  // namespace
+
+bool SdlTextures::Step(Raster& r, int rows) {
+    RsvgHandle* handle = Svg(r.path);
     if (!handle)
-        return nullptr;
-    cairo_surface_t* cs = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, tw, th);
-    cairo_t* cr = cairo_create(cs);
-    const RsvgRectangle viewport{0, 0, static_cast<double>(tw), static_cast<double>(th)};
+        return true;
+    if (!r.surface)
+        r.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, r.width, r.height);
+    rows = std::clamp(rows, 1, r.height - r.row);
+    // The strip is its own surface over those rows, so cairo fills only them.
+    cairo_surface_t* strip = cairo_surface_create_for_rectangle(r.surface, 0, r.row, r.width, rows);
+    cairo_t* cr = cairo_create(strip);
+    const RsvgRectangle viewport{0, -static_cast<double>(r.row), static_cast<double>(r.width),
+                                 static_cast<double>(r.height)};
     GError* err = nullptr;
     const bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &err);
     cairo_destroy(cr);
-    cairo_surface_flush(cs);
-    const TextureLru::Entry* entry = nullptr;
+    cairo_surface_destroy(strip);
+    r.row += rows;
     if (!drawn) {
-        Fail(key, "cannot draw the SVG '" + path + "': " + (err ? err->message : "unknown"));
-    } else if (SDL_Surface* s =
-                   SDL_CreateRGBSurfaceWithFormat(0, tw, th, 32, SDL_PIXELFORMAT_ARGB8888)) {
-        Unpremultiply(cairo_image_surface_get_data(cs), cairo_image_surface_get_stride(cs), s);
-        if (SDL_Texture* t = Upload(s, key))
-            entry = m_Pictures.Put(key, t, tw, th);
-        SDL_FreeSurface(s);
+        Fail(r.key, "cannot draw the SVG '" + r.path + "': " + (err ? err->message : "unknown"));
+        r.row = r.height;
+        cairo_surface_destroy(r.surface);
+        r.surface = nullptr;
     }
     if (err)
         g_error_free(err);
-    cairo_surface_destroy(cs);
-    g_object_unref(handle);
+    return r.row >= r.height;
+}
+
+const TextureLru::Entry* SdlTextures::Finish(Raster& r) {
+    if (!r.surface)
+        return nullptr;
+    cairo_surface_flush(r.surface);
+    const TextureLru::Entry* entry = nullptr;
+    if (SDL_Surface* s =
+            SDL_CreateRGBSurfaceWithFormat(0, r.width, r.height, 32, SDL_PIXELFORMAT_ARGB8888)) {
+        Unpremultiply(cairo_image_surface_get_data(r.surface),
+                      cairo_image_surface_get_stride(r.surface), s);
+        if (SDL_Texture* t = Upload(s, r.key)) {
+            entry = m_Pictures.Put(r.key, t, r.width, r.height);
+            m_Made[r.path].push_back(r.key);
+        }
+        SDL_FreeSurface(s);
+    }
+    cairo_surface_destroy(r.surface);
+    r.surface = nullptr;
     return entry;
+}
+
+const TextureLru::Entry* SdlTextures::StandIn(const std::string& path) {
+    const auto it = m_Made.find(path);
+    if (it == m_Made.end())
+        return nullptr;
+    std::erase_if(it->second, [this](const std::string& key) { return !m_Pictures.Has(key); });
+    const TextureLru::Entry* best = nullptr;
+    for (const std::string& key : it->second)
+        if (const TextureLru::Entry* e = m_Pictures.Find(key);
+            e && (!best || e->width > best->width))
+            best = e;
+    return best;
+}
+
+void SdlTextures::DropSvg(const std::string& path) {
+    if (const auto it = m_Svgs.find(path); it != m_Svgs.end()) {
+        g_object_unref(it->second);
+        m_Svgs.erase(it);
+    }
+}
+
+const TextureLru::Entry* SdlTextures::Vector(const std::string& path, int picW, int picH,
+                                             float scale) {
+    m_Drawn.insert(path);
+    Raster r = Sized(path, picW, picH, scale);
+    if (const auto* e = m_Pictures.Find(r.key))
+        return e;
+    if (m_Failed.count(r.key) || m_Failed.count(path))
+        return nullptr;
+    if (m_Deferring) {
+        if (const TextureLru::Entry* standIn = StandIn(path)) {
+            Ask(std::move(r));
+            return standIn;
+        }
+    }
+    const auto start = std::chrono::steady_clock::now();
+    Step(r, r.height);
+    // What one of Prepare's strips of it will likely cost.
+    const double strip = std::min(1.0, (kStripPixels / r.width + 1.0) / r.height);
+    auto& cost = m_StepCost[path];
+    cost = std::max(cost, std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              (std::chrono::steady_clock::now() - start) * strip));
+    return Finish(r);
+}
+
+void SdlTextures::Ask(Raster r) {
+    r.asked = true;
+    if (m_Queued.insert(r.key).second) {
+        m_Asked.push_back(std::move(r));
+        return;
+    }
+    // Queued as a warm-up: it goes first now, and its frame is drawn again when made.
+    const auto it =
+        std::find_if(m_Warm.begin(), m_Warm.end(), [&](const Raster& w) { return w.key == r.key; });
+    if (it == m_Warm.end())
+        return;
+    it->asked = true;
+    m_Asked.push_back(std::move(*it));
+    m_Warm.erase(it);
+}
+
+void SdlTextures::Warm(const std::string& path, float scale) {
+    int w = 0, h = 0;
+    if (!PictureSize(path, w, h))
+        return;
+    Raster r = Sized(path, w, h, scale);
+    if (!m_Pictures.Has(r.key) && m_Queued.insert(r.key).second)
+        m_Warm.push_back(std::move(r));
+}
+
+bool SdlTextures::Prepare(std::chrono::steady_clock::time_point deadline) {
+    using Clock = std::chrono::steady_clock;
+    bool redraw = false;
+    for (Clock::time_point now = Clock::now(); now < deadline; now = Clock::now()) {
+        std::deque<Raster>& queue = m_Asked.empty() ? m_Warm : m_Asked;
+        if (queue.empty())
+            break;
+        Raster& r = queue.front();
+        bool whole = m_Pictures.Has(r.key) || m_Failed.count(r.key) || m_Failed.count(r.path);
+        // A picture whose strip would not fit waits for the next frame's time;
+        // one that fits no frame's time (text laid out in the art) keeps its
+        // stand-in, drawn scaled.
+        const auto cost = m_StepCost.find(r.path);
+        if (!whole && cost != m_StepCost.end() && now + cost->second > deadline) {
+            if (cost->second <= std::chrono::milliseconds(8))
+                break;
+            whole = true;
+        }
+        if (!whole) {
+            const Clock::time_point start = Clock::now();
+            const bool made = Step(r, std::max(1, kStripPixels / r.width));
+            Clock::duration& took = m_StepCost[r.path];
+            took = std::max(took, Clock::now() - start);
+            if (made) {
+                whole = true;
+                if (Finish(r) && r.asked)
+                    redraw = true;
+                // A parsed SVG is kept only for pictures frames draw: the
+                // warm-ups of all the art would hold a parse of every file.
+                if (!m_Drawn.count(r.path))
+                    DropSvg(r.path);
+            }
+        }
+        if (!whole)
+            continue;
+        if (r.surface)
+            cairo_surface_destroy(r.surface);
+        m_Queued.erase(r.key);
+        queue.pop_front();
+    }
+    return redraw;
 }
 
 const TextureLru::Entry* SdlTextures::Stretched(const TextureLru::Entry& e, const SDL_Rect& src,
@@ -336,6 +484,12 @@ const TextureLru::Entry* SdlTextures::Stretched(const TextureLru::Entry& e, cons
         (key += ',') += std::to_string(v);
     if (const TextureLru::Entry* s = m_Stretched.Find(key))
         return s;
+    // Made the second time a size is drawn: one that changes every frame (a
+    // picture popping open) is cheaper stretched as it is drawn.
+    if (m_StretchSeen.size() > 4096)
+        m_StretchSeen.clear();
+    if (m_StretchSeen.insert(key).second)
+        return nullptr;
     SDL_Texture* t =
         SDL_CreateTexture(m_Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!t)

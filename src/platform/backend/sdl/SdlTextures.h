@@ -3,7 +3,9 @@
 // it is), parts of pictures stretched to the size they are drawn at, and text,
 // each kept by key under a byte budget; the open fonts. Main thread.
 
+#include <chrono>
 #include <cstddef>
+#include <deque>
 #include <list>
 #include <string>
 #include <string_view>
@@ -20,6 +22,7 @@ struct SDL_Surface;
 struct SDL_Rect;
 typedef struct _TTF_Font TTF_Font;
 typedef struct _RsvgHandle RsvgHandle;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace engine {
 
@@ -40,6 +43,8 @@ class TextureLru {
 
     /// The entry, now the most recently used; null when not kept.
     const Entry* Find(const std::string& key);
+    /// Whether the key is kept, leaving the order as it is.
+    bool Has(const std::string& key) const { return m_Index.count(key) != 0; }
     /// Takes ownership of `texture`; the newest entry always stays.
     const Entry* Put(const std::string& key, SDL_Texture* texture, int w, int h);
     void Clear();
@@ -101,8 +106,20 @@ class SdlTextures {
     /// The picture's own size in pixels; false (logged once) when unreadable.
     bool PictureSize(const std::string& path, int& w, int& h);
     const TextureLru::Entry* Png(const std::string& path);
-    /// The SVG rasterised for `scale` screen pixels per picture pixel.
+    /// The SVG rasterised for `scale` screen pixels per picture pixel. While
+    /// deferring, a size not made yet is stood in for by another size of the
+    /// same picture made before (drawn scaled) and queued for Prepare; only a
+    /// picture with no size made at all is rasterised at once.
     const TextureLru::Entry* Vector(const std::string& path, int picW, int picH, float scale);
+    /// Window frames defer; a screenshot, a test's Draw and RenderToPng do not.
+    void SetDeferring(bool on) { m_Deferring = on; }
+    /// Queues the SVG at `scale`, to be made when Prepare has time.
+    void Warm(const std::string& path, float scale);
+    /// Rasterises queued pictures (the sizes frames asked for first, then the
+    /// warm-ups) a strip of rows at a time until `deadline`, so a large
+    /// picture spreads over several frames. True when a size a frame asked for
+    /// was made: that frame showed a stand-in and should be drawn again.
+    bool Prepare(std::chrono::steady_clock::time_point deadline);
     /// Part `src` of a picture's texture stretched to w x h and turned by
     /// `flip`, made once per size and kept. Making one draws into another
     /// target: `retargeted` then says the renderer's clip must be set again.
@@ -118,11 +135,25 @@ class SdlTextures {
     std::size_t TextBytes() const { return m_Texts.bytes(); }
 
   private:
+    /// A picture being rasterised, `row` rows of it done.
+    struct Raster {
+        std::string path, key;
+        int width = 0, height = 0;
+        bool asked = false;  ///< a frame drew a stand-in for it
+        cairo_surface_t* surface = nullptr;
+        int row = 0;
+    };
+    Raster Sized(const std::string& path, int picW, int picH, float scale) const;
+    /// Draws up to `rows` more rows; true when the picture is whole (or failed).
+    bool Step(Raster& r, int rows);
+    const TextureLru::Entry* Finish(Raster& r);
+    /// Queues a size a frame drew a stand-in for, ahead of the warm-ups.
+    void Ask(Raster r);
+    void DropSvg(const std::string& path);
+    /// The largest size of `path` still kept; null when none is.
+    const TextureLru::Entry* StandIn(const std::string& path);
     void Fail(const std::string& key, const std::string& what);
     SDL_Texture* Upload(SDL_Surface* surface, const std::string& key);
-    /// The file parsed anew, the caller's to unref: a picture is rasterised once
-    /// a size, and the parsed documents of every picture once seen would be kept
-    /// for nothing.
     RsvgHandle* Svg(const std::string& path);
 
     SDL_Renderer* m_Renderer;
@@ -132,8 +163,17 @@ class SdlTextures {
     TextureLru m_Texts;
     FontCache m_Fonts;
     std::vector<std::string> m_FallbackPaths;
+    std::unordered_map<std::string, RsvgHandle*> m_Svgs;
     std::unordered_map<std::string, std::pair<int, int>> m_PictureSizes;
     std::unordered_set<std::string> m_Failed;
+    std::deque<Raster> m_Asked, m_Warm;
+    std::unordered_set<std::string> m_Queued;                          ///< keys in either queue
+    std::unordered_map<std::string, std::vector<std::string>> m_Made;  ///< path: keys made
+    /// The longest strip of each picture so far.
+    std::unordered_map<std::string, std::chrono::steady_clock::duration> m_StepCost;
+    std::unordered_set<std::string> m_StretchSeen;  ///< stretched sizes drawn once
+    std::unordered_set<std::string> m_Drawn;        ///< SVGs a frame has drawn
+    bool m_Deferring = false;
 };
 
 }  // namespace engine

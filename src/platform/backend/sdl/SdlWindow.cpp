@@ -9,6 +9,7 @@
 #include <optional>
 #include <thread>
 
+#include "audio/AudioResources.h"
 #include "backend/sdl/SdlPresenter.h"
 #include "engine/Application.h"
 #include "engine/AtomicFile.h"
@@ -18,6 +19,7 @@
 #include "engine/Object.h"
 #include "engine/Time.h"
 #include "render/DrawList.h"
+#include "render/Prewarm.h"
 #include "ui/EventSystem.h"
 #include "ui/RectTransform.h"
 #include "ui/Widgets.h"
@@ -262,6 +264,7 @@ float SdlWindow::NextFrameDelta() {
 }
 
 void SdlWindow::PollEvents() {
+    m_FrameStart = FramePacer::Clock::now();
     SDL_Event e;
     while (SDL_PollEvent(&e))
         HandleEvent(e);
@@ -621,17 +624,36 @@ void SdlWindow::Present() {
         return;
     const bool shotDue = !m_Settings.screenshotPath.empty() && m_Settings.screenshotAt >= 0 &&
                          !m_ShotTaken && Time::TimeSinceStart() + 1e-9 >= m_Settings.screenshotAt;
-    // A frame read back is drawn whole, whatever the renderer holds.
+    // A frame read back is drawn whole, whatever the renderer holds, and
+    // with every picture at its own size.
     if (shotDue)
         m_Presenter->Invalidate();
+    m_Presenter->SetDeferPictures(!shotDue);
     // A frame the same as the one on the screen is neither drawn nor presented.
-    if (!DrawFrame())
-        return;
-    if (shotDue) {
-        m_ShotWritten = SaveWholeWindow(m_Settings.screenshotPath);
-        m_ShotTaken = true;
+    if (DrawFrame()) {
+        if (shotDue) {
+            m_ShotWritten = SaveWholeWindow(m_Settings.screenshotPath);
+            m_ShotTaken = true;
+        }
+        SDL_RenderPresent(m_Renderer);
     }
-    SDL_RenderPresent(m_Renderer);
+    PrepareAhead();
+}
+
+void SdlWindow::PrepareAhead() {
+    const auto share = [this](double part) {
+        return m_FrameStart + std::chrono::duration_cast<FramePacer::Clock::duration>(
+                                  std::chrono::duration<double>(FramePeriod() * part));
+    };
+    for (const Prewarm::Picture& p : Prewarm::TakePictures())
+        m_Presenter->WarmPicture(p.path, p.scale);
+    // A sound a frame, in a frame that has most of its time left (a menu tune
+    // takes several milliseconds to decode).
+    if (FramePacer::Clock::now() < share(0.25))
+        if (const std::string sound = Prewarm::TakeSound(); !sound.empty())
+            AudioResources::Preload(sound);
+    // What is left of the frame, short of the present's and the next poll's share.
+    m_Presenter->Prepare(share(0.6));
 }
 
 void SdlWindow::Finish() {
@@ -643,6 +665,7 @@ void SdlWindow::Finish() {
             " s of game time; writing its last frame");
     // The last frame was presented already; draw it again to read it before presenting.
     m_Presenter->Invalidate();
+    m_Presenter->SetDeferPictures(false);
     DrawFrame();
     m_ShotWritten = SaveWholeWindow(m_Settings.screenshotPath);
     m_ShotTaken = true;

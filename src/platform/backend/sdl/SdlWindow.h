@@ -131,6 +131,9 @@ class SdlWindow : public Backend {
     bool DrawFrame();
     /// The window as it is on the screen, bars included, as a PNG.
     bool SaveWholeWindow(const std::string& path);
+    /// The rest of the frame's time: pictures to rasterise ahead (Prewarm),
+    /// and the sizes the frame drew stand-ins for.
+    void PrepareAhead();
     Vector2 MouseToScreen(int x, int y) const;
     void LiftEverything();
 
@@ -146,6 +149,7 @@ class SdlWindow : public Backend {
     /// Seconds of one frame: the target frame rate, capped at the display's.
     double FramePeriod() const;
     FramePacer m_Pacer;
+    FramePacer::Clock::time_point m_FrameStart{};  ///< when the frame polled its input
     int m_DisplayHz = 0;  ///< the display's refresh rate; 0 where it says none
     float m_LastDelta = 1.0f / 60;
     bool m_MouseDown = false;

@@ -1,0 +1,202 @@
+// The web build in Debian's Chromium, driven over the DevTools protocol with
+// real touch events, served from 127.0.0.1. Without Chromium it fails: a
+// browser suite that skips proves nothing.
+//   node browser-suite.mjs <page folder> <screenshot folder>
+import fs from 'node:fs';
+import path from 'node:path';
+import { spawn } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const [pageDir, shotDir] = process.argv.slice(2);
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+if (!pageDir || !shotDir) {
+  console.error('usage: browser-suite.mjs <page folder> <screenshot folder>');
+  process.exit(2);
+}
+if (!fs.existsSync(chromium)) {
+  console.error(`browser suite: no Chromium at ${chromium}; scripts/setup-web.sh installs Debian's. FAILED`);
+  process.exit(1);
+}
+fs.mkdirSync(shotDir, { recursive: true });
+
+const kWidth = 540, kHeight = 1080;
+const sleep = ms => new Promise(r => setTimeout(r, ms));
+const results = [];
+
+function serve(extra = []) {
+  const child = spawn(process.execPath, [path.join(here, '../../scripts/web-serve.mjs'), pageDir,
+                                         '--port', '0', ...extra], { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    child.stdout.on('data', d => {
+      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(String(d));
+      if (m) resolve({ child, url: `http://127.0.0.1:${m[1]}/` });
+    });
+    child.on('exit', code => reject(new Error(`web-serve exited ${code}`)));
+  });
+}
+
+async function waitFor(what, fn, seconds) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const v = await fn().catch(() => undefined);
+    if (v) return v;
+    if (Date.now() > end) throw new Error(`timed out after ${seconds} s waiting for ${what}`);
+    await sleep(200);
+  }
+}
+
+// The run's trace, written by the game inside the page's file system.
+const kTrace = '/tmp/trace.jsonl';
+async function trace(page) {
+  const text = await page.evaluate(p => {
+    try {
+      Module._fflush(0);
+      return FS.readFile(p, { encoding: 'utf8' });
+    } catch (e) { return ''; }
+  }, kTrace);
+  return text.split('\n').filter(Boolean).map(l => JSON.parse(l));
+}
+const panelOpen = (lines, name) => lines.some(l => l.kind === 'panel' && l.panel === name && l.op === 'open');
+const panelClosed = (lines, name) => lines.some(l => l.kind === 'panel' && l.panel === name && l.op === 'close');
+
+async function openGame(browser, url, args = []) {
+  const page = await browser.newPage();
+  page.on('pageerror', e => console.log(`  page error: ${e.message}`));
+  await page.setViewport({ width: kWidth, height: kHeight, hasTouch: true, isMobile: true });
+  const query = ['--trace', kTrace, ...args].map(a => 'arg=' + encodeURIComponent(a)).join('&');
+  await page.goto(`${url}?${query}`);
+  return page;
+}
+
+async function shot(page, name) {
+  await page.screenshot({ path: path.join(shotDir, `${name}.png`) });
+}
+
+// The game's save file, as the page's file system holds it.
+async function readSave(page) {
+  const text = await page.evaluate(() => {
+    try { return FS.readFile('/data/VantleGame.json', { encoding: 'utf8' }); } catch (e) { return ''; }
+  });
+  return text ? JSON.parse(text.replace(/^\uFEFF/, '')) : null;
+}
+
+// Two fingers, each its own id, moved together in `steps` frames.
+async function twoFingers(cdp, from, to, steps, ms) {
+  const points = t => from.map((p, i) => ({ x: p.x + (to[i].x - p.x) * t, y: p.y + (to[i].y - p.y) * t, id: i }));
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points(0) });
+  for (let s = 1; s <= steps; ++s) {
+    await sleep(ms / steps);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: points(s / steps) });
+  }
+  await sleep(50);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+async function tap(cdp, x, y) {
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 0 }] });
+  await sleep(80);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+const movedLines = lines => lines.filter(l => l.kind === 'log' && /Moved/.test(l.text || '')).length;
+
+async function step(name, fn) {
+  const started = Date.now();
+  try {
+    await fn();
+    results.push([name, true]);
+    console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+  } catch (e) {
+    results.push([name, false]);
+    console.log(`FAIL ${name}: ${e.message}`);
+  }
+}
+
+const args = ['--headless=new', '--disable-gpu', '--enable-unsafe-swiftshader',
+              '--autoplay-policy=no-user-gesture-required', '--use-fake-ui-for-media-stream'];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+const userDataDir = fs.mkdtempSync('/tmp/whisker-beat-chromium-');
+const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir });
+const { child: server, url } = await serve();
+let page;
+try {
+  await step('the page loads and reaches the first-play guide', async () => {
+    page = await openGame(browser, url, ['--autoplay']);
+    await waitFor('the loading screen to close', async () => panelClosed(await trace(page), 'LoadingPanel'), 60);
+    await waitFor('the guide', async () => panelOpen(await trace(page), 'GuidePanel'), 20);
+    await shot(page, '1-guide');
+  });
+
+  await step('a two-finger slide starts the first song; both thumbs steer at once', async () => {
+    const cdp = await page.createCDPSession();
+    // The first start shows the keys card over the game; a tap closes it.
+    await sleep(1000);
+    await tap(cdp, kWidth / 2, kHeight * 0.9);
+    await sleep(500);
+    // Below the guide's card: a touch on a card is the card's, not the game's.
+    const y = kHeight * 0.8;
+    await twoFingers(cdp, [{ x: kWidth * 0.25, y }, { x: kWidth * 0.75, y }],
+                     [{ x: kWidth * 0.25, y: y - 60 }, { x: kWidth * 0.75, y: y - 60 }], 6, 200);
+    await waitFor('the song to start', async () => panelOpen(await trace(page), 'PlayingPanel'), 20);
+    await sleep(1500);
+    await shot(page, '2-playing');
+    const before = movedLines(await trace(page));
+    // Left thumb outwards on the left half, right thumb outwards on the right, together.
+    await twoFingers(cdp, [{ x: kWidth * 0.3, y }, { x: kWidth * 0.7, y }],
+                     [{ x: kWidth * 0.1, y }, { x: kWidth * 0.9, y }], 10, 400);
+    await shot(page, '3-steered');
+    if (movedLines(await trace(page)) <= before) throw new Error('the cats saw no finger move');
+  });
+
+  await step('the results screen pays the coins into the save', async () => {
+    await waitFor('the results', async () => panelOpen(await trace(page), 'SettlementPanel'), 240);
+    await sleep(1500);
+    await shot(page, '4-results');
+    const gold = (await trace(page)).find(l => l.kind === 'property' && l.key === 'gold_num');
+    if (!gold || !(Number(gold.value) > 0)) throw new Error(`no coins paid (${JSON.stringify(gold)})`);
+    const save = await waitFor('the coins in the save', async () => {
+      const s = await readSave(page);
+      return s && s.Coin === Number(gold.value) ? s : null;
+    }, 20);
+    console.log(`     ${gold.value} coins paid, ${save.Coin} in the save`);
+  });
+
+  await step('the save folder is still there after a reload', async () => {
+    // A file of our own beside the save, pushed to IndexedDB as the game's are.
+    const probe = `probe-${Date.now()}`;
+    await page.evaluate(p => { FS.writeFile('/data/browser-suite-probe', p); Module.catgamePersist(); }, probe);
+    await sleep(1500);
+    const before = await readSave(page);
+    await page.reload();
+    await waitFor('the loading screen to close', async () => panelClosed(await trace(page), 'LoadingPanel'), 60);
+    const back = await page.evaluate(() => {
+      try { return FS.readFile('/data/browser-suite-probe', { encoding: 'utf8' }); } catch (e) { return ''; }
+    });
+    if (back !== probe) throw new Error(`the folder came back without the file written before the reload (${back})`);
+    const after = await readSave(page);
+    if (!before || !after || after.Coin !== before.Coin)
+      throw new Error(`the coins did not survive the reload (${before && before.Coin} before, ${after && after.Coin} after)`);
+    await shot(page, '5-after-reload');
+  });
+
+  await step('a second tab refuses to write and says so', async () => {
+    const second = await browser.newPage();
+    await second.goto(url);
+    const text = await waitFor('the second tab\'s notice', () => second.evaluate(() => window.catgameFailed || ''), 20);
+    if (!/another tab/.test(text)) throw new Error(`unexpected notice: ${text}`);
+    const started = await second.evaluate(() => typeof Module !== 'undefined' && !!Module.calledRun);
+    if (started) throw new Error('the second tab started the game');
+    await shot(second, '6-second-tab');
+    await second.close();
+  });
+} finally {
+  await browser.close();
+  server.kill();
+  fs.rmSync(userDataDir, { recursive: true, force: true });
+}
+const failed = results.filter(r => !r[1]).length;
+console.log(`${results.length - failed} passed, ${failed} failed`);
+console.log(`screenshots in ${shotDir}`);
+process.exit(failed ? 1 : 0);

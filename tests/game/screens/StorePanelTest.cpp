@@ -285,7 +285,7 @@ TEST_F(StoreTest, TheSideDecidesWhichSkinIsInUse) {
     EXPECT_NEAR(c->CurActorScrollView->horizontalNormalizedPosition(), 0, 1e-3);
 }
 
-TEST_F(StoreTest, ADragPastTheMiddlePicksTheOtherCat) {
+TEST_F(StoreTest, ADragPastTheMiddlePicksTheOtherCatAndNoneLeavesTheStageHalfWay) {
     StorePanel* p = Open();
     auto* c = Ctrl();
     struct Case {
@@ -293,7 +293,10 @@ TEST_F(StoreTest, ADragPastTheMiddlePicksTheOtherCat) {
         int sideBefore, sideAfter;
         float restsAt;
     };
-    const Case cases[] = {{0.7f, 0, 1, 1}, {0.3f, 1, 0, 0}, {0.4f, 0, 0, 0}, {0.5f, 0, 0, 0.5f}};
+    const Case cases[] = {
+        {0.7f, 0, 1, 1}, {0.3f, 1, 0, 0},  {0.4f, 0, 0, 0}, {0.5f, 0, 0, 0},
+        {0.5f, 1, 1, 1}, {-0.2f, 0, 0, 0}, {1.2f, 1, 1, 1}};  // the middle and past the ends: back
+                                                              // to a side
     for (const Case& k : cases) {
         SCOPED_TRACE(k.x);
         p->OnChangeCurSelectedActor(k.sideBefore);
@@ -432,8 +435,8 @@ TEST_F(StoreTest, TooFewCoinsSayWhyOnThePriceAndTakeNothing) {
         const DemoLogic::PlayerSkinData* record;
     };
     const Case kCases[] = {
-        {"a cat", Cat(5003)->CoinNumText, Cat(5003)->CoinBuyBtn,
-         DemoLogic::Tools::SplitNumber(800), CatRecord(5003)},
+        {"a cat", Cat(5003)->CoinNumText, Cat(5003)->CoinBuyBtn, DemoLogic::Tools::SplitNumber(800),
+         CatRecord(5003)},
         {"a food", Food(6002)->CoinNumText, Food(6002)->CoinBuyBtn,
          DemoLogic::Tools::SplitNumber(500), FoodRecord(6002)},
     };

@@ -495,9 +495,9 @@ void StorePanel::OnActorScrollViewScroll(engine::PointerEventData* /*e*/) {
         OnChangeCurSelectedActor(1);
     if (x < 0.5f && m_CurSelectActorSide == 1)
         OnChangeCurSelectedActor(0);
-    // A drag that stops short of the middle glides back to the cat it left;
-    // exactly at the middle the view stays where the drag left it.
-    if (m_CurSelectActorSide == before && x != 0.5f)
+    // A drag that stops short of the middle, or at it, glides back to the cat
+    // it left: the stage never rests half-way with a cat half off the screen.
+    if (m_CurSelectActorSide == before)
         OnChangeCurSelectedActor(before);
 }
 

@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -56,6 +57,7 @@ struct AppBackend::Impl {
     engine::Engine* engine = nullptr;
     int shotSystem = 0;
     int browserSystem = 0;
+    int trimSystem = 0;
     bool shotTaken = false;
     bool shotWritten = false;
 
@@ -79,12 +81,6 @@ AppBackend::AppBackend(const AppOptions& options, engine::native::DesktopSdk& sd
 #ifdef CATGAME_HAVE_SDL
     if (options.headless)
         return;
-#if defined(__GLIBC__)
-    // The window rasterises pictures into buffers of a few hundred kilobytes.
-    // Taken from the heap, the freed ones leave holes the process keeps (about
-    // 15 MB after the store); mapped, they go back to the system when freed.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
     engine::SdlWindowSettings s;
     s.width = options.windowWidth;
     s.height = options.windowHeight;
@@ -127,6 +123,8 @@ AppBackend::~AppBackend() {
         m_Impl->engine->RemoveSystem(m_Impl->shotSystem);
     if (m_Impl->engine && m_Impl->browserSystem)
         m_Impl->engine->RemoveSystem(m_Impl->browserSystem);
+    if (m_Impl->engine && m_Impl->trimSystem)
+        m_Impl->engine->RemoveSystem(m_Impl->trimSystem);
 #ifdef CATGAME_HAVE_SDL
     if (m_Impl->window)
         engine::Application::SetOpenURLHandler(nullptr);
@@ -167,6 +165,23 @@ void AppBackend::Attach(engine::Engine& engine) {
         // A link's opener that found no browser says so in the log.
         m_Impl->browserSystem = engine.AddSystem(engine::FramePhase::PreUpdate,
                                                  [](float) { engine::PollDesktopBrowsers(); });
+#if defined(__GLIBC__)
+        // Rasterised pictures are buffers of a few hundred kilobytes; freed, they
+        // leave holes in the heap that the process keeps (about 15 MB after the
+        // store). Once a second, after the present, the free pages go back to the
+        // system when they have grown past a few megabytes. A lower mmap threshold
+        // would do it for every buffer, at a page fault per page in every strip.
+        m_Impl->trimSystem = engine.AddSystem(
+            engine::FramePhase::Idle, [next = std::chrono::steady_clock::now()](float) mutable {
+                constexpr std::size_t kKeptFree = 8u << 20;
+                const auto now = std::chrono::steady_clock::now();
+                if (now < next)
+                    return;
+                next = now + std::chrono::seconds(1);
+                if (mallinfo2().fordblks > kKeptFree)
+                    malloc_trim(kKeptFree / 2);
+            });
+#endif
         WarmArt();
         return;
     }

@@ -9,6 +9,25 @@ bash scripts/setup-deps.sh
 JOBS=$(nproc 2>/dev/null || echo 2)
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 
+# One last line says how it ended, and at which step when it failed.
+step="setup"
+done_steps=()
+started=$SECONDS
+summary() {
+    local rc=$?
+    if [ "$rc" -eq 0 ]; then
+        echo "test.sh: all passed (${done_steps[*]}) in $((SECONDS - started)) s"
+    else
+        echo "test.sh: FAILED during: $step (passed before it: ${done_steps[*]:-none})" >&2
+    fi
+}
+trap summary EXIT
+begin() {
+    [ "$step" != "setup" ] && done_steps+=("$step")
+    step=$1
+    echo "== $1"
+}
+
 run_suite() {
     local dir=$1
     shift
@@ -17,17 +36,17 @@ run_suite() {
     (cd "$dir" && ctest --output-on-failure -j "$JOBS")
 }
 
-echo "== plain build and tests"
+begin "plain build and tests"
 run_suite build/ci
 
-echo "== Clang build and tests"
+begin "Clang build and tests"
 run_suite build/ci-clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
-echo "== AddressSanitizer and UBSan"
+begin "AddressSanitizer and UBSan"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build/ci-sanitize -DCATGAME_SANITIZE=ON
 
-echo "== Debian package, installed and run from elsewhere"
+begin "Debian package, installed and run from elsewhere"
 bash scripts/package-check.sh build/ci
 
 echo "== web build: the demo under node as natively, and the page in Chromium"
@@ -35,6 +54,7 @@ JOBS="$JOBS" bash scripts/build-web.sh build/ci-web build/ci
 (cd build/ci-web && ctest --output-on-failure -j "$JOBS")
 
 if [ -x scripts/fuzz-smoke.sh ]; then
-    echo "== fuzz smoke runs"
+    begin "fuzz smoke runs"
     JOBS="$JOBS" bash scripts/fuzz-smoke.sh
 fi
+done_steps+=("$step")

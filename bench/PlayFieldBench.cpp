@@ -17,7 +17,7 @@
 #include "gameplay/FoodSkinObjData.h"
 #include "gameplay/GameDataMgr.h"
 #include "gameplay/GameRoot.h"
-#include "ui/UiComponents.h"
+#include "screens/GameComponents.h"
 
 namespace {
 
@@ -26,8 +26,7 @@ using namespace DemoLogic;
 void BM_PlayFieldFrame(benchmark::State& state) {
     engine::SetLogToStderr(false);
     const int consoleSink = engine::AddConsoleSink([](const std::string&) {});
-    RegisterPlayFieldComponents();
-    RegisterUiComponents();
+    RegisterGameComponents();
     FoodSkinObjData::RegisterResourceLoader();
     engine::Screen::SetSize(1024, 2048);
     {

@@ -1,7 +1,7 @@
 // Every screen opened for the first time, in the window (SDL's video driver:
 // dummy where there is no display, or Xvfb): a returning player's start-up,
-// then the song list, the store, the settings,
-// the daily sign-in and a run, each left again with the back key.
+// then the song list, the daily sign-in (its reward claimed, so that it does
+// not pop up again), the store, the settings and a run, each left again.
 // Each frame's wall time (update, draw and present) counts towards the screen
 // opened last; the counters are each screen's worst frame in milliseconds, the
 // goal being no frame over one frame at 60 Hz (16.7 ms). One iteration: a
@@ -34,12 +34,12 @@ constexpr const char* kWalk = R"([
   {"waitPanel": "UiMainPanel"}, {"wait": 1},
   {"tap": "UiMainPanel/MusicListBtn"}, {"waitPanel": "MusicListPanel"}, {"wait": 1},
   {"key": "back"}, {"waitPanel": "UiMainPanel"}, {"wait": 1},
+  {"tap": "UiMainPanel/SignBtn"}, {"waitPanel": "SignPanel"}, {"wait": 1},
+  {"tap": "SignPanel/Btn_Claim"}, {"waitPanel": "SignPanel", "closed": true}, {"wait": 1},
   {"tap": "UiMainPanel/StoreBtn"}, {"waitPanel": "StorePanel"}, {"wait": 1},
   {"key": "back"}, {"waitPanel": "UiMainPanel"}, {"wait": 1},
   {"tap": "UiMainPanel/SettingBtn"}, {"waitPanel": "SettingPanel"}, {"wait": 1},
   {"key": "back"}, {"waitPanel": "UiMainPanel"}, {"wait": 1},
-  {"tap": "UiMainPanel/SignBtn"}, {"waitPanel": "SignPanel"}, {"wait": 1},
-  {"key": "back"}, {"waitPanel": "SignPanel", "closed": true}, {"wait": 1},
   {"gesture": "start"}, {"waitPanel": "PlayingPanel"}, {"wait": 3},
   {"quit": true}
 ])";

@@ -1,5 +1,6 @@
 #include "AppOptions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <chrono>
@@ -7,6 +8,8 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <span>
+#include <string_view>
 
 namespace app {
 namespace {
@@ -42,47 +45,231 @@ bool IsDayMonthYear(const std::string& text) {
     return y >= 1 && ymd.ok();
 }
 
+namespace {
+
+using Error = std::string;
+
+bool Count(const std::string& v, long long lo, long long hi, long long& n) {
+    return ParseInt(v, lo, hi, n);
+}
+
+// The options in the order --help lists them. `help` is the --help text, one
+// line per '\n'; `needs` names the value a valueless option lacks.
+const Option kOptions[] = {
+    {"--headless", "", "", "run without a window or sound device (frames of exactly 1/fps s)",
+     [](AppOptions& o, const std::string&, Error&) { return o.headless = true; }},
+    {"--frames", "N", "a frame count",
+     "quit after N frames (the quit hook runs, so the save is written)",
+     [](AppOptions& o, const std::string& v, Error& e) {
+         long long n = 0;
+         if (!Count(v, 1, 1LL << 31, n)) {
+             e = "--frames: not a positive frame count: " + v;
+             return false;
+         }
+         o.frames = static_cast<int>(n);
+         return true;
+     }},
+    {"--seconds", "S", "a number of seconds", "quit after S seconds of game time",
+     [](AppOptions& o, const std::string& v, Error& e) {
+         if (!ParseDouble(v, 1e-6, 1e9, o.seconds)) {
+             e = "--seconds: not a positive number of seconds: " + v;
+             return false;
+         }
+         return true;
+     }},
+    {"--fps", "F", "a frame rate", "frame rate of a headless run (default 60)",
+     [](AppOptions& o, const std::string& v, Error& e) {
+         double d = 0;
+         if (!ParseDouble(v, 1, 1000, d)) {
+             e = "--fps: not a frame rate between 1 and 1000: " + v;
+             return false;
+         }
+         o.fps = static_cast<float>(d);
+         return true;
+     }},
+    {"--data-dir", "DIR", "a folder",
+     "the persistent data folder holding the save file\n"
+     "(default $XDG_DATA_HOME/whisker-beat or ~/.local/share/whisker-beat);\n"
+     "one game per folder: exit code 4 when another game uses it",
+     [](AppOptions& o, const std::string& v, Error&) {
+         o.dataDir = v;
+         return true;
+     }},
+    {"--show-fps", "", "", "publish the frame-rate report once a second",
+     [](AppOptions& o, const std::string&, Error&) { return o.showFps = true; }},
+    {"--autoplay", "", "", "every note is caught without the player",
+     [](AppOptions& o, const std::string&, Error&) { return o.autoplay = true; }},
+    {"--seed", "N", "a number", "seed the shared random source, so a run repeats exactly",
+     [](AppOptions& o, const std::string& v, Error& e) {
+         long long n = 0;
+         if (!Count(v, 0, 0xFFFFFFFFLL, n)) {
+             e = "--seed: not a number from 0 to 4294967295: " + v;
+             return false;
+         }
+         o.seed = static_cast<std::uint32_t>(n);
+         return true;
+     }},
+    {"--trace", "FILE", "a file", "write a JSON Lines trace of the run to FILE",
+     [](AppOptions& o, const std::string& v, Error&) {
+         o.tracePath = v;
+         return true;
+     }},
+    {"--script", "FILE", "a file",
+     "play the steps of the JSON script FILE (taps, gestures, waits),\n"
+     "then quit; exit code 2: unreadable script, 3: a step failed",
+     [](AppOptions& o, const std::string& v, Error&) {
+         o.scriptPath = v;
+         return true;
+     }},
+    {"--content", "DIR", "a folder",
+     "the content folder the desktop native SDK serves: song_list.json,\n"
+     "charts/<id>.json, audio/<id>.ogg, remote_config.json\n"
+     "(default the demo content the build made)",
+     [](AppOptions& o, const std::string& v, Error&) {
+         o.contentDir = v;
+         return true;
+     }},
+    {"--content-delay", "S", "a number of seconds", "delay every content answer by S seconds",
+     [](AppOptions& o, const std::string& v, Error& e) {
+         if (!ParseDouble(v, 0, 1e6, o.contentDelay)) {
+             e = "--content-delay: not a number of 0 or more: " + v;
+             return false;
+         }
+         return true;
+     }},
+    {"--ads", "ready|none", "ready or none", "whether ads are ready (default ready)",
+     [](AppOptions& o, const std::string& v, Error& e) {
+         if (v != "ready" && v != "none") {
+             e = "--ads: ready or none, not " + v;
+             return false;
+         }
+         o.adsReady = v == "ready";
+         return true;
+     }},
+    {"--ad-seconds", "S", "a number of seconds", "how long a shown ad lasts (default 3)",
+     [](AppOptions& o, const std::string& v, Error& e) {
+         if (!ParseDouble(v, 0, 1e6, o.adSeconds)) {
+             e = "--ad-seconds: not a number of 0 or more: " + v;
+             return false;
+         }
+         return true;
+     }},
+    {"--ads-visible", "", "",
+     "also draw the cards of the ads the player did not ask for\n"
+     "(splash, interstitial, native, banner); the game runs the same",
+     [](AppOptions& o, const std::string&, Error&) { return o.adsVisible = true; }},
+    {"--status-bar", "H", "a height in UI units", "status-bar height in UI units (default 0)",
+     [](AppOptions& o, const std::string& v, Error& e) {
+         double d = 0;
+         if (!ParseDouble(v, 0, 1e6, d)) {
+             e = "--status-bar: not a number of 0 or more: " + v;
+             return false;
+         }
+         o.statusBarHeight = static_cast<float>(d);
+         return true;
+     }},
+    {"--window", "WxH", "a size such as 540x1080",
+     "size of the window (default 540x1080); it can be resized",
+     [](AppOptions& o, const std::string& v, Error& e) {
+         const auto x = v.find('x');
+         long long w = 0, h = 0;
+         if (x == std::string::npos || !Count(v.substr(0, x), 64, 16384, w) ||
+             !Count(v.substr(x + 1), 64, 16384, h)) {
+             e = "--window: not a size WxH of 64 to 16384 pixels: " + v;
+             return false;
+         }
+         o.windowWidth = static_cast<int>(w);
+         o.windowHeight = static_cast<int>(h);
+         o.windowGiven = true;
+         return true;
+     }},
+    {"--screenshot", "FILE", "a file", "write a PNG of the last frame to FILE on exit",
+     [](AppOptions& o, const std::string& v, Error&) {
+         o.screenshotPath = v;
+         return true;
+     }},
+    {"--screenshot-at", "S", "a number of seconds",
+     "with --screenshot: the frame at S seconds of game time instead",
+     [](AppOptions& o, const std::string& v, Error& e) {
+         if (!ParseDouble(v, 0, 1e6, o.screenshotAt)) {
+             e = "--screenshot-at: not a number of 0 or more: " + v;
+             return false;
+         }
+         return true;
+     }},
+    {"--today", "dd-MM-yyyy", "a date such as 24-12-2026",
+     "the local date of this start, as the daily sign-in counts days\n"
+     "(default the clock's); a bad date exits with code 2",
+     [](AppOptions& o, const std::string& v, Error& e) {
+         if (!IsDayMonthYear(v)) {
+             e = "--today: not a real date written dd-MM-yyyy (such as 24-12-2026): " + v;
+             return false;
+         }
+         o.today = v;
+         return true;
+     }},
+    {"--audio-offset", "MS", "milliseconds",
+     "draw and judge the notes MS milliseconds later than the audio\n"
+     "(-200 to 200) for this start only; the calibration screen saves one",
+     [](AppOptions& o, const std::string& v, Error& e) {
+         long long n = 0;
+         if (!Count(v, -200, 200, n)) {
+             e = "--audio-offset: not a whole number of milliseconds from -200 to 200: " + v;
+             return false;
+         }
+         o.audioOffsetMs = static_cast<int>(n);
+         return true;
+     }},
+    {"--frame-clock", "", "",
+     "in the window the song clock adds up frame times and does not\n"
+     "follow the audio (to measure the drift in the trace's sync lines)",
+     [](AppOptions& o, const std::string&, Error&) { return o.frameClock = true; }},
+    {"--demo", "", "",
+     "say each step of the run in one line (start-up, the song, the\n"
+     "score, the coins paid, the quit) and hide the game's own output",
+     [](AppOptions& o, const std::string&, Error&) { return o.demo = true; }},
+    {"--verbose", "", "", "also print the game's own console lines (in colour on a terminal)",
+     [](AppOptions& o, const std::string&, Error&) { return o.verbose = true; }},
+    {"--help", "", "", "show this text",
+     [](AppOptions& o, const std::string&, Error&) { return o.help = true; }},
+};
+
+const Option* FindOption(std::string_view name) {
+    if (name == "-h")
+        name = "--help";
+    for (const Option& opt : kOptions)
+        if (opt.name == name)
+            return &opt;
+    return nullptr;
+}
+
+}  // namespace
+
+std::span<const Option> Options() {
+    return kOptions;
+}
+
 std::string UsageText() {
-    return R"(Whisker Beat - a two-thumb music game: two cats eat the food that falls with the song.
-
-Usage: catgame [options]
-
-  --headless          run without a window or sound device (frames of exactly 1/fps s)
-  --frames N          quit after N frames (the quit hook runs, so the save is written)
-  --seconds S         quit after S seconds of game time
-  --fps F             frame rate of a headless run (default 60)
-  --data-dir DIR      the persistent data folder holding the save file
-                      (default $XDG_DATA_HOME/whisker-beat or ~/.local/share/whisker-beat);
-                      one game per folder: exit code 4 when another game uses it
-  --show-fps          publish the frame-rate report once a second
-  --autoplay          every note is caught without the player
-  --seed N            seed the shared random source, so a run repeats exactly
-  --trace FILE        write a JSON Lines trace of the run to FILE
-  --script FILE       play the steps of the JSON script FILE (taps, gestures, waits),
-                      then quit; exit code 2: unreadable script, 3: a step failed
-  --content DIR       the content folder the desktop native SDK serves: song_list.json,
-                      charts/<id>.json, audio/<id>.ogg, remote_config.json
-                      (default the demo content the build made)
-  --content-delay S   delay every content answer by S seconds
-  --ads ready|none    whether ads are ready (default ready)
-  --ad-seconds S      how long a shown ad lasts (default 3)
-  --ads-visible       also draw the cards of the ads the player did not ask for
-                      (splash, interstitial, native, banner); the game runs the same
-  --status-bar H      status-bar height in UI units (default 0)
-  --window WxH        size of the window (default 540x1080); it can be resized
-  --screenshot FILE   write a PNG of the last frame to FILE on exit
-  --screenshot-at S   with --screenshot: the frame at S seconds of game time instead
-  --today dd-MM-yyyy  the local date of this start, as the daily sign-in counts days
-                      (default the clock's); a bad date exits with code 2
-  --audio-offset MS   draw and judge the notes MS milliseconds later than the audio
-                      (-200 to 200) for this start only; the calibration screen saves one
-  --frame-clock       in the window the song clock adds up frame times and does not
-                      follow the audio (to measure the drift in the trace's sync lines)
-  --demo              say each step of the run in one line (start-up, the song, the
-                      score, the coins paid, the quit) and hide the game's own output
-  --verbose           also print the game's own console lines (in colour on a terminal)
-  --help              show this text
-)";
+    std::string out =
+        "Whisker Beat - a two-thumb music game: two cats eat the food that falls with the "
+        "song.\n\nUsage: catgame [options]\n\n";
+    constexpr std::size_t kColumn = 20;  // where the help text starts, after the indent
+    for (const Option& opt : kOptions) {
+        std::string left(opt.name);
+        if (!opt.arg.empty())
+            (left += ' ') += opt.arg;
+        left.resize(std::max(kColumn, left.size() + 2), ' ');
+        std::string_view help = opt.help;
+        for (bool first = true; !help.empty() || first; first = false) {
+            const std::size_t nl = help.find('\n');
+            out += "  ";
+            out += first ? left : std::string(kColumn, ' ');
+            out += help.substr(0, nl);
+            out += '\n';
+            help = nl == std::string_view::npos ? std::string_view{} : help.substr(nl + 1);
+        }
+    }
+    return out;
 }
 
 std::string DefaultDataDir() {
@@ -97,161 +284,21 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     AppOptions o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](const char* what) -> std::optional<std::string> {
-            if (i + 1 >= args.size()) {
-                error = a + " needs " + what;
-                return std::nullopt;
-            }
-            return args[++i];
-        };
-        long long n = 0;
-        double d = 0;
-        if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--show-fps") {
-            o.showFps = true;
-        } else if (a == "--autoplay") {
-            o.autoplay = true;
-        } else if (a == "--demo") {
-            o.demo = true;
-        } else if (a == "--verbose") {
-            o.verbose = true;
-        } else if (a == "--ads-visible") {
-            o.adsVisible = true;
-        } else if (a == "--frame-clock") {
-            o.frameClock = true;
-        } else if (a == "--frames") {
-            auto v = value("a frame count");
-            if (!v)
-                return std::nullopt;
-            if (!ParseInt(*v, 1, 1LL << 31, n)) {
-                error = "--frames: not a positive frame count: " + *v;
-                return std::nullopt;
-            }
-            o.frames = static_cast<int>(n);
-        } else if (a == "--seconds") {
-            auto v = value("a number of seconds");
-            if (!v)
-                return std::nullopt;
-            if (!ParseDouble(*v, 1e-6, 1e9, d)) {
-                error = "--seconds: not a positive number of seconds: " + *v;
-                return std::nullopt;
-            }
-            o.seconds = d;
-        } else if (a == "--fps") {
-            auto v = value("a frame rate");
-            if (!v)
-                return std::nullopt;
-            if (!ParseDouble(*v, 1, 1000, d)) {
-                error = "--fps: not a frame rate between 1 and 1000: " + *v;
-                return std::nullopt;
-            }
-            o.fps = static_cast<float>(d);
-        } else if (a == "--data-dir") {
-            auto v = value("a folder");
-            if (!v)
-                return std::nullopt;
-            o.dataDir = *v;
-        } else if (a == "--seed") {
-            auto v = value("a number");
-            if (!v)
-                return std::nullopt;
-            if (!ParseInt(*v, 0, 0xFFFFFFFFLL, n)) {
-                error = "--seed: not a number from 0 to 4294967295: " + *v;
-                return std::nullopt;
-            }
-            o.seed = static_cast<std::uint32_t>(n);
-        } else if (a == "--audio-offset") {
-            auto v = value("milliseconds");
-            if (!v)
-                return std::nullopt;
-            if (!ParseInt(*v, -200, 200, n)) {
-                error =
-                    "--audio-offset: not a whole number of milliseconds from -200 to 200: " + *v;
-                return std::nullopt;
-            }
-            o.audioOffsetMs = static_cast<int>(n);
-        } else if (a == "--trace") {
-            auto v = value("a file");
-            if (!v)
-                return std::nullopt;
-            o.tracePath = *v;
-        } else if (a == "--script") {
-            auto v = value("a file");
-            if (!v)
-                return std::nullopt;
-            o.scriptPath = *v;
-        } else if (a == "--content") {
-            auto v = value("a folder");
-            if (!v)
-                return std::nullopt;
-            o.contentDir = *v;
-        } else if (a == "--content-delay" || a == "--ad-seconds" || a == "--status-bar") {
-            auto v = value(a == "--status-bar" ? "a height in UI units" : "a number of seconds");
-            if (!v)
-                return std::nullopt;
-            if (!ParseDouble(*v, 0, 1e6, d)) {
-                error = a + ": not a number of 0 or more: " + *v;
-                return std::nullopt;
-            }
-            if (a == "--content-delay")
-                o.contentDelay = d;
-            else if (a == "--ad-seconds")
-                o.adSeconds = d;
-            else
-                o.statusBarHeight = static_cast<float>(d);
-        } else if (a == "--window") {
-            auto v = value("a size such as 540x1080");
-            if (!v)
-                return std::nullopt;
-            const auto x = v->find('x');
-            long long w = 0, h = 0;
-            if (x == std::string::npos || !ParseInt(v->substr(0, x), 64, 16384, w) ||
-                !ParseInt(v->substr(x + 1), 64, 16384, h)) {
-                error = "--window: not a size WxH of 64 to 16384 pixels: " + *v;
-                return std::nullopt;
-            }
-            o.windowWidth = static_cast<int>(w);
-            o.windowHeight = static_cast<int>(h);
-            o.windowGiven = true;
-        } else if (a == "--screenshot") {
-            auto v = value("a file");
-            if (!v)
-                return std::nullopt;
-            o.screenshotPath = *v;
-        } else if (a == "--screenshot-at") {
-            auto v = value("a number of seconds");
-            if (!v)
-                return std::nullopt;
-            if (!ParseDouble(*v, 0, 1e6, d)) {
-                error = "--screenshot-at: not a number of 0 or more: " + *v;
-                return std::nullopt;
-            }
-            o.screenshotAt = d;
-        } else if (a == "--today") {
-            auto v = value("a date such as 24-12-2026");
-            if (!v)
-                return std::nullopt;
-            if (!IsDayMonthYear(*v)) {
-                error = "--today: not a real date written dd-MM-yyyy (such as 24-12-2026): " + *v;
-                return std::nullopt;
-            }
-            o.today = *v;
-        } else if (a == "--ads") {
-            auto v = value("ready or none");
-            if (!v)
-                return std::nullopt;
-            if (*v != "ready" && *v != "none") {
-                error = "--ads: ready or none, not " + *v;
-                return std::nullopt;
-            }
-            o.adsReady = *v == "ready";
-        } else {
+        const Option* opt = FindOption(a);
+        if (!opt) {
             error = "unknown option: " + a;
             return std::nullopt;
         }
+        std::string value;
+        if (!opt->arg.empty()) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs " + std::string(opt->needs);
+                return std::nullopt;
+            }
+            value = args[++i];
+        }
+        if (!opt->apply(o, value, error))
+            return std::nullopt;
     }
     if (o.screenshotAt >= 0 && o.screenshotPath.empty()) {
         error = "--screenshot-at needs --screenshot FILE";

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app {
@@ -50,6 +52,18 @@ struct AppOptions {
     std::string today;
     bool help = false;
 };
+
+/// One command-line option: the table of them makes both the parser and --help.
+struct Option {
+    std::string_view name;   ///< "--frames"
+    std::string_view arg;    ///< the value's name in --help ("N"); empty: a flag
+    std::string_view needs;  ///< what a missing value is called ("a frame count")
+    std::string_view help;   ///< the --help text, one line per '\n'
+    /// Takes the value (empty for a flag) into the options; false with `error` set.
+    bool (*apply)(AppOptions& options, const std::string& value, std::string& error);
+};
+/// Every option, in the order --help lists them ("-h" is --help too).
+std::span<const Option> Options();
 
 /// Parses argv; on a bad option returns nullopt and sets `error`.
 std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error);

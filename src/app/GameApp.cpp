@@ -28,11 +28,11 @@
 #include "engine/Trace.h"
 #include "gameplay/EntityCtrl.h"
 #include "gameplay/GameRoot.h"
+#include "screens/GameComponents.h"
 #include "screens/Guide/GuidePanel.h"
 #include "sdk/OrvaneADManager.h"
 #include "sdk/OrvaneMusicManager.h"
 #include "ui/UIManager.h"
-#include "ui/UiComponents.h"
 
 namespace app {
 namespace {
@@ -244,8 +244,7 @@ void GameApp::BuildScene() {
         ->AddComponent<OrvaneMusicManager>();
     // The game scene is data: the root, the camera, the play field with its
     // spawner and cats, and the roots the panels open under.
-    DemoLogic::RegisterPlayFieldComponents();
-    DemoLogic::RegisterUiComponents();
+    DemoLogic::RegisterGameComponents();
     if (engine::LoadScene("Scenes/Game").empty())
         engine::LogError("catgame: the game scene resources/Scenes/Game.json did not load");
     if (auto* root = engine::FindObjectOfType<DemoLogic::GameRoot>()) {

@@ -361,12 +361,14 @@ bool ParseWidgetPath(const std::string& what, const Json& v, WidgetPath& out, st
     std::vector<std::string> parts;
     for (size_t start = 0;;) {
         const auto slash = s.find('/', start);
-        parts.push_back(s.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        parts.push_back(
+            s.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
         if (slash == std::string::npos)
             break;
         start = slash + 1;
     }
-    const bool empty = std::any_of(parts.begin(), parts.end(), [](const auto& p) { return p.empty(); });
+    const bool empty =
+        std::any_of(parts.begin(), parts.end(), [](const auto& p) { return p.empty(); });
     if (!v.is_string() || parts.size() < 2 || empty) {
         error = what + " needs a string \"Panel/Widget\", not " + v.dump();
         return false;
@@ -606,14 +608,15 @@ class ScriptScanner {
 
     bool CheckNumber(std::string& error) {
         size_t end = m_At;
-        while (end < m_Text.size() && m_Text[end] != '\0' && std::strchr("0123456789+-.eE", m_Text[end]))
+        while (end < m_Text.size() && m_Text[end] != '\0' &&
+               std::strchr("0123456789+-.eE", m_Text[end]))
             ++end;
         double value = 0;
         const auto res = std::from_chars(m_Text.data() + m_At, m_Text.data() + end, value);
         if (res.ec == std::errc::result_out_of_range) {
             const std::string number = m_Text.substr(m_At, std::min<size_t>(end - m_At, 40));
-            error = StepText() + ": the number " + number +
-                    (end - m_At > 40 ? "..." : "") + " is out of range";
+            error = StepText() + ": the number " + number + (end - m_At > 40 ? "..." : "") +
+                    " is out of range";
             return false;
         }
         m_At = end - 1;

@@ -10,7 +10,8 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = app::ParseOptions(args, error);
     if (!options) {
-        std::fprintf(stderr, "catgame: %s\n\n%s", error.c_str(), app::UsageText().c_str());
+        // One line: the whole help would bury what was wrong.
+        std::fprintf(stderr, "catgame: %s; see --help\n", error.c_str());
         return 2;
     }
     if (options->help) {

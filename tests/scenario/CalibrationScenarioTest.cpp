@@ -87,8 +87,8 @@ TEST_F(CalibrationRun, TapsFortyMillisecondsLateOnEveryBeatGiveFortyMilliseconds
     json save = Save();
     EXPECT_FALSE(save.contains("audio_offset_ms")) << "the save file keeps its format";
     EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [](const json& l) {
-        return l["kind"] == "log" &&
-               l["text"].get<std::string>().find("audio offset calibrated: +4") != std::string::npos;
+        return l["kind"] == "log" && l["text"].get<std::string>().find(
+                                         "audio offset calibrated: +4") != std::string::npos;
     }));
 
     // The next start shows the saved offset; a tap counts; Reset puts it back to 0; Esc leaves.

@@ -224,7 +224,8 @@ TEST_F(GuideScenario, BackFromTheGuidedSongListReturnsToTheSongListPage) {
         const std::string open = R"({"waitPanel": "GuidePanel"}, {"wait": 1},
             {"tap": "GuidePanel/MusicListBtn"}, {"waitPanel": "MusicListPanel"}, {"wait": 1})";
         ASSERT_EQ(Play(json::parse("[" + open + "," + back + R"(,
-            {"waitPanel": "MusicListPanel", "closed": true},)" + open + R"(,
+            {"waitPanel": "MusicListPanel", "closed": true},)" +
+                                   open + R"(,
             {"tap": "MusicListPanel/MusicItem_2/PlayBtn"}, {"waitPanel": "MusicListPanel", "closed": true},
             {"waitPanel": "GuidePanel"}, {"wait": 1}, {"quit": true}])")),
                   0);

@@ -191,7 +191,8 @@ TEST_F(DropScenario, TheOfferIsTakenWithAClickOnReviveAndDeclinedWithTheBackKey)
     PlayingPanel* panel = PlayToTheOffer(true);
     ASSERT_TRUE(panel->IsDrop);
     Tap(panel->Widgets()->ReviveBtn);
-    ASSERT_TRUE(Until([&] { return !panel->IsDrop; }, 3)) << "the click revives as the gesture does";
+    ASSERT_TRUE(Until([&] { return !panel->IsDrop; }, 3))
+        << "the click revives as the gesture does";
     ASSERT_TRUE(Until([&] { return Shown(panel->Widgets()->Panel_Resume); }, 2));
     Gesture();
     ASSERT_TRUE(Until([&] { return panel->IsDrop; }, 5)) << "the food drops again";
@@ -217,7 +218,9 @@ TEST_F(DropScenario, WithNoAdTheCountdownWaitsUnderTheNoConnectionPopUp) {
     auto* w = panel->Widgets();
     Tap(w->ReviveBtn);
     auto* ui = DemoLogic::UIManager::Instance();
-    const auto popUpOpen = [ui] { return ui->IsOpen(ui->GetPanel<DemoLogic::NetworkErrorPanel>()); };
+    const auto popUpOpen = [ui] {
+        return ui->IsOpen(ui->GetPanel<DemoLogic::NetworkErrorPanel>());
+    };
     ASSERT_TRUE(Until(popUpOpen, 1));
     const std::string shown = w->Text_ReviveCountDown->text;
     Seconds(7);

@@ -1,5 +1,5 @@
 // catgame --script through the app itself: exit codes with their lines, the
-// quit path writing the save, and the README's example script.
+// quit path writing the save, and the example script of docs/scripting.md.
 
 #include <gtest/gtest.h>
 

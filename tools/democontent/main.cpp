@@ -125,7 +125,7 @@ void RemoveStale(const fs::path& folder, const std::string& extension,
     }
 }
 
-int Generate(const fs::path& dir, int jobs) {
+int Generate(const fs::path& dir, int jobs, bool verbose) {
     const auto& songs = democontent::DemoSongs();
     std::error_code ec;
     fs::create_directories(dir / "charts", ec);
@@ -151,7 +151,8 @@ int Generate(const fs::path& dir, int jobs) {
         for (std::size_t i = next++; i < order.size(); i = next++) {
             const SongResult r = MakeSong(order[i], dir);
             std::lock_guard lock(printing);
-            std::cout << r.summary << std::flush;
+            if (verbose)
+                std::cout << r.summary << std::flush;
             if (!r.ok) {
                 std::cerr << "democontent: song " << order[i].id << " failed\n";
                 failed = true;
@@ -174,7 +175,7 @@ int Generate(const fs::path& dir, int jobs) {
 }
 
 int Usage() {
-    std::cerr << "usage: democontent [--jobs N] <content-dir>\n"
+    std::cerr << "usage: democontent [--verbose] [--jobs N] <content-dir>\n"
                  "       democontent --check <content-dir>\n";
     return 2;
 }
@@ -191,14 +192,18 @@ int main(int argc, char** argv) {
     }
     int jobs = 2;
     std::size_t i = 0;
-    if (args.size() == 3 && args[0] == "--jobs") {
-        jobs = std::clamp(std::atoi(args[1].c_str()), 1, 8);
-        i = 2;
+    // The line per song only on asking: the build prints the total alone.
+    const bool verbose = !args.empty() && args[0] == "--verbose";
+    if (verbose)
+        i = 1;
+    if (args.size() == i + 3 && args[i] == "--jobs") {
+        jobs = std::clamp(std::atoi(args[i + 1].c_str()), 1, 8);
+        i += 2;
     }
     if (args.size() != i + 1)
         return Usage();
     const auto started = std::chrono::steady_clock::now();
-    const int rc = Generate(args[i], jobs);
+    const int rc = Generate(args[i], jobs, verbose);
     const double s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::cout << "democontent: wrote " << args[i] << " in " << s << " s\n";

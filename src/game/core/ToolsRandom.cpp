@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "core/ToolsState.h"
+#include "engine/Scene.h"
 
 namespace DemoLogic {
 
 namespace tools_detail {
 
 SharedState& Shared() {
-    static SharedState state;
-    return state;
+    return engine::Scene::Current().State<SharedState>();
 }
 
 }  // namespace tools_detail

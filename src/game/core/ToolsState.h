@@ -1,6 +1,7 @@
 #pragma once
 // State the Tools sources share: the random source, the seeds of surnames and
-// the record-id counter. Internal to core/Tools*.cpp.
+// the record-id counter, kept in the world (a new one starts them over).
+// Internal to core/Tools*.cpp.
 
 #include <cstdint>
 #include <random>
@@ -26,7 +27,7 @@ struct SharedState {
     }
 };
 
-/// Created on first use, seeded from the clock.
+/// The current world's, made on first use and seeded from the clock.
 SharedState& Shared();
 
 }  // namespace DemoLogic::tools_detail

@@ -84,9 +84,9 @@ void MusicListDataMgr::OnInit(const std::string& content) {
             const auto it = entry.find("id");
             warnings.push_back("MusicListDataMgr: song list entry " + std::to_string(i + 1) +
                                " left out, its \"id\" " +
-                               (it == entry.end() ? std::string("is missing")
-                                                  : "is not a positive whole number: " +
-                                                        ShownScalar(*it)));
+                               (it == entry.end()
+                                    ? std::string("is missing")
+                                    : "is not a positive whole number: " + ShownScalar(*it)));
             return;
         }
         MusicData song = MusicData::FromJson(entry);
@@ -118,8 +118,8 @@ void MusicListDataMgr::OnInit(const std::string& content) {
         engine::LogWarning("MusicListDataMgr: " + std::to_string(skipped) +
                            " song list entries are not objects and were left out");
     if (cut > 0)
-        engine::LogWarning("MusicListDataMgr: " + std::to_string(cut) +
-                           " song names longer than " + std::to_string(Json::kMaxContentText) +
+        engine::LogWarning("MusicListDataMgr: " + std::to_string(cut) + " song names longer than " +
+                           std::to_string(Json::kMaxContentText) +
                            " bytes were cut to that length (the first: song " +
                            std::to_string(firstCut) + ")");
     m_AllMusicDatas = std::move(songs);

@@ -31,8 +31,9 @@ void StoreDataMgr::InitStoreList(const std::string& content) {
     for (auto& entry : m_AllStoreDatas)
         cut += Json::CutText(entry.name) ? 1 : 0;
     if (cut > 0)
-        engine::LogWarning("StoreDataMgr: " + std::to_string(cut) + " store entry names longer than " +
-                           std::to_string(Json::kMaxContentText) + " bytes were cut to that length");
+        engine::LogWarning(
+            "StoreDataMgr: " + std::to_string(cut) + " store entry names longer than " +
+            std::to_string(Json::kMaxContentText) + " bytes were cut to that length");
     for (const auto& entry : m_AllStoreDatas) {
         if (entry.type != 0) {
             m_AllFoodDatas.push_back(FoodData::From(entry));

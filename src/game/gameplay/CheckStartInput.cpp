@@ -4,6 +4,7 @@
 #include "data/NetworkManager.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "gameplay/GameDataMgr.h"
 #include "screens/NetworkError/NetworkErrorPanel.h"
 #include "sdk/OrvaneADManager.h"
@@ -16,7 +17,14 @@ namespace {
 // One gesture starts at most one run: once it fired, the two fingers must
 // lift before any start widget (this one, or the next screen's) fires again,
 // so a song that fails to load is not retried while the thumbs are still down.
-bool g_GestureSpent = false;
+// The world's: a new one starts with the gesture unspent.
+struct GestureState {
+    bool spent = false;
+};
+
+bool& GestureSpent() {
+    return engine::Scene::Current().State<GestureState>().spent;
+}
 
 bool TwoFingersDown() {
     const auto& touches = engine::Input::Touches();
@@ -48,7 +56,7 @@ void CheckStartInput::ResetPictures() {
 void CheckStartInput::OnEnable() {
     m_IsTriggered = false;
     if (!TwoFingersDown())
-        g_GestureSpent = false;
+        GestureSpent() = false;
     ResetPictures();
     if (!Image_Lf || !Image_Rt)
         return;
@@ -69,11 +77,11 @@ void CheckStartInput::OnDisable() {
 
 void CheckStartInput::Update() {
     if (!TwoFingersDown()) {
-        g_GestureSpent = false;
+        GestureSpent() = false;
         return;
     }
     const auto& touches = engine::Input::Touches();
-    if (!g_GestureSpent && touches[0].phase == engine::TouchPhase::Moved &&
+    if (!GestureSpent() && touches[0].phase == engine::TouchPhase::Moved &&
         touches[1].phase == engine::TouchPhase::Moved)
         StartInput();
 }
@@ -82,7 +90,7 @@ void CheckStartInput::StartInput() {
     if (m_IsTriggered)
         return;
     m_IsTriggered = true;
-    g_GestureSpent = TwoFingersDown();
+    GestureSpent() = TwoFingersDown();
     if (CheckStartType == 0) {
         EventManager::OnStartGesture.BroadCastEvent();
         return;

@@ -115,9 +115,4 @@ class EntityCtrl : public engine::Component {
     engine::ConnectionList m_Events;
 };
 
-/// Registers the play field's components (GameRoot, EntityCtrl, the note
-/// entities, ActorCtrl, Actor, CheckStartInput) with engine::ComponentRegistry.
-/// Call once at start-up, before the game scene or the note templates load.
-void RegisterPlayFieldComponents();
-
 }  // namespace DemoLogic

@@ -156,10 +156,14 @@ void UIBasePanel::Open(ParamPtr param) {
     // panel opens itself once the load completes.
     if (!mPanelRoot || !mCtrlBase)
         return;
-    OnOpen(param);
+    OnBeforeOpen(param);
+    const bool typed = BindCtrl();
+    OpenBase();
+    if (typed)
+        OnOpen(param);
 }
 
-void UIBasePanel::OnOpen(const ParamPtr& /*param*/) {
+void UIBasePanel::OpenBase() {
     m_AwaitingClose.clear();
     UIManager* mgr = m_UIMgr();
     engine::GameObject* root = mPanelRoot.Get();
@@ -181,6 +185,11 @@ void UIBasePanel::OnOpen(const ParamPtr& /*param*/) {
     ResetPanel();
     InitOpenTween();
     UIManager::NotifyPanelObservers(*this, true);
+}
+
+bool UIBasePanel::IsOpen() const {
+    const UIManager* mgr = m_UIMgr();
+    return mgr && mgr->IsOpen(this);
 }
 
 void UIBasePanel::Close(engine::Action<> callBack) {

@@ -58,6 +58,8 @@ class UIBasePanel {
     bool IsPreOpen() const { return mIsPreOpen; }
     const ParamPtr& OpenParam() const { return mOpenParam; }
 
+    /// The panel is one the UI manager has open.
+    bool IsOpen() const;
     /// The controller's m_Mask.
     bool Mask() const;
     /// The controller's m_AlwaysShow (true: the panel cannot be closed).
@@ -73,9 +75,13 @@ class UIBasePanel {
   protected:
     /// Canvas set-up once the root exists.
     virtual void OnInit();
-    /// Base part of opening; subclasses call it first, then do their own part
-    /// (it runs again when an open panel is opened again).
-    virtual void OnOpen(const ParamPtr& param);
+    /// Runs before the base part of opening, also without a controller.
+    virtual void OnBeforeOpen(const ParamPtr& /*param*/) {}
+    /// The panel's own part of opening, after the base part (which Open runs,
+    /// and which does nothing when the panel is open already); with a typed
+    /// controller (UIPanel) only when the controller is one. It runs again
+    /// when an open panel is opened again.
+    virtual void OnOpen(const ParamPtr& /*param*/) {}
     /// Hides a freshly loaded pre-load panel.
     virtual void PreOnOpen();
     /// A hook run on every open and close.
@@ -164,10 +170,31 @@ class UIBasePanel {
     void FailLoad(const std::string& why) const;
     void DisableLayer();
     void FinishClose(const engine::Action<>& callBack);
+    /// The base part of opening: order, layer, parent, mask, tweens, observers.
+    void OpenBase();
+    /// Takes the controller as the panel's type; false stops the opening there.
+    virtual bool BindCtrl() { return true; }
 
     std::vector<engine::Action<>> m_AwaitingClose;
     /// Expires with the panel, so late load callbacks find it gone.
     std::shared_ptr<int> m_Alive = std::make_shared<int>(0);
+};
+
+/// A panel whose controller is a C: m_Ctrl is the controller from the first
+/// open on, and the panel's own OnOpen runs only when there is one.
+template <class C>
+class UIPanel : public UIBasePanel {
+  public:
+    using UIBasePanel::UIBasePanel;
+
+  protected:
+    C* m_Ctrl = nullptr;
+
+  private:
+    bool BindCtrl() final {
+        m_Ctrl = Ctrl<C>();
+        return m_Ctrl != nullptr;
+    }
 };
 
 }  // namespace DemoLogic

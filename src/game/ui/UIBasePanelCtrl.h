@@ -2,6 +2,7 @@
 // The component on a panel's root: its canvas, the four behaviour flags of the
 // template, and (in subclasses) the references to the panel's widgets.
 
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/UIFEventAutoRelease.h"
 #include "engine/Object.h"
 #include "ui/Canvas.h"
+#include "ui/UIWidgets.h"
 
 namespace DemoLogic {
 
@@ -23,16 +25,24 @@ class WidgetBinder {
     /// works); T may be GameObject, a transform type or a component type.
     template <class T>
     void Bind(const std::string& name, T*& field) {
-        field = Pick<T>(Find(name));
+        field = PickOn<T>(Find(name));
         if (!field)
             m_Missing.push_back(name);
     }
     template <class T>
     void Bind(const std::string& name, engine::Ref<T>& field) {
-        T* found = Pick<T>(Find(name));
+        T* found = PickOn<T>(Find(name));
         field = engine::Ref<T>(found);
         if (!found)
             m_Missing.push_back(name);
+    }
+
+    /// `out` becomes the T of each name, in order (null where one is missing).
+    template <class T>
+    void BindList(std::initializer_list<const char*> names, std::vector<T*>& out) {
+        out.clear();
+        for (const char* name : names)
+            Bind(name, out.emplace_back(nullptr));
     }
 
     /// Names of the widgets that were not found, in binding order.
@@ -40,17 +50,6 @@ class WidgetBinder {
 
   private:
     engine::GameObject* Find(const std::string& name) const;
-    template <class T>
-    static T* Pick(engine::GameObject* go) {
-        if (!go)
-            return nullptr;
-        if constexpr (std::is_same_v<T, engine::GameObject>)
-            return go;
-        else if constexpr (std::is_base_of_v<engine::Transform, T>)
-            return dynamic_cast<T*>(go->transform());
-        else
-            return go->GetComponent<T>();
-    }
 
     engine::GameObject* m_Root;
     std::vector<std::string> m_Missing;
@@ -87,13 +86,6 @@ class UIBasePanelCtrl : public UIFEventAutoRelease {
         static_assert(std::is_base_of_v<UIBasePanelCtrl, T>, "a panel controller");
         engine::ComponentRegistry::Register<T>(
             typeName, [](T& ctrl, engine::TemplateFields& f) { BindFlags(ctrl, f); });
-    }
-    /// Register<T>(typeName), then `panelName`: for a panel's constructor, so
-    /// the controller its template names is known before the first load.
-    template <class T>
-    static const char* RegisteredFor(const char* panelName, const std::string& typeName) {
-        Register<T>(typeName);
-        return panelName;
     }
 
   protected:

@@ -5,6 +5,7 @@
 
 #include "core/Tools.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "ui/RectTransform.h"
 
 namespace DemoLogic {
@@ -14,22 +15,26 @@ namespace {
 constexpr int kLayerUI2D = 5;
 constexpr int kLayerDisUI = 6;
 
+// The world's: a new one starts with none.
 struct PanelObservers {
-    int nextId = 0;
     std::vector<std::pair<int, UIManager::PanelObserver>> list;
 };
 PanelObservers& Observers() {
-    static PanelObservers observers;
-    return observers;
+    return engine::Scene::Current().State<PanelObservers>();
+}
+// Ids are unique in the process, so a stale one never removes another world's observer.
+int NextObserverId() {
+    static int next = 0;
+    return ++next;
 }
 }  // namespace
 
 int UIManager::AddPanelObserver(PanelObserver observer) {
     if (!observer)
         return 0;
-    PanelObservers& o = Observers();
-    o.list.emplace_back(++o.nextId, std::move(observer));
-    return o.nextId;
+    const int id = NextObserverId();
+    Observers().list.emplace_back(id, std::move(observer));
+    return id;
 }
 
 void UIManager::RemovePanelObserver(int id) {

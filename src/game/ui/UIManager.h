@@ -96,7 +96,7 @@ class UIManager : public Singleton<UIManager> {
     /// runner. Main thread only.
     using PanelObserver = std::function<void(const UIBasePanel& panel, bool opened)>;
     /// Adds an observer; returns the id that removes it. Static, so it can be
-    /// set before the scene exists.
+    /// set before the manager exists; it belongs to the current world.
     static int AddPanelObserver(PanelObserver observer);
     static void RemovePanelObserver(int id);
     /// Called by the panels themselves.

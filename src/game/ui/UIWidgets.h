@@ -1,10 +1,14 @@
 #pragma once
 // The game's own widgets: a button with a click sound, a slider that reports
-// the lifted finger, an invisible touch area and a drag pass-through.
+// the lifted finger, an invisible touch area and a drag pass-through; and the
+// small helpers the screens share.
 
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "engine/Action.h"
+#include "engine/Math.h"
 #include "engine/Object.h"
 #include "ui/EventSystem.h"
 #include "ui/Graphic.h"
@@ -69,5 +73,37 @@ class DragElement : public engine::Cloneable<DragElement>,
     /// Set while this drag has turned the image's touches off.
     bool m_ImageBlocked = false;
 };
+
+/// Shows or hides the object (its whole subtree); null does nothing.
+inline void SetShown(engine::GameObject* go, bool shown) {
+    if (go)
+        go->SetActive(shown);
+}
+/// Shows or hides the component's object; null does nothing.
+inline void SetShown(engine::Component* c, bool shown) {
+    if (c)
+        SetShown(c->gameObject(), shown);
+}
+
+/// The colour "#RRGGBB" or "#RRGGBBAA" writes; white for other text.
+inline engine::Color HexColor(std::string_view hex) {
+    engine::Color c;
+    engine::ParseHexColor(hex, c);
+    return c;
+}
+
+/// The T of `go`: the object itself, its transform as a T, or its component
+/// T; null when it has none (or for no object).
+template <class T>
+T* PickOn(engine::GameObject* go) {
+    if (!go)
+        return nullptr;
+    if constexpr (std::is_same_v<T, engine::GameObject>)
+        return go;
+    else if constexpr (std::is_base_of_v<engine::Transform, T>)
+        return dynamic_cast<T*>(go->transform());
+    else
+        return go->GetComponent<T>();
+}
 
 }  // namespace DemoLogic

@@ -9,6 +9,7 @@
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 
 namespace engine {
 
@@ -46,9 +47,9 @@ struct StoreState {
     bool catalogRead = false;
 };
 
+// The world's: a new one reads the catalogue again and has nothing loaded.
 StoreState& Store() {
-    static StoreState state;
-    return state;
+    return Scene::Current().State<StoreState>();
 }
 
 const std::string kEmpty;

@@ -44,8 +44,7 @@ class Input {
     static Vector2 MouseScrollPosition();
 
     // Raw events, in screen pixels (origin bottom-left).
-    static void InjectTouchDown(int fingerId, Vector2 position,
-                                TouchType type = TouchType::Direct);
+    static void InjectTouchDown(int fingerId, Vector2 position, TouchType type = TouchType::Direct);
     static void InjectTouchMove(int fingerId, Vector2 position);
     static void InjectTouchUp(int fingerId, Vector2 position);
     static void InjectTouchCancel(int fingerId);

@@ -273,8 +273,8 @@ GameObject* CopyTree(const GameObject* src, Transform* parent, CloneMap& map,
         auto copy = c->Clone();
         if (!copy) {
             const Component& kind = *c;
-            LogWarning("Instantiate: component " + TypeName(typeid(kind)) + " of '" +
-                       src->name() + "' cannot be copied and was left out");
+            LogWarning("Instantiate: component " + TypeName(typeid(kind)) + " of '" + src->name() +
+                       "' cannot be copied and was left out");
             continue;
         }
         Component* raw = dst->AddComponentInstance(std::move(copy));

@@ -308,8 +308,8 @@ struct CastCache {
 };
 
 inline std::size_t CastSlot(const std::type_info* type) {
-    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(type) *
-                                     0x9E3779B97F4A7C15ull) >> 58);  // 0..63
+    return static_cast<std::size_t>(
+        (reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 58);  // 0..63
 }
 
 template <class T>
@@ -448,7 +448,6 @@ class GameObject final : public Object {
     static std::uint64_t HierarchyVersion() { return s_HierarchyVersion; }
 
   private:
-
     std::unique_ptr<Transform> m_Transform;
     std::vector<std::unique_ptr<Component>> m_Components;
     std::vector<std::unique_ptr<GameObject>> m_OwnedChildren;

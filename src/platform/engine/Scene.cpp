@@ -20,8 +20,7 @@ std::vector<Scene*>& LiveScenes() {
 }
 
 std::string Describe(const Component* c) {
-    return TypeName(typeid(*c)) + " on '" +
-           (c->gameObject() ? c->gameObject()->name() : "?") + "'";
+    return TypeName(typeid(*c)) + " on '" + (c->gameObject() ? c->gameObject()->name() : "?") + "'";
 }
 
 /// Runs one hook of `c` at the platform's boundary. The description is built
@@ -219,9 +218,15 @@ void Scene::SetEnabledCalled(Component* c, bool on) {
 // Most components (renderers, data holders) override no frame hook. Each hook
 // runs until the base class's empty default answers once; from then on the
 // frame skips it for that component.
-void Component::Update() { Scene::DropHook(this, kUpdate); }
-void Component::LateUpdate() { Scene::DropHook(this, kLateUpdate); }
-void Component::FixedUpdate() { Scene::DropHook(this, kFixedUpdate); }
+void Component::Update() {
+    Scene::DropHook(this, kUpdate);
+}
+void Component::LateUpdate() {
+    Scene::DropHook(this, kLateUpdate);
+}
+void Component::FixedUpdate() {
+    Scene::DropHook(this, kFixedUpdate);
+}
 
 void Scene::DropHook(Component* c, std::uint8_t hook) {
     if (!(c->m_Hooks & hook))
@@ -491,8 +496,7 @@ void Scene::DestroyPendingObjects() {
     parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
     std::vector<std::unique_ptr<GameObject>> doomed;
     for (Transform* p : parents) {
-        std::erase_if(p->m_Children,
-                      [](const Transform* t) { return t->gameObject()->m_Freeing; });
+        std::erase_if(p->m_Children, [](const Transform* t) { return t->gameObject()->m_Freeing; });
         TakeFreeing(p->gameObject()->m_OwnedChildren, doomed);
     }
     if (anyRoot) {
@@ -504,8 +508,7 @@ void Scene::DestroyPendingObjects() {
 void Scene::FlushDestroyed() {
     // Destroy hooks may destroy more; loop until nothing is pending.
     for (int pass = 0;
-         pass < kMaxPasses && (!m_PendingComponents.empty() || !m_PendingObjects.empty());
-         ++pass) {
+         pass < kMaxPasses && (!m_PendingComponents.empty() || !m_PendingObjects.empty()); ++pass) {
         DestroyPendingComponents();
         DestroyPendingObjects();
     }

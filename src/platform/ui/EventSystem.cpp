@@ -40,14 +40,12 @@ struct UiState {
     std::vector<Pointer> pointers;
     std::vector<std::pair<int, bool>> over;  ///< this frame's fingers and whether they hit UI
     Ref<InputField> focused;
+    float dragThreshold = 10;  ///< pixels a press moves before it is a drag
 };
 
 UiState& S() {
     return Scene::Current().State<UiState>();
 }
-
-/// A setting of the process, kept across worlds.
-float g_DragThreshold = 10;
 
 /// Points the event data's object fields at the pointer's live objects.
 PointerEventData& Refresh(Pointer& p) {
@@ -123,7 +121,7 @@ void Press(Pointer& p, GameObject* hit) {
 void Drag(Pointer& p) {
     PointerEventData& d = Refresh(p);
     const bool moving = d.delta.x != 0 || d.delta.y != 0;
-    const bool pastThreshold = (d.position - d.pressPosition).Magnitude() >= g_DragThreshold;
+    const bool pastThreshold = (d.position - d.pressPosition).Magnitude() >= S().dragThreshold;
     // A finger that wandered off is no tap, even where nothing takes the drag.
     if (pastThreshold)
         d.eligibleForClick = false;
@@ -197,10 +195,10 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) {
 }
 
 float EventSystem::pixelDragThreshold() {
-    return g_DragThreshold;
+    return S().dragThreshold;
 }
 void EventSystem::SetPixelDragThreshold(float pixels) {
-    g_DragThreshold = std::max(0.f, pixels);
+    S().dragThreshold = std::max(0.f, pixels);
 }
 
 InputField* EventSystem::focusedInputField() {

@@ -178,7 +178,8 @@ class EventSystem {
     static bool IsPointerOverGameObject(int fingerId = -1);
     /// Every raycast target under a screen point, topmost first.
     static std::vector<RaycastResult> RaycastAll(Vector2 screen);
-    /// Pixels a finger must move from its press before a drag begins.
+    /// Pixels a finger must move from its press before a drag begins (the
+    /// current world's; 10 in a new one).
     static float pixelDragThreshold();
     static void SetPixelDragThreshold(float pixels);
 

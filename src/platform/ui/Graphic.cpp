@@ -240,8 +240,7 @@ bool SameBits(Rect a, Rect b) {
 }
 }  // namespace
 
-const TextLayout& Text::CachedLayout(LayoutCache& cache, Rect box, bool wrap,
-                                     bool truncate) const {
+const TextLayout& Text::CachedLayout(LayoutCache& cache, Rect box, bool wrap, bool truncate) const {
     LayoutKey& k = cache.key;
     if (cache.valid && k.metricsVersion == FontMetricsVersion() && k.fontSize == fontSize &&
         k.alignment == alignment && k.supportRichText == supportRichText && k.wrap == wrap &&

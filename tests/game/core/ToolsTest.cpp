@@ -353,8 +353,10 @@ TEST(ToolsCodecTest, Md5KnownVectors) {
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
         {"中文", "a7bac2239fcdcb3a067903d8077c4a07"},
         // The padding spills into a second block from 56 bytes on.
-        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "ef1772b6dff9a122358552954ad0df65"},
-        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "3b0c8ac703f828b04c6c197006d17218"},
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+         "ef1772b6dff9a122358552954ad0df65"},
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+         "3b0c8ac703f828b04c6c197006d17218"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };

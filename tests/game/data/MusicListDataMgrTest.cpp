@@ -78,7 +78,9 @@ TEST_F(MusicListDataMgrTest, OverlongNamesAreCutWithOneWarning) {
         EXPECT_EQ(Songs()->AllMusicDatas()[i].name, kCases[i].kept);
     }
     ASSERT_EQ(logs.size(), 1u);
-    EXPECT_NE(logs[0].find("4 song names longer than 256 bytes were cut to that length (the first: song 2)"), std::string::npos)
+    EXPECT_NE(logs[0].find(
+                  "4 song names longer than 256 bytes were cut to that length (the first: song 2)"),
+              std::string::npos)
         << logs[0];
 }
 

@@ -26,7 +26,7 @@
 #include "gameplay/GameRoot.h"
 #include "gameplay/LongNoteEntity.h"
 #include "gameplay/NoteEntities.h"
-#include "ui/UiComponents.h"
+#include "screens/GameComponents.h"
 
 namespace DemoLogic {
 
@@ -39,8 +39,7 @@ class PlayFieldTest : public ::testing::Test {
         m_LogSink = engine::AddLogSink(
             [this](engine::LogLevel, const std::string& line) { logs.push_back(line); });
         m_ConsoleSink = engine::AddConsoleSink([](const std::string&) {});
-        RegisterPlayFieldComponents();
-        RegisterUiComponents();
+        RegisterGameComponents();
         FoodSkinObjData::RegisterResourceLoader();
         engine::Screen::SetSize(1024, 2048);
         SetSong(120);

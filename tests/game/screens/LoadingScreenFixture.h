@@ -17,9 +17,9 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game/ui/PanelFixture.h"
+#include "screens/GameComponents.h"
 #include "ui/RectTransform.h"
 #include "ui/UIManager.h"
-#include "ui/UiComponents.h"
 
 namespace loadingtest {
 
@@ -35,7 +35,7 @@ class LoadingScreenFixture : public ::testing::Test {
         m_Console = engine::AddConsoleSink([this](const std::string& l) { console.push_back(l); });
         engine::Screen::SetSize(1024, 2048);
         eng = std::make_unique<engine::World>(DemoLogic::GameEngineConfig());
-        DemoLogic::RegisterUiComponents();
+        DemoLogic::RegisterGameComponents();
         DemoLogic::ResourcesLoader::Instance();
         DemoLogic::TimeMgr::Instance();
 

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "screens/GameComponents.h"
+
 namespace screentest {
 
 std::string ReadText(const fs::path& p) {
@@ -45,8 +47,7 @@ void ScreenFixture::SetUp() {
              properties.push_back({k, v});
          }});
 
-    DemoLogic::RegisterPlayFieldComponents();
-    DemoLogic::RegisterUiComponents();
+    DemoLogic::RegisterGameComponents();
     DemoLogic::FoodSkinObjData::RegisterResourceLoader();
     DemoLogic::ResourcesLoader::Instance();
     ASSERT_FALSE(engine::LoadScene("Scenes/Game").empty());

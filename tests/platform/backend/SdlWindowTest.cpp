@@ -431,7 +431,7 @@ TEST(DesktopOverlayTest, OnlyAskedForAdsGetACardUnlessAllAreToBeSeen) {
 }
 
 TEST(DesktopOverlayTest, TheKeyCardIsDrawnWithTheGamesCardArtAndFadesAtItsEnd) {
-    engine::Engine world;
+    engine::World world;
     engine::DesktopOverlay overlay;
     overlay.ShowKeys();
     const auto artAndInk = [&] {

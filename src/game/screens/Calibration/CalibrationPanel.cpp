@@ -72,10 +72,7 @@ void CalibrationPanelCtrl::Update() {
         panel->Tick();
 }
 
-CalibrationPanel::CalibrationPanel(ParamPtr param)
-    : UIBasePanel(
-          UIBasePanelCtrl::RegisteredFor<CalibrationPanelCtrl>(kName, "CalibrationPanelCtrl"),
-          std::move(param)) {}
+CalibrationPanel::CalibrationPanel(ParamPtr param) : UIPopup(kName, std::move(param)) {}
 
 void CalibrationPanel::ListenButtons(bool listen) {
     ListenClicks<CalibrationPanel>(this,
@@ -93,14 +90,10 @@ void CalibrationPanel::RemoveListeners() {
 }
 
 void CalibrationPanel::OnOpen(const ParamPtr& param) {
-    m_Ctrl = Ctrl<CalibrationPanelCtrl>();
-    UIBasePanel::OnOpen(param);
-    if (!m_Ctrl)
-        return;
     m_Ctrl->panel = this;
     RemoveListeners();
     ListenButtons(true);
-    PopIn(m_Ctrl->Rect_Panel, vec, m_Closing, kPopSeconds);
+    PopIn();
     m_Taps.Clear();
     // The beat must be heard alone.
     if (EffectsAudioMgr* effects = EffectsAudioMgr::Instance())
@@ -145,7 +138,7 @@ bool CalibrationPanel::IsTapOnArea(engine::Vector2 screen) const {
 
 void CalibrationPanel::Tick() {
     UIManager* ui = UIManager::Instance();
-    if (!m_Ctrl || m_Closing || !ui || !ui->IsOpen(this))
+    if (!m_Ctrl || Closing() || !ui || !ui->IsOpen(this))
         return;
     for (const engine::Touch& touch : engine::Input::Touches())
         // A thumb key is a tap wherever its touch lands: it presses no button.
@@ -219,26 +212,13 @@ bool CalibrationPanel::OnBackKey() {
     return true;
 }
 
-void CalibrationPanel::Close(engine::Action<> callBack) {
-    UIManager* ui = UIManager::Instance();
-    if (!m_Ctrl || !ui || !ui->IsOpen(this)) {
-        UIBasePanel::Close(std::move(callBack));
-        return;
-    }
-    if (m_Closing) {
-        AwaitClose(std::move(callBack));
-        return;
-    }
-    RemoveListeners();
+void CalibrationPanel::OnPopOut() {
     StopBeat();
+    UIManager* ui = UIManager::Instance();
     // Opened over the main screen, its tune comes back.
     if (auto* home = ui->GetPanel<UiMainPanel>(); home && ui->IsOpen(home))
         if (EffectsAudioMgr* effects = EffectsAudioMgr::Instance())
             effects->Play(GameDataMgr::Instance()->UiMainPanelBgmPath, true, 1, nullptr);
-    PopOut(m_Ctrl->Rect_Panel, m_Closing, kPopSeconds, engine::Action<>([this, callBack] {
-               m_Closing = nullptr;
-               UIBasePanel::Close(callBack);
-           }));
 }
 
 }  // namespace DemoLogic

@@ -13,8 +13,8 @@
 #include "tween/Tween.h"
 #include "ui/EventSystem.h"
 #include "ui/RectTransform.h"
-#include "ui/UIBasePanel.h"
 #include "ui/UIBasePanelCtrl.h"
+#include "ui/UIPopup.h"
 
 namespace DemoLogic {
 
@@ -67,17 +67,15 @@ class CalibrationPanelCtrl : public UIBasePanelCtrl {
     void Update() override;
 };
 
-class CalibrationPanel : public UIBasePanel {
+class CalibrationPanel : public UIPopup<CalibrationPanelCtrl> {
   public:
     static constexpr const char* kName = "CalibrationPanel";
     /// The beat: Audio/1016 is a bar of four at 120 bpm.
     static constexpr const char* kBeatSound = "Audio/1016";
     static constexpr double kBeatSeconds = 0.5;
-    static constexpr float kPopSeconds = 0.3f;
 
     explicit CalibrationPanel(ParamPtr param);
 
-    void Close(engine::Action<> callBack = {}) override;
     bool OnBackKey() override;
 
     void OnCloseBtn(engine::PointerEventData* e);
@@ -97,6 +95,7 @@ class CalibrationPanel : public UIBasePanel {
   protected:
     void OnOpen(const ParamPtr& param) override;
     void RemoveListeners() override;
+    void OnPopOut() override;
 
   private:
     void ListenButtons(bool listen);
@@ -105,12 +104,9 @@ class CalibrationPanel : public UIBasePanel {
     void ShowState();
     bool IsTapOnArea(engine::Vector2 screen) const;
 
-    CalibrationPanelCtrl* m_Ctrl = nullptr;
     CalibrationTaps m_Taps{kBeatSeconds};
     std::shared_ptr<engine::AudioClip> m_BeatClip;
     engine::Ref<engine::AudioSource> m_Beat;
-    engine::Vector3 vec{0, 0, 0};
-    engine::TweenPtr m_Closing;
 };
 
 }  // namespace DemoLogic

@@ -32,11 +32,7 @@ void DebugPanelCtrl::BindWidgets(WidgetBinder& b) {
     b.Bind("Rect_Panel/OffsetSpeedRow/OffsetSpeedInputField", OffsetSpeedInputField);
 }
 
-DebugPanel::DebugPanel(ParamPtr param)
-    : UIBasePanel(
-          (engine::ComponentRegistry::Register<DebugBtn>("DebugBtn"),
-           UIBasePanelCtrl::RegisteredFor<DebugPanelCtrl>(UIConst::DebugPanel, "DebugPanelCtrl")),
-          std::move(param)) {}
+DebugPanel::DebugPanel(ParamPtr param) : UIPanel(UIConst::DebugPanel, std::move(param)) {}
 
 std::optional<float> DebugPanel::ParseNumber(const std::string& text) {
     // from_chars reads the C locale's form only: a point, never a comma.
@@ -74,12 +70,13 @@ void DebugPanel::ListenInputs(bool listen) {
                 field->onValueChanged.Connect(engine::Action<std::string>(this, handler));
 }
 
-void DebugPanel::OnOpen(const ParamPtr& param) {
+void DebugPanel::OnBeforeOpen(const ParamPtr& /*param*/) {
     UIManager* ui = UIManager::Instance();
-    const bool wasOpen = ui && ui->IsOpen(this);
-    UIBasePanel::OnOpen(param);
-    m_Ctrl = Ctrl<DebugPanelCtrl>();
-    if (!m_Ctrl || wasOpen)
+    m_WasOpen = ui && ui->IsOpen(this);
+}
+
+void DebugPanel::OnOpen(const ParamPtr& /*param*/) {
+    if (m_WasOpen)
         return;
     m_Ctrl->AutoRelease(EventManager::OnShowFps.Subscribe(
         engine::Action<std::string>(this, &DebugPanel::OnShowFps)));

@@ -26,7 +26,7 @@ class DebugPanelCtrl : public UIBasePanelCtrl {
     void BindWidgets(WidgetBinder& b) override;
 };
 
-class DebugPanel : public UIBasePanel {
+class DebugPanel : public UIPanel<DebugPanelCtrl> {
   public:
     explicit DebugPanel(ParamPtr param);
 
@@ -51,6 +51,8 @@ class DebugPanel : public UIBasePanel {
     DebugPanelCtrl* CtrlView() const { return m_Ctrl; }
 
   protected:
+    void OnBeforeOpen(const ParamPtr& param) override;
+    /// Subscribes on the first open only (not when opened again while open).
     void OnOpen(const ParamPtr& param) override;
     void RemoveListeners() override;
 
@@ -59,7 +61,7 @@ class DebugPanel : public UIBasePanel {
     /// The inputs show the values in force.
     void ShowValues();
 
-    DebugPanelCtrl* m_Ctrl = nullptr;
+    bool m_WasOpen = false;
 };
 
 /// Six empty operations to bind to test buttons in a template.

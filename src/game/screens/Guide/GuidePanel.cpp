@@ -22,16 +22,6 @@ constexpr float kSlideSeconds = 0.3f;
 constexpr float kBobDistance = 40;
 constexpr float kBobSeconds = 0.5f;
 
-void SetShown(engine::Component* c, bool shown) {
-    if (c && c->gameObject())
-        c->gameObject()->SetActive(shown);
-}
-
-void SetShown(engine::GameObject* go, bool shown) {
-    if (go)
-        go->SetActive(shown);
-}
-
 bool IsPlayPage(int state) {
     return state == 1 || state == 3;
 }
@@ -51,31 +41,19 @@ void GuidePanelCtrl::BindWidgets(WidgetBinder& b) {
     b.Bind("ContentRect/Panel_MusicListGuide/Spot/MusicListBtn", MusicListBtn);
     b.Bind("ContentRect/Panel_StoreGuide", Panel_StoreGuide);
     b.Bind("ContentRect/Panel_StoreGuide/Spot/StoreBtn", StoreBtn);
-    const auto bindList = [&b](std::initializer_list<const char*> names,
-                               std::vector<engine::RectTransform*>& out) {
-        out.clear();
-        for (const char* name : names) {
-            engine::RectTransform* r = nullptr;
-            b.Bind(name, r);
-            out.push_back(r);
-        }
-    };
-    bindList({"ContentRect/Panel_PlayGuide/Card", "ContentRect/Panel_MusicListGuide/Bubble",
-              "ContentRect/Panel_StoreGuide/Bubble"},
-             RectList_Lf);
-    bindList(
+    b.BindList({"ContentRect/Panel_PlayGuide/Card", "ContentRect/Panel_MusicListGuide/Bubble",
+                "ContentRect/Panel_StoreGuide/Bubble"},
+               RectList_Lf);
+    b.BindList(
         {"ContentRect/Panel_PlayGuide/KeysHint", "ContentRect/Panel_MusicListGuide/Spot/Pointer",
          "ContentRect/Panel_StoreGuide/Spot/Pointer"},
         RectList_Rt);
-    bindList({"ContentRect/Panel_MusicListGuide/Spot/Pointer/Hand",
-              "ContentRect/Panel_StoreGuide/Spot/Pointer/Hand"},
-             Pointers);
+    b.BindList({"ContentRect/Panel_MusicListGuide/Spot/Pointer/Hand",
+                "ContentRect/Panel_StoreGuide/Spot/Pointer/Hand"},
+               Pointers);
 }
 
-GuidePanel::GuidePanel(ParamPtr param)
-    : UIBasePanel(
-          UIBasePanelCtrl::RegisteredFor<GuidePanelCtrl>(UIConst::GuidePanel, "GuidePanelCtrl"),
-          std::move(param)) {}
+GuidePanel::GuidePanel(ParamPtr param) : UIPanel(UIConst::GuidePanel, std::move(param)) {}
 
 void GuidePanel::ListenButtons(bool listen) {
     ListenClicks<GuidePanel>(this,
@@ -93,10 +71,6 @@ void GuidePanel::RemoveListeners() {
 }
 
 void GuidePanel::OnOpen(const ParamPtr& param) {
-    UIBasePanel::OnOpen(param);
-    m_Ctrl = Ctrl<GuidePanelCtrl>();
-    if (!m_Ctrl)
-        return;
     m_Ctrl->AutoRelease(EventManager::OnStartGesture.Subscribe(
         engine::Action<>(this, &GuidePanel::OnStartGesture)));
     RemoveListeners();

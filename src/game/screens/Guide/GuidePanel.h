@@ -46,7 +46,7 @@ class GuidePanelCtrl : public UIBasePanelCtrl {
     void BindWidgets(WidgetBinder& b) override;
 };
 
-class GuidePanel : public UIBasePanel {
+class GuidePanel : public UIPanel<GuidePanelCtrl> {
   public:
     /// Whether the play page names the keys that make the gesture (a
     /// keyboard is there: the desktop window).
@@ -78,8 +78,6 @@ class GuidePanel : public UIBasePanel {
     void SpotTheSongListButton();
     /// Closes this screen, then the main screen beneath, then runs `next`.
     void LeaveTo(engine::Action<> next);
-
-    GuidePanelCtrl* m_Ctrl = nullptr;
 };
 
 }  // namespace DemoLogic

@@ -12,9 +12,7 @@
 namespace DemoLogic {
 
 LoadingMusicPanel::LoadingMusicPanel(ParamPtr param)
-    : UIBasePanel(UIBasePanelCtrl::RegisteredFor<LoadingMusicPanelCtrl>(UIConst::LoadingMusicPanel,
-                                                                        "LoadingMusicPanelCtrl"),
-                  std::move(param)) {}
+    : UIPanel(UIConst::LoadingMusicPanel, std::move(param)) {}
 
 LoadingMusicPanel* LoadingMusicPanel::Show(const std::string& musicName,
                                            engine::Action<> openAction,
@@ -27,11 +25,7 @@ LoadingMusicPanel* LoadingMusicPanel::Show(const std::string& musicName,
 }
 
 void LoadingMusicPanel::OnOpen(const ParamPtr& param) {
-    UIBasePanel::OnOpen(param);
-    m_Ctrl = Ctrl<LoadingMusicPanelCtrl>();
     m_Param = std::dynamic_pointer_cast<LoadingMusicPanelParm>(param);
-    if (!m_Ctrl)
-        return;
     PopIn(m_Ctrl->Rect_Panel, vec, m_Closing, kPopSeconds);
     m_Ctrl->AutoRelease(EventManager::OnLoadingMusicProgressAddNotity.Subscribe(
         engine::Action<float>(this, &LoadingMusicPanel::OnLoadingMusicProgressAddNotity)));

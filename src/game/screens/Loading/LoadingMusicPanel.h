@@ -48,7 +48,7 @@ class LoadingMusicPanelCtrl : public UIBasePanelCtrl {
     }
 };
 
-class LoadingMusicPanel : public UIBasePanel {
+class LoadingMusicPanel : public UIPanel<LoadingMusicPanelCtrl> {
   public:
     /// Seconds of the pop-in and the shrink, and of the bar's last fill.
     static constexpr float kPopSeconds = 0.3f;
@@ -75,7 +75,6 @@ class LoadingMusicPanel : public UIBasePanel {
   private:
     void OnLoadingMusicProgressAddNotity(float progressAddNum);
 
-    LoadingMusicPanelCtrl* m_Ctrl = nullptr;
     std::shared_ptr<LoadingMusicPanelParm> m_Param;
     float m_ProgressNum = 0;
     engine::Vector3 vec{0, 0, 0};

@@ -13,10 +13,7 @@
 
 namespace DemoLogic {
 
-LoadingPanel::LoadingPanel(ParamPtr param)
-    : UIBasePanel(UIBasePanelCtrl::RegisteredFor<LoadingPanelCtrl>(UIConst::LoadingPanel,
-                                                                   "LoadingPanelCtrl"),
-                  std::move(param)) {}
+LoadingPanel::LoadingPanel(ParamPtr param) : UIPanel(UIConst::LoadingPanel, std::move(param)) {}
 
 std::string LoadingPanel::FormatProgress(float progressNum) {
     char buf[32];
@@ -25,11 +22,7 @@ std::string LoadingPanel::FormatProgress(float progressNum) {
 }
 
 void LoadingPanel::OnOpen(const ParamPtr& param) {
-    UIBasePanel::OnOpen(param);
     m_Param = std::dynamic_pointer_cast<LoadingPanelParm>(param);
-    m_Ctrl = Ctrl<LoadingPanelCtrl>();
-    if (!m_Ctrl)
-        return;
     m_ProgressNum = 0;
     if (auto* ads = OrvaneSDK::OrvaneADManager::instance())
         ads->ShowBannerView();

@@ -39,7 +39,7 @@ class LoadingPanelCtrl : public UIBasePanelCtrl {
     }
 };
 
-class LoadingPanel : public UIBasePanel {
+class LoadingPanel : public UIPanel<LoadingPanelCtrl> {
   public:
     /// Canvas units of the full bar, and its height.
     static constexpr float kBarWidth = 924;
@@ -69,7 +69,6 @@ class LoadingPanel : public UIBasePanel {
     void UpdateLoading();
     void TweenBar(float width, float seconds, engine::Action<> onComplete);
 
-    LoadingPanelCtrl* m_Ctrl = nullptr;
     std::shared_ptr<LoadingPanelParm> m_Param;
     float m_ProgressNum = 0;
     std::string m_ProgressText;

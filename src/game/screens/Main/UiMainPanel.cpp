@@ -33,16 +33,6 @@ void DebugRed(const std::string& text) {
     Tools::Debug(GlobalEnum::DebugColor::Red, text);
 }
 
-void SetShown(engine::Component* c, bool shown) {
-    if (c && c->gameObject())
-        c->gameObject()->SetActive(shown);
-}
-
-void SetShown(engine::GameObject* go, bool shown) {
-    if (go)
-        go->SetActive(shown);
-}
-
 // The slots are the children of the heart row: a frame with its fill "Heart".
 void BindHeartSlots(engine::GameObject* row, std::vector<engine::Image*>& frames,
                     std::vector<engine::Image*>& fills) {
@@ -93,26 +83,13 @@ void UiMainPanelCtrl::BindWidgets(WidgetBinder& b) {
     b.Bind("ContentRect/Rect_Dialog_Rt/Text_Dialog_Rt", Text_Dialog_Rt);
     BindHeartSlots(Image_HeartList, HeartBgList, HeartList);
 
-    RectList_Lf.clear();
-    RectList_Rt.clear();
     // The captions are the buttons' children: they slide, show and hide with them.
-    for (const char* name : {"ContentRect/MusicListBtn", "ContentRect/StoreBtn"}) {
-        engine::RectTransform* r = nullptr;
-        b.Bind(name, r);
-        RectList_Lf.push_back(r);
-    }
-    for (const char* name :
-         {"ContentRect/SignBtn", "ContentRect/FreeSongBtn", "ContentRect/AddHeartBtn"}) {
-        engine::RectTransform* r = nullptr;
-        b.Bind(name, r);
-        RectList_Rt.push_back(r);
-    }
+    b.BindList({"ContentRect/MusicListBtn", "ContentRect/StoreBtn"}, RectList_Lf);
+    b.BindList({"ContentRect/SignBtn", "ContentRect/FreeSongBtn", "ContentRect/AddHeartBtn"},
+               RectList_Rt);
 }
 
-UiMainPanel::UiMainPanel(ParamPtr param)
-    : UIBasePanel(
-          UIBasePanelCtrl::RegisteredFor<UiMainPanelCtrl>(UIConst::UiMainPanel, "UiMainPanelCtrl"),
-          std::move(param)) {}
+UiMainPanel::UiMainPanel(ParamPtr param) : UIPanel(UIConst::UiMainPanel, std::move(param)) {}
 
 void UiMainPanel::ListenButtons(bool listen) {
     ListenClicks<UiMainPanel>(this,
@@ -129,11 +106,7 @@ void UiMainPanel::ListenButtons(bool listen) {
 }
 
 void UiMainPanel::OnOpen(const ParamPtr& param) {
-    UIBasePanel::OnOpen(param);
-    m_Ctrl = Ctrl<UiMainPanelCtrl>();
     m_Param = std::dynamic_pointer_cast<UiMainPanelParm>(param);
-    if (!m_Ctrl)
-        return;
 
     if (auto* ads = OrvaneSDK::OrvaneADManager::instance())
         ads->HideBannerView();

@@ -72,7 +72,7 @@ class UiMainPanelCtrl : public UIBasePanelCtrl {
     void BindWidgets(WidgetBinder& b) override;
 };
 
-class UiMainPanel : public UIBasePanel {
+class UiMainPanel : public UIPanel<UiMainPanelCtrl> {
   public:
     explicit UiMainPanel(ParamPtr param);
 
@@ -118,7 +118,6 @@ class UiMainPanel : public UIBasePanel {
     /// Closes this screen and then runs `next`.
     void CloseThen(engine::Action<> next);
 
-    UiMainPanelCtrl* m_Ctrl = nullptr;
     std::shared_ptr<UiMainPanelParm> m_Param;
     std::optional<MusicData> m_FreeSong;
     SpeechBubble m_BubbleLf{nullptr, {700, 450}}, m_BubbleRt{nullptr, {400, 250}};

@@ -12,6 +12,7 @@
 #include "data/NetworkManager.h"
 #include "data/PlayerDataMgr.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "gameplay/GameDataMgr.h"
 #include "screens/Loading/LoadingMusicPanel.h"
 #include "screens/Main/PanelLinks.h"
@@ -32,36 +33,20 @@ constexpr float kHoldSeconds = 1.5f;
 
 // Every preview request and every choice takes a new number; a preview whose
 // audio arrives under an older number is kept but not played.
-int g_PreviewRequest = 0;
+// The world's: a new one starts counting again.
+struct PreviewRequests {
+    int latest = 0;
+};
+
+int& LatestPreviewRequest() {
+    return engine::Scene::Current().State<PreviewRequests>().latest;
+}
 
 constexpr const char* kLitSlotArt = "Art/UI/StarEmptyLight";
-
-engine::Color ParseColor(const char* hex) {
-    engine::Color c;
-    engine::ParseHexColor(hex, c);
-    return c;
-}
-
-void SetShown(engine::GameObject* go, bool shown) {
-    if (go)
-        go->SetActive(shown);
-}
 
 void Paint(engine::Graphic* g, engine::Color c) {
     if (g)
         g->color = c;
-}
-
-template <class T>
-T* Pick(engine::GameObject* go) {
-    if (!go)
-        return nullptr;
-    if constexpr (std::is_same_v<T, engine::GameObject>)
-        return go;
-    else if constexpr (std::is_base_of_v<engine::Transform, T>)
-        return dynamic_cast<T*>(go->transform());
-    else
-        return go->GetComponent<T>();
 }
 
 bool LoadingPopUpOpen() {
@@ -73,15 +58,15 @@ bool LoadingPopUpOpen() {
 }  // namespace
 
 void ForgetPendingPreviews() {
-    ++g_PreviewRequest;
+    ++LatestPreviewRequest();
 }
 
 int BeginPreviewRequest() {
-    return ++g_PreviewRequest;
+    return ++LatestPreviewRequest();
 }
 
 bool IsLatestPreviewRequest(int request) {
-    return request == g_PreviewRequest;
+    return request == LatestPreviewRequest();
 }
 
 MusicItem::MusicItem(const MusicItem& other) : engine::Cloneable<MusicItem>(other) {}
@@ -92,7 +77,7 @@ bool MusicItem::BindWidgets() {
     engine::GameObject* root = gameObject();
     std::string missing;
     const auto bind = [&](const char* name, auto*& field) {
-        field = Pick<std::remove_pointer_t<std::remove_reference_t<decltype(field)>>>(
+        field = PickOn<std::remove_pointer_t<std::remove_reference_t<decltype(field)>>>(
             engine::FindDescendant(root, name));
         if (!field)
             missing += std::string(missing.empty() ? "" : ", ") + name;
@@ -125,8 +110,8 @@ bool MusicItem::BindWidgets() {
 }
 
 void MusicItem::Awake() {
-    darkColor = ParseColor("#7e5d37");
-    lightColor = ParseColor("#FFE1C0");
+    darkColor = HexColor("#7e5d37");
+    lightColor = HexColor("#FFE1C0");
     m_Woken = BindWidgets();
     if (!m_Woken)
         return;
@@ -295,7 +280,7 @@ void MusicItem::LoadingAuditionMusicData(int32_t id) {
     EventManager::OnUpdataMusicItem.BroadCastEvent(id);
     MusicListDataMgr::Instance()->OnSetCurListenedMusicID(id);
     GameDataMgr::Instance()->CurPlayingAudioName = std::to_string(data.id);
-    const int request = ++g_PreviewRequest;
+    const int request = ++LatestPreviewRequest();
     if (clip && clip->name() == std::to_string(id)) {
         music->Play(clip, true, nullptr);
         return;
@@ -309,7 +294,7 @@ void MusicItem::LoadingAuditionMusicData(int32_t id) {
                 if (!item || !ac)
                     return;
                 item->clip = ac;
-                if (item->gameObject()->activeInHierarchy() && request == g_PreviewRequest)
+                if (item->gameObject()->activeInHierarchy() && request == LatestPreviewRequest())
                     MusicAudioMgr::Instance()->Play(ac, true, nullptr);
             }),
         engine::Action<int>([](int songId) {

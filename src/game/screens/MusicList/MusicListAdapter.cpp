@@ -21,10 +21,6 @@ MusicListAdapter::MusicListAdapter(const MusicListAdapter& other)
 MusicListAdapter::~MusicListAdapter() = default;
 
 void MusicListAdapter::RegisterComponents() {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     engine::ComponentRegistry::Register<MusicListAdapter>(
         "MusicListAdapter", [](MusicListAdapter& l, engine::TemplateFields& f) {
             f.Reference("scrollRect", l.scrollRect);

@@ -43,7 +43,7 @@ class MusicListAdapter : public engine::Cloneable<MusicListAdapter, engine::Recy
     void OnShowSearchResult(const std::string& inputStr);
     void OnDataRetrieved(std::vector<MusicListItemModel> newItems);
 
-    /// Makes "MusicListAdapter" and "MusicItem" usable in templates. Idempotent.
+    /// Makes "MusicListAdapter" and "MusicItem" usable in templates (from RegisterGameComponents).
     static void RegisterComponents();
 
   protected:

@@ -30,17 +30,6 @@ namespace {
 using MusicListPanelAnimType = GlobalEnum::MusicListPanelAnimType;
 using MusicType = GlobalEnum::MusicType;
 
-engine::Color ParseColor(const char* hex) {
-    engine::Color c;
-    engine::ParseHexColor(hex, c);
-    return c;
-}
-
-void SetShown(engine::Component* c, bool shown) {
-    if (c && c->gameObject())
-        c->gameObject()->SetActive(shown);
-}
-
 // Selected and plain looks of one tab.
 constexpr float kTabHeightOn = 123, kTabHeightOff = 100;
 constexpr float kRedSizeOn = 40, kRedSizeOff = 38;
@@ -75,20 +64,12 @@ void MusicListPanelCtrl::BindWidgets(WidgetBinder& b) {
     b.Bind("ContentRect/SearchBar/SearchClearBtn", SearchClearBtn);
     b.Bind("ContentRect/NoMatchText", NoMatchText);
     b.Bind("ContentRect/MusicList", MusicListAdapter);
-    AnimRectList.clear();
-    for (const char* name : {"ContentRect/TabBar", "ContentRect/SearchBar"}) {
-        engine::RectTransform* r = nullptr;
-        b.Bind(name, r);
-        AnimRectList.push_back(r);
-    }
+    b.BindList({"ContentRect/TabBar", "ContentRect/SearchBar"}, AnimRectList);
     MeowerBtnIconSprites = {LoadSprite("Art/UI/IconPawDark"), LoadSprite("Art/UI/IconPawLight")};
 }
 
 MusicListPanel::MusicListPanel(ParamPtr param)
-    : UIBasePanel((MusicListAdapter::RegisterComponents(),
-                   UIBasePanelCtrl::RegisteredFor<MusicListPanelCtrl>(UIConst::MusicListPanel,
-                                                                      "MusicListPanelCtrl")),
-                  std::move(param)) {}
+    : UIPanel(UIConst::MusicListPanel, std::move(param)) {}
 
 void MusicListPanel::SetPanelType(GlobalEnum::MusicType type) {
     m_PanelType = type;
@@ -123,10 +104,6 @@ void MusicListPanel::ListenWidgets(bool listen) {
 }
 
 void MusicListPanel::OnOpen(const ParamPtr& param) {
-    UIBasePanel::OnOpen(param);
-    m_Ctrl = Ctrl<MusicListPanelCtrl>();
-    if (!m_Ctrl)
-        return;
     NetworkManager::Instance()->OnLogEvent("Show_List");
     m_Ctrl->AutoRelease(EventManager::OnUpdataMusicListRedPointNum.Subscribe(
         engine::Action<int32_t>(this, &MusicListPanel::UpdataRedPointNum)));
@@ -164,8 +141,8 @@ void MusicListPanel::StatusBarResize() {
 void MusicListPanel::OnInitPanel() {
     UpdataRedPointNum(0);
     UpdataRedPointNum(1);
-    darkColor = ParseColor("#5A3627");
-    lightColor = ParseColor("#FFE1C0");
+    darkColor = HexColor("#5A3627");
+    lightColor = HexColor("#FFE1C0");
     UpdataTotalStarNum();
     if (GameRoot* root = GameRoot::Instance()) {
         if (root->BgGameObject)

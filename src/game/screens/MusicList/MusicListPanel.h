@@ -50,7 +50,7 @@ class MusicListPanelCtrl : public UIBasePanelCtrl {
     void BindWidgets(WidgetBinder& b) override;
 };
 
-class MusicListPanel : public UIBasePanel {
+class MusicListPanel : public UIPanel<MusicListPanelCtrl> {
   public:
     /// Seconds of the open and search slides.
     static constexpr float kAnimSeconds = 0.75f;
@@ -92,7 +92,6 @@ class MusicListPanel : public UIBasePanel {
     void PlayCurrentSong(int32_t id);
 
     GlobalEnum::MusicType m_PanelType = GlobalEnum::MusicType::Meower;
-    MusicListPanelCtrl* m_Ctrl = nullptr;
     engine::Color darkColor;
     engine::Color lightColor;
     bool m_Listening = false;

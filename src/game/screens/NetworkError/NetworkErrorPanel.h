@@ -5,8 +5,8 @@
 
 #include "engine/Math.h"
 #include "tween/Tween.h"
-#include "ui/UIBasePanel.h"
 #include "ui/UIBasePanelCtrl.h"
+#include "ui/UIPopup.h"
 #include "ui/UIWidgets.h"
 
 namespace DemoLogic {
@@ -23,35 +23,28 @@ class NetworkErrorPanelCtrl : public UIBasePanelCtrl {
     }
 };
 
-class NetworkErrorPanel : public UIBasePanel {
+class NetworkErrorPanel : public UIPopup<NetworkErrorPanelCtrl> {
   public:
-    /// Seconds of the pop-in and the shrink.
-    static constexpr float kPopSeconds = 0.3f;
-
     explicit NetworkErrorPanel(ParamPtr param);
 
     /// Opens the pop-up.
     static NetworkErrorPanel* Show();
 
-    /// Shrinks the pop-up away, then hides it; `callBack` runs once it is hidden.
-    void Close(engine::Action<> callBack = {}) override;
     /// As the button: the pop-up closes.
     bool OnBackKey() override;
 
     /// The body's natural scale (zero until first measured).
-    engine::Vector3 NaturalScale() const { return vec; }
+    engine::Vector3 NaturalScale() const { return RestScale(); }
 
   protected:
+    /// The banner is asked for before the panel opens, also without a controller.
+    void OnBeforeOpen(const ParamPtr& param) override;
     void OnOpen(const ParamPtr& param) override;
     void RemoveListeners() override;
+    void OnPopOut() override;
 
   private:
     void OnSureBtn();
-
-    NetworkErrorPanelCtrl* m_Ctrl = nullptr;
-    engine::Vector3 vec{0, 0, 0};
-    /// The shrink; set while it runs.
-    engine::TweenPtr m_Closing;
 };
 
 }  // namespace DemoLogic

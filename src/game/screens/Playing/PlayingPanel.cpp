@@ -109,9 +109,7 @@ void OpenSettlementPanel(bool isComplete) {
 
 }  // namespace
 
-PlayingPanel::PlayingPanel(ParamPtr param)
-    // The controller type must be known before the template is built.
-    : UIBasePanel((PlayingPanelCtrl::Register(), UIConst::PlayingPanel), std::move(param)) {}
+PlayingPanel::PlayingPanel(ParamPtr param) : UIPanel(UIConst::PlayingPanel, std::move(param)) {}
 
 PlayingPanel::~PlayingPanel() {
     if (TimeMgr::Exists())
@@ -135,10 +133,6 @@ float PlayingPanel::StarMarkerX(int starIndex, int records) {
 }
 
 void PlayingPanel::OnOpen(const ParamPtr& param) {
-    UIBasePanel::OnOpen(param);
-    m_Ctrl = Ctrl<PlayingPanelCtrl>();
-    if (!m_Ctrl)
-        return;
     m_Param = std::dynamic_pointer_cast<PlayingPanelParam>(param);
     if (!m_Param)
         m_Param = std::make_shared<PlayingPanelParam>(0);
@@ -178,7 +172,8 @@ void PlayingPanel::OnOpen(const ParamPtr& param) {
     m_Listeners += c->PauseBtn->onClick.Connect(engine::Action<>(this, &PlayingPanel::OnPauseBtn));
     m_Listeners +=
         c->NoThanksBtn->onClick.Connect(engine::Action<>(this, &PlayingPanel::OnNoThanksBtn));
-    m_Listeners += c->ReviveBtn->onClick.Connect(engine::Action<>(this, &PlayingPanel::OnReviveBtn));
+    m_Listeners +=
+        c->ReviveBtn->onClick.Connect(engine::Action<>(this, &PlayingPanel::OnReviveBtn));
     m_Listeners +=
         c->ResumeBtn->onClick.Connect(engine::Action<>(this, &PlayingPanel::OnResumeBtn));
     m_Listeners += c->HomeBtn->onClick.Connect(engine::Action<>(this, &PlayingPanel::OnHomeBtn));
@@ -589,8 +584,7 @@ void PlayingPanel::CountDown() {
         return;
     }
     // The player cannot see or take the offer under the pop-up.
-    if (UIManager* ui = UIManager::Instance();
-        ui && ui->IsOpen(ui->GetPanel<NetworkErrorPanel>()))
+    if (UIManager* ui = UIManager::Instance(); ui && ui->IsOpen(ui->GetPanel<NetworkErrorPanel>()))
         return;
     --m_ReviveCountDown;
     m_Ctrl->Text_ReviveCountDown->text = std::to_string(m_ReviveCountDown);

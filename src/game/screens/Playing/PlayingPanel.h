@@ -24,7 +24,7 @@ class PlayingPanelParam : public UIOpenParameterBase {
     int PlayState = 0;
 };
 
-class PlayingPanel : public UIBasePanel {
+class PlayingPanel : public UIPanel<PlayingPanelCtrl> {
   public:
     explicit PlayingPanel(ParamPtr param);
     ~PlayingPanel() override;
@@ -109,7 +109,6 @@ class PlayingPanel : public UIBasePanel {
     /// `action` run only while this open of the panel lasts.
     engine::Action<> WhileOpen(engine::Action<> action);
 
-    PlayingPanelCtrl* m_Ctrl = nullptr;
     std::shared_ptr<PlayingPanelParam> m_Param;
     int m_LightedStarNum = 0;
     int m_Score = 0;

@@ -64,10 +64,6 @@ void PlayingPanelCtrl::BindWidgets(WidgetBinder& b) {
 }
 
 void PlayingPanelCtrl::Register() {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     engine::ComponentRegistry::Register<PlayingPanelCtrl>(
         "PlayingPanelCtrl", [](PlayingPanelCtrl& c, engine::TemplateFields& f) {
             BindFlags(c, f);

@@ -62,7 +62,7 @@ class PlayingPanelCtrl : public UIBasePanelCtrl {
 
     void BindWidgets(WidgetBinder& b) override;
 
-    /// Makes "PlayingPanelCtrl" usable in templates. Idempotent.
+    /// Makes "PlayingPanelCtrl" usable in templates (from RegisterGameComponents).
     static void Register();
 };
 

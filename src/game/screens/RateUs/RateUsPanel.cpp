@@ -41,8 +41,7 @@ void RateUsPanelCtrl::Register() {
         });
 }
 
-RateUsPanel::RateUsPanel(ParamPtr param)
-    : UIBasePanel((RateUsPanelCtrl::Register(), UIConst::RateUsPanel), std::move(param)) {}
+RateUsPanel::RateUsPanel(ParamPtr param) : UIPopup(UIConst::RateUsPanel, std::move(param)) {}
 
 void RateUsPanel::ListenButtons(bool listen) {
     if (!m_Ctrl)
@@ -58,10 +57,6 @@ void RateUsPanel::ListenButtons(bool listen) {
 }
 
 void RateUsPanel::OnOpen(const ParamPtr& param) {
-    UIBasePanel::OnOpen(param);
-    m_Ctrl = Ctrl<RateUsPanelCtrl>();
-    if (!m_Ctrl)
-        return;
     OpenPanelEF();
     ListenButtons(false);
     for (UIButton* b : m_Ctrl->StarBtnList) {
@@ -74,28 +69,11 @@ void RateUsPanel::OnOpen(const ParamPtr& param) {
 
 void RateUsPanel::OpenPanelEF() {
     if (m_Ctrl->Rect_Panel)
-        PopIn(m_Ctrl->Rect_Panel, vec, m_Closing, kPopSeconds);
+        PopIn();
 }
 
 void RateUsPanel::RemoveListeners() {
     ListenButtons(false);
-}
-
-void RateUsPanel::Close(engine::Action<> callBack) {
-    UIManager* ui = UIManager::Instance();
-    if (!m_Ctrl || !m_Ctrl->Rect_Panel || !ui || !ui->IsOpen(this)) {
-        UIBasePanel::Close(std::move(callBack));
-        return;
-    }
-    if (m_Closing) {
-        AwaitClose(std::move(callBack));
-        return;
-    }
-    RemoveListeners();
-    PopOut(m_Ctrl->Rect_Panel, m_Closing, kPopSeconds, engine::Action<>([this, callBack] {
-               m_Closing = nullptr;
-               UIBasePanel::Close(callBack);
-           }));
 }
 
 bool RateUsPanel::OnBackKey() {

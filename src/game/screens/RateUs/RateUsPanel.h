@@ -10,8 +10,8 @@
 #include "tween/Tween.h"
 #include "ui/EventSystem.h"
 #include "ui/RectTransform.h"
-#include "ui/UIBasePanel.h"
 #include "ui/UIBasePanelCtrl.h"
+#include "ui/UIPopup.h"
 #include "ui/UIWidgets.h"
 
 namespace DemoLogic {
@@ -32,18 +32,13 @@ class RateUsPanelCtrl : public UIBasePanelCtrl {
     static void Register();
 };
 
-class RateUsPanel : public UIBasePanel {
+class RateUsPanel : public UIPopup<RateUsPanelCtrl> {
   public:
-    /// Seconds of the scale-in and the scale-out.
-    static constexpr float kPopSeconds = 0.3f;
     /// The least stars that lead to the store page.
     static constexpr int kStoreStars = 3;
 
     explicit RateUsPanel(ParamPtr param);
 
-    /// Shrinks the dialog away, then hides the pop-up; the buttons are dead
-    /// from the start of the shrink. `callBack` runs once hidden.
-    void Close(engine::Action<> callBack = {}) override;
     /// Esc leaves without rating.
     bool OnBackKey() override;
 
@@ -62,12 +57,6 @@ class RateUsPanel : public UIBasePanel {
     void OpenPanelEF();
     void ListenButtons(bool listen);
     void ShowStar(UIButton* star, bool filled);
-
-    RateUsPanelCtrl* m_Ctrl = nullptr;
-    /// The dialog's natural scale, taken at the first open.
-    engine::Vector3 vec{0, 0, 0};
-    /// The scale-out; set while it runs.
-    engine::TweenPtr m_Closing;
 };
 
 }  // namespace DemoLogic

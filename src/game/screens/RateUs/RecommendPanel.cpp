@@ -15,9 +15,7 @@ void RecommendPanelCtrl::BindWidgets(WidgetBinder& b) {
 }
 
 RecommendPanel::RecommendPanel(ParamPtr param)
-    : UIBasePanel(UIBasePanelCtrl::RegisteredFor<RecommendPanelCtrl>(UIConst::RecommendPanel,
-                                                                     "RecommendPanelCtrl"),
-                  std::move(param)) {}
+    : UIPopup(UIConst::RecommendPanel, std::move(param)) {}
 
 void RecommendPanel::ListenButtons(bool listen) {
     if (!m_Ctrl)
@@ -29,10 +27,6 @@ void RecommendPanel::ListenButtons(bool listen) {
 }
 
 void RecommendPanel::OnOpen(const ParamPtr& param) {
-    UIBasePanel::OnOpen(param);
-    m_Ctrl = Ctrl<RecommendPanelCtrl>();
-    if (!m_Ctrl)
-        return;
     ListenButtons(false);
     ListenButtons(true);
     OpenPanelEF();
@@ -40,28 +34,11 @@ void RecommendPanel::OnOpen(const ParamPtr& param) {
 
 void RecommendPanel::OpenPanelEF() {
     if (m_Ctrl->Rect_Panel)
-        PopIn(m_Ctrl->Rect_Panel, vec, m_Closing, kPopSeconds);
+        PopIn();
 }
 
 void RecommendPanel::RemoveListeners() {
     ListenButtons(false);
-}
-
-void RecommendPanel::Close(engine::Action<> callBack) {
-    UIManager* ui = UIManager::Instance();
-    if (!m_Ctrl || !m_Ctrl->Rect_Panel || !ui || !ui->IsOpen(this)) {
-        UIBasePanel::Close(std::move(callBack));
-        return;
-    }
-    if (m_Closing) {
-        AwaitClose(std::move(callBack));
-        return;
-    }
-    RemoveListeners();
-    PopOut(m_Ctrl->Rect_Panel, m_Closing, kPopSeconds, engine::Action<>([this, callBack] {
-               m_Closing = nullptr;
-               UIBasePanel::Close(callBack);
-           }));
 }
 
 bool RecommendPanel::OnBackKey() {

@@ -6,8 +6,8 @@
 #include "tween/Tween.h"
 #include "ui/EventSystem.h"
 #include "ui/RectTransform.h"
-#include "ui/UIBasePanel.h"
 #include "ui/UIBasePanelCtrl.h"
+#include "ui/UIPopup.h"
 #include "ui/UIWidgets.h"
 
 namespace DemoLogic {
@@ -22,15 +22,10 @@ class RecommendPanelCtrl : public UIBasePanelCtrl {
     void BindWidgets(WidgetBinder& b) override;
 };
 
-class RecommendPanel : public UIBasePanel {
+class RecommendPanel : public UIPopup<RecommendPanelCtrl> {
   public:
-    /// Seconds of the scale-in and the scale-out.
-    static constexpr float kPopSeconds = 0.3f;
-
     explicit RecommendPanel(ParamPtr param);
 
-    /// As the rate-us pop-up's: buttons dead during the shrink.
-    void Close(engine::Action<> callBack = {}) override;
     /// Esc reminds later.
     bool OnBackKey() override;
 
@@ -46,10 +41,6 @@ class RecommendPanel : public UIBasePanel {
   private:
     void OpenPanelEF();
     void ListenButtons(bool listen);
-
-    RecommendPanelCtrl* m_Ctrl = nullptr;
-    engine::Vector3 vec{0, 0, 0};
-    engine::TweenPtr m_Closing;
 };
 
 }  // namespace DemoLogic

@@ -20,19 +20,7 @@
 
 namespace DemoLogic {
 
-namespace {
-
-void SetShown(engine::Component* c, bool shown) {
-    if (c && c->gameObject())
-        c->gameObject()->SetActive(shown);
-}
-
-void SetShown(engine::GameObject* go, bool shown) {
-    if (go)
-        go->SetActive(shown);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void SettingPanelCtrl::BindWidgets(WidgetBinder& b) {
     b.Bind("TitleRect", TitleRect);
@@ -53,25 +41,12 @@ void SettingPanelCtrl::BindWidgets(WidgetBinder& b) {
     b.Bind("ContentRect/VersionBtn/VersionText", VersionText);
     b.Bind("ContentRect/DebugTog", DebugTog);
 
-    RectList_Lf.clear();
-    RectList_Rt.clear();
-    for (const char* name :
-         {"ContentRect/SoundRow", "ContentRect/PrivatePolicyBtn", "ContentRect/CalibrateBtn"}) {
-        engine::RectTransform* r = nullptr;
-        b.Bind(name, r);
-        RectList_Lf.push_back(r);
-    }
-    for (const char* name : {"ContentRect/RateAndReviewlBtn", "ContentRect/AboutUsBtn"}) {
-        engine::RectTransform* r = nullptr;
-        b.Bind(name, r);
-        RectList_Rt.push_back(r);
-    }
+    b.BindList({"ContentRect/SoundRow", "ContentRect/PrivatePolicyBtn", "ContentRect/CalibrateBtn"},
+               RectList_Lf);
+    b.BindList({"ContentRect/RateAndReviewlBtn", "ContentRect/AboutUsBtn"}, RectList_Rt);
 }
 
-SettingPanel::SettingPanel(ParamPtr param)
-    : UIBasePanel(UIBasePanelCtrl::RegisteredFor<SettingPanelCtrl>(UIConst::SettingPanel,
-                                                                   "SettingPanelCtrl"),
-                  std::move(param)) {}
+SettingPanel::SettingPanel(ParamPtr param) : UIPanel(UIConst::SettingPanel, std::move(param)) {}
 
 void SettingPanel::ListenButtons(bool listen) {
     ListenClicks<SettingPanel>(this,
@@ -94,10 +69,6 @@ void SettingPanel::ListenButtons(bool listen) {
 }
 
 void SettingPanel::OnOpen(const ParamPtr& param) {
-    UIBasePanel::OnOpen(param);
-    m_Ctrl = Ctrl<SettingPanelCtrl>();
-    if (!m_Ctrl)
-        return;
     StatusBarResize();
     OpenPanelEF();
     if (auto* ads = OrvaneSDK::OrvaneADManager::instance())

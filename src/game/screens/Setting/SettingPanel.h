@@ -51,7 +51,7 @@ class SettingPanelCtrl : public UIBasePanelCtrl {
     void BindWidgets(WidgetBinder& b) override;
 };
 
-class SettingPanel : public UIBasePanel {
+class SettingPanel : public UIPanel<SettingPanelCtrl> {
   public:
     /// Tint of the sound switch while sound is on / off.
     static constexpr engine::Color kSoundOnColor{1, 0.72f, 0.72f, 1};
@@ -93,7 +93,6 @@ class SettingPanel : public UIBasePanel {
     void SoundViewSwitch(int isOpen);
     void UpdataDebugTog();
 
-    SettingPanelCtrl* m_Ctrl = nullptr;
     int m_ClickVersionNum = 0;
 };
 

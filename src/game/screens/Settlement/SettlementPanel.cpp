@@ -43,16 +43,6 @@ constexpr int kVictoryAnimId = 3001;
 constexpr float kVictoryFeetY = 350;
 constexpr float kFoodPictureWidth = 256;
 
-void SetShown(engine::Component* c, bool shown) {
-    if (c && c->gameObject())
-        c->gameObject()->SetActive(shown);
-}
-
-void SetShown(engine::GameObject* go, bool shown) {
-    if (go)
-        go->SetActive(shown);
-}
-
 void SetText(engine::Text* label, const std::string& text) {
     if (label)
         label->text = text;
@@ -130,9 +120,7 @@ void SettlementPanelCtrl::BindWidgets(WidgetBinder& b) {
 }
 
 SettlementPanel::SettlementPanel(ParamPtr param)
-    : UIBasePanel(UIBasePanelCtrl::RegisteredFor<SettlementPanelCtrl>(UIConst::SettlementPanel,
-                                                                      "SettlementPanelCtrl"),
-                  std::move(param)) {}
+    : UIPanel(UIConst::SettlementPanel, std::move(param)) {}
 
 void SettlementPanel::ListenButtons(bool listen) {
     ListenClicks<SettlementPanel>(this,
@@ -147,11 +135,7 @@ void SettlementPanel::ListenButtons(bool listen) {
 }
 
 void SettlementPanel::OnOpen(const ParamPtr& param) {
-    UIBasePanel::OnOpen(param);
-    m_Ctrl = Ctrl<SettlementPanelCtrl>();
     m_Param = std::dynamic_pointer_cast<SettlementPanelParm>(param);
-    if (!m_Ctrl)
-        return;
 
     m_RewardActorId = -1;
     m_RewardfoodId = -1;

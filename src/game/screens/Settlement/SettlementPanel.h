@@ -66,7 +66,7 @@ class SettlementPanelCtrl : public UIBasePanelCtrl {
     void BindWidgets(WidgetBinder& b) override;
 };
 
-class SettlementPanel : public UIBasePanel {
+class SettlementPanel : public UIPanel<SettlementPanelCtrl> {
   public:
     explicit SettlementPanel(ParamPtr param);
 
@@ -116,7 +116,6 @@ class SettlementPanel : public UIBasePanel {
     void LoadSkinPicture(const char* atlas, int32_t id, bool isFood);
     void OpenMainPanel(bool isRootOpen, bool isRootneedgold);
 
-    SettlementPanelCtrl* m_Ctrl = nullptr;
     std::shared_ptr<SettlementPanelParm> m_Param;
     engine::Ref<engine::SkeletonGraphic> m_GameVictoryAnim;
     bool m_CatsHidden = false;

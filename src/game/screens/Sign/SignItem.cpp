@@ -12,16 +12,6 @@ namespace DemoLogic {
 
 namespace {
 
-void SetShown(engine::Component* c, bool shown) {
-    if (c && c->gameObject())
-        c->gameObject()->SetActive(shown);
-}
-
-void SetShown(engine::GameObject* go, bool shown) {
-    if (go)
-        go->SetActive(shown);
-}
-
 bool Shown(const engine::Component* c) {
     return c && c->gameObject()->activeSelf();
 }
@@ -129,22 +119,21 @@ void SignItem::loadActor() {
         return;
     const engine::Ref<SignItem> self(this);
     const int id = actor->id;
-    loader->LoadSpriteAsset(
-        "ActorSkins", std::to_string(id),
-        engine::Action<engine::SpritePtr>([self, id](engine::SpritePtr sprite) {
-            SignItem* item = self.Get();
-            // A later layout may have moved on to another skin.
-            if (!sprite || !item || id != item->m_RewardActorId)
-                return;
-            for (engine::Image* image : {item->RewardActor, item->Mask})
-                if (image)
-                    image->sprite = sprite;
-            // The picture waits invisible until it is in, and stays so under
-            // today's skeleton.
-            const engine::SkeletonGraphic* g = item->m_Graphic.Get();
-            if (item->RewardActor && !(g && g->gameObject()->activeSelf()))
-                item->RewardActor->color = engine::Color::White();
-        }));
+    loader->LoadSpriteAsset("ActorSkins", std::to_string(id),
+                            engine::Action<engine::SpritePtr>([self, id](engine::SpritePtr sprite) {
+                                SignItem* item = self.Get();
+                                // A later layout may have moved on to another skin.
+                                if (!sprite || !item || id != item->m_RewardActorId)
+                                    return;
+                                for (engine::Image* image : {item->RewardActor, item->Mask})
+                                    if (image)
+                                        image->sprite = sprite;
+                                // The picture waits invisible until it is in, and stays so under
+                                // today's skeleton.
+                                const engine::SkeletonGraphic* g = item->m_Graphic.Get();
+                                if (item->RewardActor && !(g && g->gameObject()->activeSelf()))
+                                    item->RewardActor->color = engine::Color::White();
+                            }));
 }
 
 }  // namespace DemoLogic

@@ -28,27 +28,9 @@ constexpr int kCycle = 5;
 constexpr int kCatDay = 4;
 constexpr std::array<int, 4> kCoins{500, 1000, 1500, 2000};
 
-void SetShown(engine::Component* c, bool shown) {
-    if (c && c->gameObject())
-        c->gameObject()->SetActive(shown);
-}
-
-void SetShown(engine::GameObject* go, bool shown) {
-    if (go)
-        go->SetActive(shown);
-}
-
 void DebugRed(const std::string& text) {
     Tools::Debug(GlobalEnum::DebugColor::Red, text);
 }
-
-const char* RegisterSignItem(const char* panelName) {
-    engine::ComponentRegistry::Register<SignItem>(
-        "SignItem",
-        [](SignItem& item, engine::TemplateFields& f) { f.Read("isDay5", item.isDay5); });
-    return panelName;
-}
-
 }  // namespace
 
 void SignPanelCtrl::BindWidgets(WidgetBinder& b) {
@@ -73,10 +55,7 @@ void SignPanelCtrl::BindWidgets(WidgetBinder& b) {
     }
 }
 
-SignPanel::SignPanel(ParamPtr param)
-    : UIBasePanel(RegisterSignItem(UIBasePanelCtrl::RegisteredFor<SignPanelCtrl>(UIConst::SignPanel,
-                                                                                 "SignPanelCtrl")),
-                  std::move(param)) {}
+SignPanel::SignPanel(ParamPtr param) : UIPopup(UIConst::SignPanel, std::move(param)) {}
 
 int SignPanel::CoinsOf(int dayInCycle, int isDouble) {
     if (dayInCycle < 0 || dayInCycle >= static_cast<int>(kCoins.size()))
@@ -102,19 +81,18 @@ void SignPanel::RemoveListeners() {
         ListenButtons(false);
 }
 
-void SignPanel::OnOpen(const ParamPtr& param) {
-    m_Ctrl = Ctrl<SignPanelCtrl>();
+void SignPanel::OnBeforeOpen(const ParamPtr& /*param*/) {
     if (auto* ads = OrvaneSDK::OrvaneADManager::instance())
         ads->ShowBannerView();
     DebugRed("===ShowBannerView===SignPanel===OnOpen===");
-    UIBasePanel::OnOpen(param);
-    if (!m_Ctrl)
-        return;
+}
+
+void SignPanel::OnOpen(const ParamPtr& /*param*/) {
     ++m_OpenCount;
     // An open of the open panel must not add a second set of listeners.
     RemoveListeners();
     ListenButtons(true);
-    PopIn(m_Ctrl->Rect_Panel, vec, m_Closing, kPopSeconds);
+    PopIn();
 
     const int32_t signDay = PlayerDataMgr::Instance()->SignDay();
     const int d = static_cast<int>(((signDay % kCycle) + kCycle) % kCycle);
@@ -141,7 +119,7 @@ bool SignPanel::CanClaim() const {
     // One reward a day: the claim buttons, a day's card and an advertisement's
     // completion may all arrive in one frame, or a tap during the pop-out.
     const UIManager* ui = UIManager::Instance();
-    return m_Ctrl && ui && ui->IsOpen(this) && !m_Closing &&
+    return m_Ctrl && ui && ui->IsOpen(this) && !Closing() &&
            PlayerDataMgr::Instance()->GetSignReward() == 0;
 }
 
@@ -240,24 +218,10 @@ void SignPanel::OnGetActorBtn(engine::PointerEventData* /*e*/) {
     MarkClaimed();
 }
 
-void SignPanel::Close(engine::Action<> callBack) {
-    UIManager* ui = UIManager::Instance();
-    if (!m_Ctrl || !ui || !ui->IsOpen(this)) {
-        UIBasePanel::Close(std::move(callBack));
-        return;
-    }
-    if (m_Closing) {
-        AwaitClose(std::move(callBack));
-        return;
-    }
-    RemoveListeners();
+void SignPanel::OnPopOut() {
     if (auto* ads = OrvaneSDK::OrvaneADManager::instance())
         ads->HideBannerView();
     DebugRed("===HideBannerView===SignPanel===Close===");
-    PopOut(m_Ctrl->Rect_Panel, m_Closing, kPopSeconds, engine::Action<>([this, callBack] {
-               m_Closing = nullptr;
-               UIBasePanel::Close(callBack);
-           }));
 }
 
 }  // namespace DemoLogic

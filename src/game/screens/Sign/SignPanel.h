@@ -10,8 +10,8 @@
 #include "tween/Tween.h"
 #include "ui/EventSystem.h"
 #include "ui/RectTransform.h"
-#include "ui/UIBasePanel.h"
 #include "ui/UIBasePanelCtrl.h"
+#include "ui/UIPopup.h"
 
 namespace DemoLogic {
 
@@ -35,10 +35,8 @@ class SignPanelCtrl : public UIBasePanelCtrl {
     void BindWidgets(WidgetBinder& b) override;
 };
 
-class SignPanel : public UIBasePanel {
+class SignPanel : public UIPopup<SignPanelCtrl> {
   public:
-    /// Seconds of the pop-in and the pop-out.
-    static constexpr float kPopSeconds = 0.3f;
     /// Coins of the cat day when no sign-in cat skin is left.
     static constexpr int kDay5Coins = 5000;
 
@@ -47,8 +45,6 @@ class SignPanel : public UIBasePanel {
     /// Coins of day `dayInCycle` (0 to 3; 0 for the cat day), doubled by `isDouble` 1.
     static int CoinsOf(int dayInCycle, int isDouble);
 
-    /// Pops the body out, then hides the panel; `callBack` runs once hidden.
-    void Close(engine::Action<> callBack = {}) override;
     bool OnBackKey() override;
 
     /// Pays today's coins (doubled when `isDouble` is 1) and marks the day
@@ -66,8 +62,11 @@ class SignPanel : public UIBasePanel {
     int CurrentIndex() const { return currentIndex; }
 
   protected:
+    /// The banner is asked for before the panel opens, also without a controller.
+    void OnBeforeOpen(const ParamPtr& param) override;
     void OnOpen(const ParamPtr& param) override;
     void RemoveListeners() override;
+    void OnPopOut() override;
 
   private:
     void ListenButtons(bool listen);
@@ -76,10 +75,7 @@ class SignPanel : public UIBasePanel {
     /// Closes, then tells the main screen when today's reward is taken.
     void CloseAndUpdateSignBtn();
 
-    SignPanelCtrl* m_Ctrl = nullptr;
     int currentIndex = 0;
-    engine::Vector3 vec{0, 0, 0};
-    engine::TweenPtr m_Closing;
     /// Counts opens, so an advertisement armed in one open pays only in it.
     int m_OpenCount = 0;
 };

@@ -38,14 +38,6 @@ constexpr float kNotEnoughSeconds = 1.2f;
 
 enum UnlockType : int32_t { kByCoins = 0, kByAds = 1, kBySignIn = 2, kBySongs = 3 };
 
-void SetShown(engine::GameObject* go, bool shown) {
-    if (go)
-        go->SetActive(shown);
-}
-void SetShown(engine::Component* c, bool shown) {
-    if (c)
-        SetShown(c->gameObject(), shown);
-}
 void SetText(engine::Text* label, const std::string& text) {
     if (label)
         label->text = text;
@@ -75,13 +67,7 @@ void DeriveInUse(PlayerSkinData* record, int32_t inUse,
 /// Binds `field` to the first widget called `name` under the item, naming what is missing.
 template <class T>
 void BindOrLog(engine::GameObject* root, const char* item, const char* name, T*& field) {
-    engine::GameObject* go = engine::FindDescendant(root, name);
-    if constexpr (std::is_same_v<T, engine::GameObject>)
-        field = go;
-    else if constexpr (std::is_base_of_v<engine::Transform, T>)
-        field = go ? dynamic_cast<T*>(go->transform()) : nullptr;
-    else
-        field = go ? go->GetComponent<T>() : nullptr;
+    field = PickOn<T>(engine::FindDescendant(root, name));
     if (!field)
         engine::LogError(std::string(item) + ": widget '" + name +
                          "' not found in the item template of resources/UI/StorePanel.json");
@@ -531,10 +517,6 @@ void FoodCommodityItem::Reward() {
 // ---- registration -------------------------------------------------------------
 
 void RegisterStoreComponents() {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     using engine::ComponentRegistry;
     using engine::TemplateFields;
     ComponentRegistry::Register<ActorCommodityItem>("ActorCommodityItem");

@@ -144,7 +144,7 @@ class FoodCommodityItem : public engine::Cloneable<FoodCommodityItem> {
     engine::ConnectionList m_Connections;
 };
 
-/// Makes the grid and item types usable in templates. Idempotent.
+/// Makes the grid and item types usable in templates (from RegisterGameComponents).
 void RegisterStoreComponents();
 
 }  // namespace DemoLogic

@@ -1,6 +1,5 @@
 #include "screens/Store/StorePanel.h"
 
-#include <cstdio>
 #include <string>
 
 #include "audio/EffectsAudioMgr.h"
@@ -41,36 +40,9 @@ constexpr float kPageSeconds = 0.5f;
 constexpr float kArrowSwing = 0.5f * 100;
 constexpr float kArrowSeconds = 0.5f;
 
-void SetShown(engine::GameObject* go, bool shown) {
-    if (go)
-        go->SetActive(shown);
-}
-void SetShown(engine::Component* c, bool shown) {
-    if (c)
-        SetShown(c->gameObject(), shown);
-}
 void SetText(engine::Text* label, const std::string& text) {
     if (label)
         label->text = text;
-}
-
-/// "#RRGGBB" as a colour; white for anything else.
-engine::Color ParseHtmlColor(const std::string& hex) {
-    unsigned r = 255, g = 255, b = 255;
-    if (hex.size() != 7 || hex[0] != '#' ||
-        std::sscanf(hex.c_str() + 1, "%02x%02x%02x", &r, &g, &b) != 3)
-        return engine::Color::White();
-    return {r / 255.f, g / 255.f, b / 255.f, 1};
-}
-
-template <class T>
-void BindList(WidgetBinder& b, std::initializer_list<const char*> names, std::vector<T*>& out) {
-    out.clear();
-    for (const char* name : names) {
-        T* r = nullptr;
-        b.Bind(name, r);
-        out.push_back(r);
-    }
 }
 
 }  // namespace
@@ -116,17 +88,14 @@ void StorePanelCtrl::BindWidgets(WidgetBinder& b) {
     b.Bind("ContentRect/Page_Food/Panel_FoodStore/Rect_CurFood/Image_CurFoodSkin",
            Image_CurFoodSkin);
 
-    BindList(b, {"TitleRect/CloseBtn"}, RectList_Lf);
-    BindList(b, {"TitleRect/CoinBar"}, RectList_Rt);
-    BindList(b, {"TitleRect/TitlePlate"}, RectList_Up);
-    BindList(b, {"ContentRect/Tabs"}, RectList_Down);
-    BindList(b, {"ContentRect/Page_Actor", "ContentRect/Page_Food"}, RectList_Panel);
+    b.BindList({"TitleRect/CloseBtn"}, RectList_Lf);
+    b.BindList({"TitleRect/CoinBar"}, RectList_Rt);
+    b.BindList({"TitleRect/TitlePlate"}, RectList_Up);
+    b.BindList({"ContentRect/Tabs"}, RectList_Down);
+    b.BindList({"ContentRect/Page_Actor", "ContentRect/Page_Food"}, RectList_Panel);
 }
 
-StorePanel::StorePanel(ParamPtr param)
-    : UIBasePanel((RegisterStoreComponents(), UIBasePanelCtrl::RegisteredFor<StorePanelCtrl>(
-                                                  UIConst::StorePanel, "StorePanelCtrl")),
-                  std::move(param)) {}
+StorePanel::StorePanel(ParamPtr param) : UIPanel(UIConst::StorePanel, std::move(param)) {}
 
 void StorePanel::ListenWidgets(bool listen) {
     ListenClicks<StorePanel>(
@@ -149,10 +118,6 @@ void StorePanel::ListenWidgets(bool listen) {
 }
 
 void StorePanel::OnOpen(const ParamPtr& param) {
-    UIBasePanel::OnOpen(param);
-    m_Ctrl = Ctrl<StorePanelCtrl>();
-    if (!m_Ctrl)
-        return;
     // No store advertisement is on screen when the store opens; a close that
     // never came must not keep the unlock buttons dead.
     StoreArt::SetRewardShowing(false);
@@ -187,8 +152,8 @@ void StorePanel::OnOpen(const ParamPtr& param) {
         SetShown(root->ActorCtrl, false);
     }
 
-    selectedColor = ParseHtmlColor("#5A3626");
-    notSelecteColor = ParseHtmlColor("#FEE0BC");
+    selectedColor = HexColor("#5A3626");
+    notSelecteColor = HexColor("#FEE0BC");
     UpdateCoinNumText();
 
     if (engine::ScrollRect* view = m_Ctrl->CurActorScrollView) {

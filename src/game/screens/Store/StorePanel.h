@@ -79,7 +79,7 @@ class StorePanelCtrl : public UIBasePanelCtrl {
     void BindWidgets(WidgetBinder& b) override;
 };
 
-class StorePanel : public UIBasePanel {
+class StorePanel : public UIPanel<StorePanelCtrl> {
   public:
     enum class StoreState { ActorSkin = 0, FoodSkin = 1 };
 
@@ -146,7 +146,6 @@ class StorePanel : public UIBasePanel {
                           engine::RectTransform* holder, int id, bool create);
     void LoadFoodPreview();
 
-    StorePanelCtrl* m_Ctrl = nullptr;
     engine::Ref<engine::SkeletonGraphic> m_ActorSpine_Lt;
     engine::Ref<engine::SkeletonGraphic> m_ActorSpine_Rt;
     engine::SequencePtr m_ArrowSequence;

@@ -80,7 +80,8 @@ void DesktopOverlay::BuildKeyCard(DrawList& out, float fw, float fh, float em) c
     const char* lines[] = {
         "<color=#C76E14FF><b>A</b></color> / <color=#C76E14FF><b>D</b></color>: the left thumb",
         ("<color=#C76E14FF><b>Left</b></color> / <color=#C76E14FF><b>Right</b></color> "
-         "(<color=#C76E14FF><b>J</b></color> / <color=#C76E14FF><b>L</b></color>): the right thumb"),
+         "(<color=#C76E14FF><b>J</b></color> / <color=#C76E14FF><b>L</b></color>): the right "
+         "thumb"),
         "One held on each side: start",
         "Mouse: tap, drag, steer one cat",
         "<color=#C76E14FF><b>Esc</b></color>: back, pause",

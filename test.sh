@@ -49,7 +49,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 begin "Debian package, installed and run from elsewhere"
 bash scripts/package-check.sh build/ci
 
-echo "== web build: the demo under node as natively, and the page in Chromium"
+begin "web build: the demo under node as natively, and the page in Chromium"
 JOBS="$JOBS" bash scripts/build-web.sh build/ci-web build/ci
 (cd build/ci-web && ctest --output-on-failure -j "$JOBS")
 

@@ -29,7 +29,6 @@ int32_t SaturateToInt(double d) {
     return static_cast<int32_t>(d);
 }
 
-// SAX events of a top-level array, folded into one flat object per element.
 // The library's SAX events as three: a scalar value, the start of an object or
 // a list (given as an empty one) and its end; and the parse error's text.
 class ValueEvents : public nlohmann::json_sax<Value> {
@@ -62,6 +61,7 @@ class ValueEvents : public nlohmann::json_sax<Value> {
     std::string m_Error;
 };
 
+// The events of a top-level array, folded into one flat object per element.
 class CatalogueReader final : public ValueEvents {
   public:
     CatalogueReader(std::initializer_list<std::string_view> keys,

@@ -106,7 +106,7 @@ void MusicListDataMgr::OnInit(const std::string& content) {
             firstCut = song.id;
         songs.push_back(std::move(song));
     };
-    // A million songs held as one document take most of a gigabyte and a second
+    // A million songs held as one document take half a gigabyte and a second
     // to build and free: read them entry by entry.
     if (!Json::ForEachCatalogueEntry(content, {"id", "name", "unlock_state", "type", "bpm"}, read,
                                      "音乐列表获得失败", "MusicListDataMgr: song list ignored, ",

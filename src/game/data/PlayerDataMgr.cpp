@@ -170,6 +170,8 @@ void PlayerDataMgr::InitExisting(PlayerData saved) {
     MendAgainstCatalogues();
     m_LastWritten = m_PlayerData;
     m_LastPacedWrite.reset();
+    m_WaitingForRoomSince.reset();
+    m_Staged.Abandon();
     m_RecordPath = SaveFilePath();
 }
 
@@ -198,6 +200,8 @@ void PlayerDataMgr::InitNewPlayer() {
     m_PlayerData.guideState = 1;
     m_LastWritten = m_PlayerData;
     m_LastPacedWrite.reset();
+    m_WaitingForRoomSince.reset();
+    m_Staged.Abandon();
     m_RecordPath = SaveFilePath();
 }
 
@@ -243,49 +247,97 @@ void PlayerDataMgr::MendAgainstCatalogues() {
 }
 
 bool PlayerDataMgr::SaveData() {
+    // A write asked for at once replaces one half done.
+    m_Staged.Abandon();
+    return WriteRecord(false);
+}
+
+bool PlayerDataMgr::SaveFailed(const std::string& why) {
+    // A write that keeps failing (a full disk) is logged once, not every second.
+    if (m_LastSaveError.empty())
+        engine::LogError("文件写入失败:" + SaveFilePath() + " Error:" + why);
+    m_LastSaveError = why;
+    return false;
+}
+
+void PlayerDataMgr::Written(const PlayerData& record) {
+    m_LastWritten = record;
+    m_LastSaveError.clear();
+    ++m_SaveCount;
+}
+
+bool PlayerDataMgr::WriteRecord(bool stageOnly) {
     if (!m_HasRecord)
         return false;
     const std::string path = SaveFilePath();
-    auto failed = [&](const std::string& why) {
-        // A write that keeps failing (a full disk) is logged once, not every second.
-        if (m_LastSaveError.empty())
-            engine::LogError("文件写入失败:" + path + " Error:" + why);
-        m_LastSaveError = why;
-        return false;
-    };
     if (m_KeepBrokenSave)
-        return failed("an unusable save that could not be moved aside is kept");
+        return SaveFailed("an unusable save that could not be moved aside is kept");
     std::string error;
     if (m_CopyBeforeOverwrite) {
         const std::string copy =
             SaveFile::KeepCopy(path, "as-read", *m_CopyBeforeOverwrite, &error);
         if (copy.empty())
-            return failed("the save as read could not be kept before overwriting it (" + error +
-                          ")");
+            return SaveFailed("the save as read could not be kept before overwriting it (" +
+                              error + ")");
         engine::LogWarning("PlayerDataMgr: the save as read, before its mends, is kept in " + copy);
         m_CopyBeforeOverwrite.reset();
     }
-    if (!SaveFile::WriteAtomic(path, std::string(SaveFile::kBom) + m_PlayerData.ToJsonText(),
-                               &error))
-        return failed(error);
-    m_LastWritten = m_PlayerData;
-    m_LastSaveError.clear();
-    ++m_SaveCount;
+    const std::string text = std::string(SaveFile::kBom) + m_PlayerData.ToJsonText();
+    if (stageOnly) {
+        if (!m_Staged.Stage(path, text, &error))
+            return SaveFailed(error);
+        m_StagedRecord = m_PlayerData;
+        return true;
+    }
+    if (!SaveFile::WriteAtomic(path, text, &error))
+        return SaveFailed(error);
+    Written(m_PlayerData);
     return true;
 }
 
-bool PlayerDataMgr::SaveIfChanged(double now) {
-    if (!m_HasRecord || m_KeepBrokenSave || m_PlayerData == m_LastWritten)
-        return false;
+bool PlayerDataMgr::CommitStaged() {
+    std::string error;
+    if (!m_Staged.Commit(&error))
+        return SaveFailed(error);
+    Written(m_StagedRecord);
+    return true;
+}
+
+bool PlayerDataMgr::WaitedForRoom(double now) {
+    if (!m_WaitingForRoomSince || now < *m_WaitingForRoomSince)
+        m_WaitingForRoomSince = now;
+    return now - *m_WaitingForRoomSince >= kRoomWait;
+}
+
+bool PlayerDataMgr::SaveIfChanged(double now, bool frameHasRoom, bool inSteps) {
     // A record read or built for another data folder (a new world started in
     // the same process before its own start-up has loaded) is not this one's.
-    if (m_RecordPath != SaveFilePath())
+    if (m_RecordPath != SaveFilePath()) {
+        m_Staged.Abandon();
         return false;
+    }
+    if (m_Staged.Staged()) {
+        if (!frameHasRoom && !WaitedForRoom(now))
+            return false;
+        m_WaitingForRoomSince.reset();
+        return CommitStaged();
+    }
+    if (!m_HasRecord || m_KeepBrokenSave || m_PlayerData == m_LastWritten) {
+        m_WaitingForRoomSince.reset();
+        return false;
+    }
     // A clock that went back belongs to a new world: the interval is over.
     if (m_LastPacedWrite && now >= *m_LastPacedWrite && now - *m_LastPacedWrite < kSaveInterval)
         return false;
+    if (!frameHasRoom && !WaitedForRoom(now))
+        return false;
+    m_WaitingForRoomSince.reset();
     m_LastPacedWrite = now;
-    return SaveData();
+    if (inSteps) {
+        WriteRecord(true);
+        return false;
+    }
+    return WriteRecord(false);
 }
 
 int32_t PlayerDataMgr::CurPlayMusicId() const {

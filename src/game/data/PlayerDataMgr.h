@@ -1,7 +1,7 @@
 #pragma once
 // The player's lasting progress: one PlayerData record, built for a new player
 // or read from the save file at start-up, changed in memory by the screens and
-// written back at the end of a frame that changed it (at most once a second),
+// written back after the present of a frame that changed it (at most once a second),
 // and when the app loses focus or quits.
 
 #include <optional>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/SingletonData.h"
+#include "engine/AtomicFile.h"
 #include "data/PlayerData.h"
 
 namespace DemoLogic {
@@ -36,11 +37,17 @@ class PlayerDataMgr : public SingletonData<PlayerDataMgr> {
 
     /// Shortest time between two writes of SaveIfChanged, in its clock's seconds.
     static constexpr double kSaveInterval = 1.0;
+    /// Longest a change waits for a frame with time to spare, in seconds of SaveIfChanged's clock.
+    static constexpr double kRoomWait = 1.0;
     /// The end of a frame: writes the record if it differs from the one last
     /// written (or read), at most once per kSaveInterval of `now`, a monotonic
     /// clock in seconds; a change within the interval is written by the first
-    /// call after it. True when it wrote.
-    bool SaveIfChanged(double now);
+    /// call after it. A frame without `frameHasRoom` for the write holds it
+    /// back for a later one, for at most kRoomWait. `inSteps`: the file is
+    /// written and flushed in one call and put in place in the next (each a
+    /// flush to disk), so a frame takes half the time. True when the save on
+    /// disk was replaced.
+    bool SaveIfChanged(double now, bool frameHasRoom = true, bool inSteps = false);
     /// Why the last write failed; empty after a successful one.
     const std::string& LastSaveError() const { return m_LastSaveError; }
     /// Writes that succeeded in this launch.
@@ -127,6 +134,13 @@ class PlayerDataMgr : public SingletonData<PlayerDataMgr> {
     void InitNewPlayer();
     void InitExisting(PlayerData saved);
     void MendAgainstCatalogues();
+    /// Writes the record, or with `stageOnly` only its first step.
+    bool WriteRecord(bool stageOnly);
+    bool CommitStaged();
+    bool SaveFailed(const std::string& why);
+    void Written(const PlayerData& record);
+    /// Whether a write held back by busy frames has waited kRoomWait.
+    bool WaitedForRoom(double now);
 
     bool m_IsNewUser = true;
     bool m_HasRecord = false;
@@ -137,6 +151,11 @@ class PlayerDataMgr : public SingletonData<PlayerDataMgr> {
     /// The record as last written or read; a difference is a change to write.
     PlayerData m_LastWritten;
     std::optional<double> m_LastPacedWrite;
+    std::optional<double> m_WaitingForRoomSince;
+    /// A write of SaveIfChanged's steps whose file waits to be put in place,
+    /// and the record it holds.
+    engine::StagedFileWrite m_Staged;
+    PlayerData m_StagedRecord;
     std::string m_RecordPath;  ///< the save file the record was read or built for
     std::string m_LastSaveError;
     int m_SaveCount = 0;

@@ -48,12 +48,20 @@ void GameRoot::Awake() {
     engine::Input::SetMultiTouchEnabled(true);
     if (BlackBackground)
         BlackBackground->SetActive(true);
-    // What the player earned, paid or chose is on disk within a second, so a
-    // crash or a kill costs nothing; the unscaled frame clock keeps headless
-    // runs repeatable.
+    // What the player earned, paid or chose is on disk within a second or
+    // two, so a crash or a kill costs little; the unscaled frame clock keeps
+    // headless runs repeatable. The write flushes to disk twice (milliseconds
+    // each), so it runs after the present, and in a window one flush a frame,
+    // only in frames that used little of their time: a screen's first frame
+    // stays on time.
     if (engine::Engine* world = engine::Engine::Current())
-        m_SaveSystem = world->AddSystem(engine::FramePhase::PostLate, [](float) {
-            PlayerDataMgr::Instance()->SaveIfChanged(engine::Time::UnscaledTimeSinceStart());
+        m_SaveSystem = world->AddSystem(engine::FramePhase::Idle, [world](float) {
+            const engine::Backend* backend = world->backend();
+            const double period = 1.0 / std::max(1, engine::Application::TargetFrameRate());
+            const bool windowed = backend && !backend->IsHeadless();
+            const bool room = !windowed || world->FrameElapsed() < period / 4;
+            PlayerDataMgr::Instance()->SaveIfChanged(engine::Time::UnscaledTimeSinceStart(), room,
+                                                     windowed);
         });
 }
 

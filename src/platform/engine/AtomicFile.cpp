@@ -50,10 +50,11 @@ void SyncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
-/// Writes `content` to a new temporary file beside `path` and renames it over
-/// `path`; the temporary file never outlives a failure.
-bool ReplaceFile(const std::string& path, const std::string& content, std::string& why) {
-    std::string tmp = AtomicTempPathFor(path) + "XXXXXX";
+/// Writes `content` to a new temporary file beside `path`, flushed to disk, and
+/// names it in `tmp`; the temporary file never outlives a failure.
+bool WriteTemp(const std::string& path, const std::string& content, std::string& tmp,
+               std::string& why) {
+    tmp = AtomicTempPathFor(path) + "XXXXXX";
     const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) {
         why = ErrnoText("cannot create", tmp);
@@ -69,11 +70,17 @@ bool ReplaceFile(const std::string& path, const std::string& content, std::strin
         failed = "cannot close";
         why = ErrnoText(failed, tmp);
     }
-    if (!failed && ::rename(tmp.c_str(), path.c_str()) != 0) {
-        failed = "cannot rename over";
-        why = ErrnoText(failed, path);
-    }
     if (failed) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+/// Renames the temporary file over `path`; the temporary file never outlives a failure.
+bool Publish(const std::string& tmp, const std::string& path, std::string& why) {
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        why = ErrnoText("cannot rename over", path);
         ::unlink(tmp.c_str());
         return false;
     }
@@ -81,20 +88,24 @@ bool ReplaceFile(const std::string& path, const std::string& content, std::strin
     return true;
 }
 #else
-bool ReplaceFile(const std::string& path, const std::string& content, std::string& why) {
+bool WriteTemp(const std::string& path, const std::string& content, std::string& tmp,
+               std::string& why) {
     std::random_device random;
-    const std::string tmp = AtomicTempPathFor(path) + std::to_string(random() % 1000000);
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.flush();
-        if (!out) {
-            why = ErrnoText("cannot write", tmp);
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            return false;
-        }
+    tmp = AtomicTempPathFor(path) + std::to_string(random() % 1000000);
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    out.flush();
+    if (!out) {
+        why = ErrnoText("cannot write", tmp);
+        out.close();
+        std::error_code ec;
+        fs::remove(tmp, ec);
+        return false;
     }
+    return true;
+}
+
+bool Publish(const std::string& tmp, const std::string& path, std::string& why) {
     std::error_code ec;
     fs::rename(tmp, path, ec);
     if (ec) {
@@ -127,7 +138,9 @@ std::string AtomicTempPathFor(const std::string& path) {
     return FollowLinks(path) + ".tmp-";
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& content, std::string* error) {
+bool StagedFileWrite::Stage(const std::string& path, const std::string& content,
+                            std::string* error) {
+    Abandon();
     const std::string target = FollowLinks(path);
     std::string why;
     const fs::path folder = fs::path(target).parent_path();
@@ -137,11 +150,44 @@ bool WriteFileAtomic(const std::string& path, const std::string& content, std::s
         if (ec)
             why = "cannot create folder " + folder.string() + ": " + ec.message();
     }
-    if (why.empty() && ReplaceFile(target, content, why))
+    std::string tmp;
+    if (why.empty() && WriteTemp(target, content, tmp, why)) {
+        m_Target = target;
+        m_Temp = std::move(tmp);
         return true;
+    }
     if (error)
         *error = std::move(why);
     return false;
+}
+
+bool StagedFileWrite::Commit(std::string* error) {
+    if (!Staged()) {
+        if (error)
+            *error = "nothing staged";
+        return false;
+    }
+    std::string why;
+    const bool ok = Publish(m_Temp, m_Target, why);
+    m_Temp.clear();
+    m_Target.clear();
+    if (!ok && error)
+        *error = std::move(why);
+    return ok;
+}
+
+void StagedFileWrite::Abandon() {
+    if (!Staged())
+        return;
+    std::error_code ec;
+    fs::remove(m_Temp, ec);
+    m_Temp.clear();
+    m_Target.clear();
+}
+
+bool WriteFileAtomic(const std::string& path, const std::string& content, std::string* error) {
+    StagedFileWrite write;
+    return write.Stage(path, content, error) && write.Commit(error);
 }
 
 }  // namespace engine

@@ -17,6 +17,29 @@ namespace engine {
 /// untouched, `error` says why, and the result is false.
 bool WriteFileAtomic(const std::string& path, const std::string& content, std::string* error);
 
+/// WriteFileAtomic in two steps, for a caller that spreads its two flushes to
+/// disk over two frames. Stage writes and flushes the temporary file; Commit
+/// renames it over the path and flushes the folder. Until Commit the previous
+/// file stands; a write abandoned, staged again or destroyed uncommitted
+/// removes its temporary file.
+class StagedFileWrite {
+  public:
+    StagedFileWrite() = default;
+    StagedFileWrite(const StagedFileWrite&) = delete;
+    StagedFileWrite& operator=(const StagedFileWrite&) = delete;
+    ~StagedFileWrite() { Abandon(); }
+
+    bool Stage(const std::string& path, const std::string& content, std::string* error);
+    /// False, with `error`, when nothing is staged or the rename failed.
+    bool Commit(std::string* error);
+    void Abandon();
+    bool Staged() const { return !m_Temp.empty(); }
+
+  private:
+    std::string m_Target;
+    std::string m_Temp;
+};
+
 /// The start of the names of the temporary files WriteFileAtomic writes for
 /// `path`, beside the file a link at `path` points at.
 std::string AtomicTempPathFor(const std::string& path);

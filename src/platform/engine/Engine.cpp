@@ -60,6 +60,7 @@ void Engine::RunSystems(FramePhase phase, float dt) {
 }
 
 void Engine::RunFrame(float dt) {
+    m_FrameStart = std::chrono::steady_clock::now();
     dt = std::clamp(dt, 0.0f, m_Config.maximumDeltaTime);
     Time::BeginFrame(dt);
     const float scaled = Time::DeltaTime();
@@ -92,6 +93,11 @@ void Engine::RunFrame(float dt) {
     RunSystems(FramePhase::Render, scaled);
     if (m_Backend)
         m_Backend->Present();
+    RunSystems(FramePhase::Idle, scaled);
+}
+
+double Engine::FrameElapsed() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_FrameStart).count();
 }
 
 int Engine::Run(Backend& backend, int maxFrames, double maxSeconds) {

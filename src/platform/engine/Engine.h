@@ -3,9 +3,10 @@
 //
 // One frame: deliver queued messages; poll input; fixed steps (accumulator,
 // 0.02 s each); Start of new components; Update; routines; tweens; LateUpdate;
-// audio; deferred destroys; draw. Headless, every frame is exactly 1/60 s (or
+// audio; deferred destroys; draw and present; idle work. Headless, every frame is exactly 1/60 s (or
 // the frame time asked for), so runs repeat exactly.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@ enum class FramePhase {
     Tweens,     ///< after routines, before LateUpdate
     PostLate,   ///< after LateUpdate: audio, trace
     Render,     ///< after deferred destroys: build and present the frame
+    Idle,       ///< after the present: work the shown frame does not wait for (the save's write)
 };
 
 /// What the frame loop needs from a window or a headless run.
@@ -75,6 +77,8 @@ class Engine {
     void RemoveSystem(int id);
 
     Backend* backend() const { return m_Backend; }
+    /// Wall-clock seconds since the running frame began.
+    double FrameElapsed() const;
     /// The backend that frames run by hand (RunFrame) poll and present
     /// through, as Run's do; null: none.
     void SetBackend(Backend* backend) { m_Backend = backend; }
@@ -94,6 +98,7 @@ class Engine {
     double m_FixedAccumulator = 0;
     bool m_QuitDispatched = false;
     Backend* m_Backend = nullptr;
+    std::chrono::steady_clock::time_point m_FrameStart{};
 };
 
 }  // namespace engine

@@ -696,5 +696,66 @@ TEST_F(PlayerDataMgrTest, ChangesAreWrittenAtMostOnceASecond) {
     EXPECT_TRUE(std::filesystem::is_empty(other));
 }
 
+TEST_F(PlayerDataMgrTest, ABusyFrameHoldsTheWriteBackForAtMostAWhile) {
+    LoadCatalogues();
+    WriteSave(kSavedText);
+    Player()->LoadSaveFile();
+    auto coins = [&] { return json::parse(ReadSave().substr(3))["Coin"].get<int>(); };
+
+    // Written by the first frame with room...
+    Player()->OnAddCoin(5);
+    EXPECT_FALSE(Player()->SaveIfChanged(10.0, false));
+    EXPECT_FALSE(Player()->SaveIfChanged(10.5, false));
+    EXPECT_EQ(ReadSave(), kSavedText);
+    EXPECT_TRUE(Player()->SaveIfChanged(10.6, true));
+    EXPECT_EQ(coins(), 1239);
+
+    // ...or by a busy one once it has waited long enough.
+    Player()->OnAddCoin(5);
+    EXPECT_FALSE(Player()->SaveIfChanged(20.0, false));
+    EXPECT_FALSE(Player()->SaveIfChanged(20.0 + PlayerDataMgr::kRoomWait - 0.01, false));
+    EXPECT_TRUE(Player()->SaveIfChanged(20.0 + PlayerDataMgr::kRoomWait, false));
+    EXPECT_EQ(coins(), 1244);
+
+    // The wait starts with the change, not with an earlier busy frame.
+    EXPECT_FALSE(Player()->SaveIfChanged(30.0, false));
+    Player()->OnAddCoin(1);
+    EXPECT_FALSE(Player()->SaveIfChanged(30.0 + PlayerDataMgr::kRoomWait, false));
+    EXPECT_EQ(coins(), 1244);
+}
+
+TEST_F(PlayerDataMgrTest, AWriteInStepsReplacesTheSaveOnlyAtItsSecondStep) {
+    LoadCatalogues();
+    WriteSave(kSavedText);
+    Player()->LoadSaveFile();
+    auto coins = [&] { return json::parse(ReadSave().substr(3))["Coin"].get<int>(); };
+    const std::vector<std::string> saveOnly{"VantleGame.json"};
+
+    Player()->OnAddCoin(5);
+    EXPECT_FALSE(Player()->SaveIfChanged(10.0, true, true));
+    EXPECT_EQ(ReadSave(), kSavedText);
+    EXPECT_EQ(FilesInDir().size(), 2u) << "the new file waits beside the save";
+    EXPECT_FALSE(Player()->SaveIfChanged(10.02, false, true)) << "a busy frame waits";
+    // A change between the steps goes out with the next write, not this one.
+    Player()->OnAddCoin(1);
+    EXPECT_TRUE(Player()->SaveIfChanged(10.03, true, true));
+    EXPECT_EQ(coins(), 1239);
+    EXPECT_EQ(FilesInDir(), saveOnly);
+    EXPECT_FALSE(Player()->SaveIfChanged(11.03, true, true));
+    EXPECT_TRUE(Player()->SaveIfChanged(11.05, true, true));
+    EXPECT_EQ(coins(), 1240);
+    EXPECT_EQ(Player()->SaveCount(), 2);
+
+    // A write at once (focus loss, quit) replaces a half-done one with the latest record.
+    Player()->OnAddCoin(2);
+    EXPECT_FALSE(Player()->SaveIfChanged(20.0, true, true));
+    Player()->OnAddCoin(3);
+    ASSERT_TRUE(Player()->SaveData());
+    EXPECT_EQ(coins(), 1245);
+    EXPECT_EQ(FilesInDir(), saveOnly);
+    EXPECT_FALSE(Player()->SaveIfChanged(20.1, true, true));
+    EXPECT_EQ(coins(), 1245);
+}
+
 }  // namespace
 }  // namespace DemoLogic::testing

@@ -1,5 +1,9 @@
 #include "AppBackend.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -69,11 +73,18 @@ struct AppBackend::Impl {
 };
 
 AppBackend::AppBackend(const AppOptions& options, engine::native::DesktopSdk& sdk,
-                       std::function<void()> requestQuit, std::function<void()> back)
+                       std::function<void()> requestQuit, std::function<void()> back,
+                       std::function<void()> press, std::function<void()> pause)
     : m_Impl(std::make_unique<Impl>(options)) {
 #ifdef CATGAME_HAVE_SDL
     if (options.headless)
         return;
+#if defined(__GLIBC__)
+    // The window rasterises pictures into buffers of a few hundred kilobytes.
+    // Taken from the heap, the freed ones leave holes the process keeps (about
+    // 15 MB after the store); mapped, they go back to the system when freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     engine::SdlWindowSettings s;
     s.width = options.windowWidth;
     s.height = options.windowHeight;
@@ -84,6 +95,8 @@ AppBackend::AppBackend(const AppOptions& options, engine::native::DesktopSdk& sd
     auto window = std::make_unique<engine::SdlWindow>(s);
     window->onQuit = std::move(requestQuit);
     window->onBack = std::move(back);
+    window->onPress = std::move(press);
+    window->onPause = std::move(pause);
     window->onResize = [](int w, int h) { AdaptCamera(w, h); };
     window->overlay().SetSdk(&sdk);
     window->overlay().SetShowUnaskedAds(options.adsVisible);
@@ -102,6 +115,8 @@ AppBackend::AppBackend(const AppOptions& options, engine::native::DesktopSdk& sd
     (void)sdk;
     (void)requestQuit;
     (void)back;
+    (void)press;
+    (void)pause;
     if (!options.headless)
         engine::Log("catgame: this build has no window backend; running headless");
 #endif

@@ -20,9 +20,11 @@ class AppBackend {
   public:
     /// Opens the window unless `options.headless`; `requestQuit` is the app's
     /// quit path (window close, Ctrl+Q), `back` what the back key (Escape)
-    /// does. Make it before the scene is built, so the scene sees the window's size.
+    /// does, `press` and `pause` what a gamepad's A and Start do. Make it before the
+    /// scene is built, so the scene sees the window's size.
     AppBackend(const AppOptions& options, engine::native::DesktopSdk& sdk,
-               std::function<void()> requestQuit, std::function<void()> back = {});
+               std::function<void()> requestQuit, std::function<void()> back = {},
+               std::function<void()> press = {}, std::function<void()> pause = {});
     ~AppBackend();
     AppBackend(const AppBackend&) = delete;
     AppBackend& operator=(const AppBackend&) = delete;

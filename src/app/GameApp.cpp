@@ -306,7 +306,9 @@ int GameApp::Run() {
     auto quitSignals = std::make_shared<QuitSignals>();
     // The window first, so the scene wakes with its size.
     auto backend = std::make_shared<AppBackend>(
-        m_Options, *m_Sdk, [this] { RequestQuit(); }, [] { PressBack(); });
+        m_Options, *m_Sdk, [this] { RequestQuit(); }, [] { PressBack(); },
+        [] { DemoLogic::UIManager::PressPressKey(); },
+        [] { DemoLogic::UIManager::PressPauseKey(); });
     if (!m_Options.demo) {
         std::printf("Whisker Beat %s: %s; data in %s\n", engine::Application::Version().c_str(),
                     backend->Describe().c_str(), m_Options.dataDir.c_str());

@@ -92,6 +92,11 @@ class UIBasePanel {
     /// do what its close or back button does and return true, or return
     /// false to let the key through (the default).
     virtual bool OnBackKey() { return false; }
+    /// A gamepad's A: presses what the panel offers first (Next, OK, Claim);
+    /// false when it offers nothing.
+    virtual bool OnPressKey() { return false; }
+    /// A gamepad's Start: pauses or resumes a run; false elsewhere.
+    virtual bool OnPauseKey() { return false; }
 
   protected:
     virtual void InitOpenTween();

@@ -101,12 +101,28 @@ UIBasePanel* UIManager::GetTopOpenPanel() const {
     return top;
 }
 
+namespace {
+
+UIBasePanel* TopOpenPanel() {
+    UIManager* mgr = UIManager::Exists() ? UIManager::Instance() : nullptr;
+    return mgr ? mgr->GetTopOpenPanel() : nullptr;
+}
+
+}  // namespace
+
 bool UIManager::PressBackKey() {
-    if (!Exists())
-        return false;
-    UIManager* mgr = Instance();
-    UIBasePanel* top = mgr ? mgr->GetTopOpenPanel() : nullptr;
+    UIBasePanel* top = TopOpenPanel();
     return top && top->OnBackKey();
+}
+
+bool UIManager::PressPressKey() {
+    UIBasePanel* top = TopOpenPanel();
+    return top && top->OnPressKey();
+}
+
+bool UIManager::PressPauseKey() {
+    UIBasePanel* top = TopOpenPanel();
+    return top && top->OnPauseKey();
 }
 
 void UIManager::ClearPanel() {

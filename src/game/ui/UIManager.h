@@ -76,6 +76,9 @@ class UIManager : public Singleton<UIManager> {
     /// The back key (Esc on the desktop): the top open panel's OnBackKey.
     /// False when no panel took it.
     static bool PressBackKey();
+    /// A gamepad's A and Start: the top open panel's OnPressKey and OnPauseKey.
+    static bool PressPressKey();
+    static bool PressPauseKey();
     /// Pops every panel; always-show ones are asked to close.
     void ClearPanel();
     /// Panels on the stack.

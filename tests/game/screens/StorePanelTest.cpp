@@ -285,7 +285,7 @@ TEST_F(StoreTest, TheSideDecidesWhichSkinIsInUse) {
     EXPECT_NEAR(c->CurActorScrollView->horizontalNormalizedPosition(), 0, 1e-3);
 }
 
-TEST_F(StoreTest, ADragPastTheMiddlePicksTheOtherCat) {
+TEST_F(StoreTest, ADragPastTheMiddlePicksTheOtherCatAndNoneLeavesTheStageHalfWay) {
     StorePanel* p = Open();
     auto* c = Ctrl();
     struct Case {
@@ -293,7 +293,10 @@ TEST_F(StoreTest, ADragPastTheMiddlePicksTheOtherCat) {
         int sideBefore, sideAfter;
         float restsAt;
     };
-    const Case cases[] = {{0.7f, 0, 1, 1}, {0.3f, 1, 0, 0}, {0.4f, 0, 0, 0}, {0.5f, 0, 0, 0.5f}};
+    const Case cases[] = {
+        {0.7f, 0, 1, 1}, {0.3f, 1, 0, 0},  {0.4f, 0, 0, 0}, {0.5f, 0, 0, 0},
+        {0.5f, 1, 1, 1}, {-0.2f, 0, 0, 0}, {1.2f, 1, 1, 1}};  // the middle and past the ends: back
+                                                              // to a side
     for (const Case& k : cases) {
         SCOPED_TRACE(k.x);
         p->OnChangeCurSelectedActor(k.sideBefore);
@@ -305,6 +308,39 @@ TEST_F(StoreTest, ADragPastTheMiddlePicksTheOtherCat) {
         Seconds(0.6f);
         EXPECT_NEAR(c->CurActorScrollView->horizontalNormalizedPosition(), k.restsAt, 1e-3);
     }
+}
+
+TEST_F(StoreTest, TheGridFramesWhatTheStagePreviewsOnEachSide) {
+    UseStoreList(kTestStoreList);
+    Open();
+    const auto framedCats = [&] {
+        std::vector<int> ids;
+        for (const auto* item : Ctrl()->Panel_ActorStore->ActorCommodityItemList)
+            if (Shown(item->PreviewGlow))
+                ids.push_back(item->ItemActorData.id);
+        return ids;
+    };
+    const auto framedFoods = [&] {
+        std::vector<int> ids;
+        for (const auto* item : Ctrl()->Panel_FoodStore->FoodCommodityItemList)
+            if (Shown(item->PreviewGlow))
+                ids.push_back(item->ItemFoodData.id);
+        return ids;
+    };
+    EXPECT_EQ(framedCats(), std::vector<int>{5001}) << "the left cat's skin";
+    Click(Cat(5005)->PreviewBtn);
+    WatchAd();
+    EXPECT_EQ(framedCats(), std::vector<int>{5005});
+    Click(Ctrl()->ActorScrollViewBtn_Right);
+    EXPECT_EQ(framedCats(), std::vector<int>{5002}) << "the right side's own preview";
+    Click(Ctrl()->ActorScrollViewBtn_Left);
+    EXPECT_EQ(framedCats(), std::vector<int>{5005}) << "the left preview is kept";
+
+    Click(Ctrl()->FoodListBtn);
+    EXPECT_EQ(framedFoods(), std::vector<int>{6001});
+    Click(Food(6002)->PreviewBtn);
+    WatchAd();
+    EXPECT_EQ(framedFoods(), std::vector<int>{6002});
 }
 
 TEST_F(StoreTest, PuttingOnACatChangesThatSideAndThePlayField) {
@@ -399,8 +435,8 @@ TEST_F(StoreTest, TooFewCoinsSayWhyOnThePriceAndTakeNothing) {
         const DemoLogic::PlayerSkinData* record;
     };
     const Case kCases[] = {
-        {"a cat", Cat(5003)->CoinNumText, Cat(5003)->CoinBuyBtn,
-         DemoLogic::Tools::SplitNumber(800), CatRecord(5003)},
+        {"a cat", Cat(5003)->CoinNumText, Cat(5003)->CoinBuyBtn, DemoLogic::Tools::SplitNumber(800),
+         CatRecord(5003)},
         {"a food", Food(6002)->CoinNumText, Food(6002)->CoinBuyBtn,
          DemoLogic::Tools::SplitNumber(500), FoodRecord(6002)},
     };
@@ -617,16 +653,17 @@ TEST_F(StoreTest, FoodAdsCountFromTheUnlockButtonAndFromPreviews) {
     EXPECT_EQ(player()->CurUsingFoodSkinId(), 6001);
 }
 
-TEST_F(StoreTest, FoodPicturesAreSizedByWidth) {
+TEST_F(StoreTest, FoodPicturesAreSizedByWidthAndThePreviewStaysOnTheStage) {
     struct Case {
         float w, h;  // sprite pixels
         float itemH;
-        float previewH, previewY;
+        float previewW, previewH, previewY;
     };
     const Case cases[] = {
-        {200, 100, 90, 135, 32.5f},  // twice as wide as high
-        {270, 200, 133.333f, 200, 65},
-        {270, 100, 66.667f, 100, 25},
+        {200, 100, 90, 270, 135, 32.5f},  // twice as wide as high
+        {270, 200, 133.333f, 270, 200, 65},
+        {270, 100, 66.667f, 270, 100, 25},
+        {100, 200, 360, 135, 270, 100},  // a bottle: fitted into the square
     };
     auto* go = engine::GameObject::CreateWith<engine::RectTransform>("Picture");
     auto* image = go->AddComponent<engine::Image>();
@@ -638,6 +675,7 @@ TEST_F(StoreTest, FoodPicturesAreSizedByWidth) {
         EXPECT_FLOAT_EQ(image->rectTransform()->sizeDelta().x, 180);
         EXPECT_NEAR(image->rectTransform()->sizeDelta().y, c.itemH, 1e-3);
         StorePanel::Setheight(image, 270);
+        EXPECT_NEAR(image->rectTransform()->sizeDelta().x, c.previewW, 1e-3);
         EXPECT_NEAR(image->rectTransform()->sizeDelta().y, c.previewH, 1e-3);
         EXPECT_NEAR(image->rectTransform()->localPosition().y, c.previewY, 1e-3);
     }

@@ -14,6 +14,7 @@
 
 #include "FileSizeLimit.h"
 #include "backend/sdl/DesktopOverlay.h"
+#include "backend/sdl/GamepadInput.h"
 #include "backend/sdl/KeyboardThumbs.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -123,6 +124,83 @@ TEST_F(ThumbsTest, BothKeysOfAThumbHoldItStillAndItLiftsWithTheLastKey) {
     EXPECT_FALSE(thumbs.IsDown(ThumbSide::Left));
 }
 
+class GamepadTest : public ThumbsTest {
+  protected:
+    GamepadTest() {
+        pad.onPress = [this] { pressed.push_back("A"); };
+        pad.onBack = [this] { pressed.push_back("B"); };
+        pad.onPause = [this] { pressed.push_back("Start"); };
+        pad.Added(kPad);
+    }
+    static constexpr int kPad = 7;
+    engine::GamepadInput pad{thumbs};
+    std::vector<std::string> pressed;
+};
+
+TEST_F(GamepadTest, EachStickHoldsItsThumbPastTheDeadZoneAndLetsGoBelowIt) {
+    struct Step {
+        float x;
+        bool down;  // the thumb's touch is held after it
+        int slide;  // and slides this way
+    };
+    const Step kSteps[] = {
+        {0.2f, false, 0},  {0.34f, false, 0}, {0.6f, true, +1},  {0.3f, true, +1},
+        {-0.5f, true, -1}, {0.2f, false, 0},  {-1.0f, true, -1}, {0.0f, false, 0},
+    };
+    for (const auto stick : {engine::GamepadStick::Left, engine::GamepadStick::Right}) {
+        const int finger = stick == engine::GamepadStick::Left ? KeyboardThumbs::kLeftFinger
+                                                               : KeyboardThumbs::kRightFinger;
+        for (const Step& c : kSteps) {
+            SCOPED_TRACE("finger " + std::to_string(finger) + " x " + std::to_string(c.x));
+            pad.Axis(kPad, stick, c.x);
+            Frame();
+            Frame();
+            const engine::Touch* t = TouchOf(finger);
+            EXPECT_EQ(t && t->phase != TouchPhase::Ended, c.down);
+            if (c.down && t) {
+                EXPECT_EQ(t->deltaPosition.x > 0 ? 1 : -1, c.slide);
+            }
+        }
+        Frame();
+        EXPECT_EQ(Input::TouchCount(), 0);
+    }
+}
+
+TEST_F(GamepadTest, BothSticksAreTwoTouchesAndAPadPulledOutLetsThemGo) {
+    pad.Axis(kPad, engine::GamepadStick::Left, 1);
+    pad.Axis(kPad, engine::GamepadStick::Right, -1);
+    pad.Axis(99, engine::GamepadStick::Right, 1);  // no such pad
+    Frame();
+    Frame();
+    ASSERT_EQ(Input::TouchCount(), 2) << "the two-thumb start gesture";
+    EXPECT_GT(TouchOf(KeyboardThumbs::kLeftFinger)->deltaPosition.x, 0);
+    EXPECT_LT(TouchOf(KeyboardThumbs::kRightFinger)->deltaPosition.x, 0);
+
+    pad.Removed(kPad);
+    Frame();
+    EXPECT_EQ(TouchOf(KeyboardThumbs::kLeftFinger)->phase, TouchPhase::Ended);
+    EXPECT_EQ(TouchOf(KeyboardThumbs::kRightFinger)->phase, TouchPhase::Ended);
+    pad.Axis(kPad, engine::GamepadStick::Left, 1);
+    Frame();
+    Frame();
+    EXPECT_EQ(Input::TouchCount(), 0) << "a gone pad steers nothing";
+
+    pad.Added(kPad);  // plugged in again
+    pad.Axis(kPad, engine::GamepadStick::Left, 1);
+    Frame();
+    EXPECT_TRUE(thumbs.IsDown(ThumbSide::Left));
+}
+
+TEST_F(GamepadTest, APressesBGoesBackStartPausesOnTheirPressOnly) {
+    using engine::GamepadButton;
+    for (const auto b : {GamepadButton::A, GamepadButton::B, GamepadButton::Start}) {
+        pad.Button(kPad, b, true);
+        pad.Button(kPad, b, false);
+    }
+    pad.Button(99, GamepadButton::A, true);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"A", "B", "Start"}));
+}
+
 /// A window on SDL's dummy video driver: software renderer, events pushed by hand.
 class SdlWindowTest : public ::testing::Test {
   protected:
@@ -177,6 +255,51 @@ TEST_F(SdlWindowTest, OpensAndTellsTheScreenItsSize) {
     EXPECT_EQ(engine::Screen::Width(), 180);
     EXPECT_EQ(engine::Screen::Height(), 360);
     EXPECT_FALSE(window->IsHeadless());
+}
+
+TEST_F(SdlWindowTest, AVirtualGamepadPlugsInSteersPressesAndPullsOut) {
+    // The dummy driver's window never has the focus, which SDL needs for pads.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    Open();
+    std::vector<std::string> calls;
+    window->onBack = [&] { calls.push_back("back"); };
+    window->onPress = [&] { calls.push_back("press"); };
+    window->onPause = [&] { calls.push_back("pause"); };
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+    desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+    desc.name = "test pad";
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    window->PollEvents();
+    EXPECT_EQ(window->gamepads().Count(), 1) << "hot-plugged";
+
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+    window->PollEvents();
+    EXPECT_TRUE(window->thumbs().IsDown(ThumbSide::Left));
+    EXPECT_TRUE(window->thumbs().IsDown(ThumbSide::Right));
+    for (const auto button :
+         {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_START}) {
+        SDL_JoystickSetVirtualButton(stick, button, SDL_PRESSED);
+        window->PollEvents();
+        SDL_JoystickSetVirtualButton(stick, button, SDL_RELEASED);
+        window->PollEvents();
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"press", "back", "pause"}));
+
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+    window->PollEvents();
+    EXPECT_EQ(window->gamepads().Count(), 0);
+    EXPECT_FALSE(window->thumbs().IsDown(ThumbSide::Left)) << "pulled out mid-push";
+    EXPECT_FALSE(window->thumbs().IsDown(ThumbSide::Right));
 }
 
 TEST_F(SdlWindowTest, KeysMapToTheirThumbs) {
@@ -280,7 +403,58 @@ TEST_F(SdlWindowTest, TheKeyCardShowsOnceAndTakesTheFirstPress) {
     EXPECT_FALSE(window->overlay().KeysShown());
 }
 
-TEST_F(SdlWindowTest, TheWindowsSizeIsKeptForTheNextStartAndF11KeepsThePicturesSize) {
+TEST(FitPictureTest, AWindowWiderThanThePortraitPictureFlanksItWithBars) {
+    const struct {
+        int outW, outH;
+        engine::PictureSize want;
+    } kCases[] = {
+        {540, 1080, {540, 1080, false}}, {400, 1000, {400, 1000, false}},  // a taller phone
+        {800, 700, {350, 700, true}},    {700, 900, {450, 900, true}},
+        {1920, 1080, {540, 1080, true}}, {1, 1, {1, 1, false}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.outW) + "x" + std::to_string(c.outH));
+        const engine::PictureSize got = engine::FitPicture(c.outW, c.outH);
+        EXPECT_EQ(got.w, c.want.w);
+        EXPECT_EQ(got.h, c.want.h);
+        EXPECT_EQ(got.letterboxed, c.want.letterboxed);
+    }
+}
+
+TEST_F(SdlWindowTest, AWideWindowDrawsThePortraitPictureBetweenBars) {
+    settings.width = 800;
+    settings.height = 700;
+    settings.screenshotPath = (dir / "wide.png").string();
+    settings.screenshotAt = -1;
+    Open();
+    EXPECT_EQ(engine::Screen::Width(), 350) << "the game lays out the portrait picture";
+    EXPECT_EQ(engine::Screen::Height(), 700);
+    // Through SDL's queue, which maps window places into the picture's.
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.windowID = SDL_GetWindowID(SDL_RenderGetWindow(window->renderer()));
+    press.button.x = 225;  // the picture's left edge
+    press.button.y = 350;
+    SDL_PushEvent(&press);
+    window->PollEvents();
+    world.RunFrame(1.0f / 60);
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_NEAR(Input::GetTouch(0).position.x, 0, 1) << "the bar is left out";
+    EXPECT_NEAR(Input::GetTouch(0).position.y, 350, 1);
+    press.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&press);
+    window->PollEvents();
+    world.Run(*window, 3);
+    window->Finish();
+    SDL_Surface* shot = IMG_Load(settings.screenshotPath.c_str());
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, 800) << "the shot is the window, bars and all";
+    EXPECT_EQ(shot->h, 700);
+    SDL_FreeSurface(shot);
+}
+
+TEST_F(SdlWindowTest, TheWindowsSizeIsKeptForTheNextStartAndF11ShowsThePictureAtTheDisplaysPixels) {
     settings.rememberPlace = true;
     Open();
     window->Finish();
@@ -309,10 +483,17 @@ TEST_F(SdlWindowTest, TheWindowsSizeIsKeptForTheNextStartAndF11KeepsThePicturesS
     Key(SDLK_F11, true);
     if (!window->IsFullscreen())
         GTEST_SKIP() << "this video driver has no full screen";
-    EXPECT_EQ(engine::Screen::Width(), 180) << "the portrait picture keeps its size";
-    EXPECT_EQ(engine::Screen::Height(), 360);
+    // Drawn at the display's own pixels, not the window's picture scaled up.
+    int ow = 0, oh = 0;
+    ASSERT_EQ(SDL_GetRendererOutputSize(window->renderer(), &ow, &oh), 0);
+    const engine::PictureSize full = engine::FitPicture(ow, oh);
+    EXPECT_GT(oh, 360);
+    EXPECT_EQ(engine::Screen::Width(), full.w);
+    EXPECT_EQ(engine::Screen::Height(), oh);
     Key(SDLK_F11, true);
     EXPECT_FALSE(window->IsFullscreen());
+    EXPECT_EQ(engine::Screen::Width(), 180) << "the window's picture again";
+    EXPECT_EQ(engine::Screen::Height(), 360);
 }
 
 TEST_F(SdlWindowTest, AFullDiskLeavesTheKeptPlaceWhole) {

@@ -183,6 +183,10 @@ void GuidePanel::OnStoreBtn(engine::PointerEventData* /*e*/) {
     }));
 }
 
+bool GuidePanel::OnPressKey() {
+    return OnBackKey();  // the song-list and store pages' one button
+}
+
 bool GuidePanel::OnBackKey() {
     switch (PlayerDataMgr::Instance()->GuideState()) {
         case 2:

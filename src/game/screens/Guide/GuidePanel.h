@@ -58,6 +58,7 @@ class GuidePanel : public UIPanel<GuidePanelCtrl> {
     /// The song-list and store pages go on as their button does; the play
     /// page lets the key through.
     bool OnBackKey() override;
+    bool OnPressKey() override;
 
     void SwitchByState();
     void OnStartGesture();

@@ -39,6 +39,10 @@ void NetworkErrorPanel::OnSureBtn() {
     Close();
 }
 
+bool NetworkErrorPanel::OnPressKey() {
+    return OnBackKey();  // its one button, OK
+}
+
 bool NetworkErrorPanel::OnBackKey() {
     if (!Closing())
         OnSureBtn();

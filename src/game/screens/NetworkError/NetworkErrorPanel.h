@@ -32,6 +32,7 @@ class NetworkErrorPanel : public UIPopup<NetworkErrorPanelCtrl> {
 
     /// As the button: the pop-up closes.
     bool OnBackKey() override;
+    bool OnPressKey() override;
 
     /// The body's natural scale (zero until first measured).
     engine::Vector3 NaturalScale() const { return RestScale(); }

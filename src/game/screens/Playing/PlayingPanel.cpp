@@ -691,6 +691,20 @@ void PlayingPanel::HideDialog() {
 
 // ---- Pause ------------------------------------------------------------------
 
+bool PlayingPanel::OnPressKey() {
+    // On the pause card A resumes; during play it does nothing (the sticks play).
+    if (!m_IsOpen || !m_RunLoaded || !m_Ctrl || !m_Ctrl->Panel_Pause ||
+        !m_Ctrl->Panel_Pause->activeInHierarchy())
+        return false;
+    OnResumeBtn();
+    return true;
+}
+
+bool PlayingPanel::OnPauseKey() {
+    // Start pauses and resumes; the revive offer waits for its own answer.
+    return !IsOfferLive() && OnBackKey();
+}
+
 bool PlayingPanel::OnBackKey() {
     if (!m_IsOpen || !m_RunLoaded || !m_Ctrl)
         return false;

@@ -33,6 +33,8 @@ class PlayingPanel : public UIPanel<PlayingPanelCtrl> {
     /// During a run the pause button, while it shows and nothing covers it;
     /// on the pause panel the resume button.
     bool OnBackKey() override;
+    bool OnPressKey() override;
+    bool OnPauseKey() override;
 
     void NextSongEnter();
     /// The top and bottom bars slide in (0.5 s).

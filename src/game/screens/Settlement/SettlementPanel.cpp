@@ -424,6 +424,21 @@ void SettlementPanel::OnNextBtn(engine::PointerEventData* /*e*/) {
     ChangeState(curState);
 }
 
+bool SettlementPanel::OnPressKey() {
+    if (!m_Ctrl)
+        return false;
+    const auto shown = [](const UIButton* b) { return b && b->gameObject()->activeInHierarchy(); };
+    if (shown(m_Ctrl->NextBtn))
+        OnNextBtn(nullptr);
+    else if (shown(m_Ctrl->PlayBtn))
+        OnPlayBtn(nullptr);
+    else if (shown(m_Ctrl->ReplayBtn))
+        OnReplayBtn(nullptr);
+    else
+        return false;
+    return true;
+}
+
 bool SettlementPanel::OnBackKey() {
     if (!m_Ctrl)
         return false;

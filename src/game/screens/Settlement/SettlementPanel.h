@@ -81,6 +81,7 @@ class SettlementPanel : public UIPanel<SettlementPanelCtrl> {
     /// On towards the main screen: Next while it is the way on, else
     /// No-thanks or Home.
     bool OnBackKey() override;
+    bool OnPressKey() override;
 
     int curState = 0;
     SettlementPanelCtrl* CtrlView() const { return m_Ctrl; }

@@ -156,6 +156,19 @@ void SignPanel::OnCloseBtn(engine::PointerEventData* /*e*/) {
     CloseAndUpdateSignBtn();
 }
 
+bool SignPanel::OnPressKey() {
+    if (!m_Ctrl)
+        return false;
+    const auto shown = [](const UIButton* b) { return b && b->gameObject()->activeInHierarchy(); };
+    if (shown(m_Ctrl->Btn_Claim))
+        OnClaimBtn(nullptr);
+    else if (shown(m_Ctrl->Btn_GetActor))
+        OnGetActorBtn(nullptr);
+    else
+        return OnBackKey();  // claimed: A closes, as the red cross does
+    return true;
+}
+
 bool SignPanel::OnBackKey() {
     CloseAndUpdateSignBtn();
     return true;

@@ -46,6 +46,7 @@ class SignPanel : public UIPopup<SignPanelCtrl> {
     static int CoinsOf(int dayInCycle, int isDouble);
 
     bool OnBackKey() override;
+    bool OnPressKey() override;
 
     /// Pays today's coins (doubled when `isDouble` is 1) and marks the day
     /// claimed. Returns false, paying nothing, when today's reward is already

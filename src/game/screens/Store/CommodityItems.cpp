@@ -150,6 +150,7 @@ void ActorCommodityItem::Bind() {
     BindOrLog(b, me, "Image_RedPoint", Image_RedPoint);
     BindOrLog(b, me, "PreviewBtn", PreviewBtn);
     BindOrLog(b, me, "SelectedState", SelectedState);
+    BindOrLog(b, me, "PreviewGlow", PreviewGlow);
     BindOrLog(b, me, "NotSelectedState", NotSelectedState);
     BindOrLog(b, me, "UseBtn", UseBtn);
     BindOrLog(b, me, "CoinState", CoinState);
@@ -362,6 +363,7 @@ void FoodCommodityItem::Bind() {
     BindOrLog(b, me, "CoinNumText", CoinNumText);
     BindOrLog(b, me, "PlayUnlockNumText", PlayUnlockNumText);
     BindOrLog(b, me, "SelectedState", SelectedState);
+    BindOrLog(b, me, "PreviewGlow", PreviewGlow);
     BindOrLog(b, me, "NotSelectedState", NotSelectedState);
     BindOrLog(b, me, "CoinState", CoinState);
     BindOrLog(b, me, "AdState", AdState);

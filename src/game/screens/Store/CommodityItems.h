@@ -38,6 +38,8 @@ class ActorCommodityItem : public engine::Cloneable<ActorCommodityItem> {
     UIButton* PreviewBtn = nullptr;
     engine::GameObject* SelectedState = nullptr;
     engine::GameObject* NotSelectedState = nullptr;
+    /// The frame of the item the store previews.
+    engine::GameObject* PreviewGlow = nullptr;
     UIButton* UseBtn = nullptr;
     engine::GameObject* CoinState = nullptr;
     engine::Text* CoinNumText = nullptr;
@@ -103,6 +105,8 @@ class FoodCommodityItem : public engine::Cloneable<FoodCommodityItem> {
     engine::Text* PlayUnlockNumText = nullptr;
     engine::GameObject* SelectedState = nullptr;
     engine::GameObject* NotSelectedState = nullptr;
+    /// The frame of the item the store previews.
+    engine::GameObject* PreviewGlow = nullptr;
     engine::GameObject* CoinState = nullptr;
     engine::GameObject* AdState = nullptr;
     engine::GameObject* GameObjectState = nullptr;

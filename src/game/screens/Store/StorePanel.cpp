@@ -328,6 +328,7 @@ void StorePanel::OnChangeActorSkinsPreview(int id) {
         m_SelectedActorLfSkinId = id;
         ShowActorPreview(m_ActorSpine_Lt, m_Ctrl->Image_CurActorSkinLf, id, true);
     }
+    HighlightPreviewed();
 }
 
 void StorePanel::OnInitCurFoodSkinsPreview() {
@@ -337,6 +338,7 @@ void StorePanel::OnInitCurFoodSkinsPreview() {
 void StorePanel::OnChangeFoodSkinsPreview(int id) {
     m_SelectedFoodSkinId = id;
     LoadFoodPreview();
+    HighlightPreviewed();
 }
 
 void StorePanel::LoadFoodPreview() {
@@ -362,10 +364,30 @@ void StorePanel::Setheight(engine::Image* image, float targetWidth) {
     const engine::Rect r = image->sprite->rect();
     if (r.width <= 0 || r.height <= 0)
         return;
-    const float height = targetWidth / (r.width / r.height);
-    image->rectTransform()->SetSizeDelta({targetWidth, height});
+    // A food taller than wide (a bottle, a shrimp) is fitted into a square of
+    // that width, so it stays on the stage.
+    float width = targetWidth, height = targetWidth / (r.width / r.height);
+    if (height > targetWidth) {
+        width = targetWidth * targetWidth / height;
+        height = targetWidth;
+    }
+    image->rectTransform()->SetSizeDelta({width, height});
     const float y = height > 120 ? (height - 120) * 0.5f + 25 : 25;
     image->rectTransform()->SetLocalPosition({0, y, 0});
+}
+
+void StorePanel::HighlightPreviewed() {
+    if (!m_Ctrl)
+        return;
+    const int cat = m_CurSelectActorSide == 1 ? m_SelectedActorRtSkinId : m_SelectedActorLfSkinId;
+    if (m_Ctrl->Panel_ActorStore)
+        for (ActorCommodityItem* item : m_Ctrl->Panel_ActorStore->ActorCommodityItemList)
+            if (item)
+                SetShown(item->PreviewGlow, item->ItemActorData.id == cat);
+    if (m_Ctrl->Panel_FoodStore)
+        for (FoodCommodityItem* item : m_Ctrl->Panel_FoodStore->FoodCommodityItemList)
+            if (item)
+                SetShown(item->PreviewGlow, item->ItemFoodData.id == m_SelectedFoodSkinId);
 }
 
 void StorePanel::ShowPageButtons(int side) {
@@ -394,6 +416,7 @@ void StorePanel::OnChangeCurSelectedActor(int side) {
     }
     if (m_Ctrl->Panel_ActorStore)
         m_Ctrl->Panel_ActorStore->OnUpdateActorSkinPanel();
+    HighlightPreviewed();
 }
 
 void StorePanel::UpdateActorPanelRedPointNum() {
@@ -472,9 +495,9 @@ void StorePanel::OnActorScrollViewScroll(engine::PointerEventData* /*e*/) {
         OnChangeCurSelectedActor(1);
     if (x < 0.5f && m_CurSelectActorSide == 1)
         OnChangeCurSelectedActor(0);
-    // A drag that stops short of the middle glides back to the cat it left;
-    // exactly at the middle the view stays where the drag left it.
-    if (m_CurSelectActorSide == before && x != 0.5f)
+    // A drag that stops short of the middle, or at it, glides back to the cat
+    // it left: the stage never rests half-way with a cat half off the screen.
+    if (m_CurSelectActorSide == before)
         OnChangeCurSelectedActor(before);
 }
 

@@ -145,6 +145,8 @@ class StorePanel : public UIPanel<StorePanelCtrl> {
     void ShowActorPreview(engine::Ref<engine::SkeletonGraphic>& spine,
                           engine::RectTransform* holder, int id, bool create);
     void LoadFoodPreview();
+    /// Frames the grid items the stage previews: this side's cat and the food.
+    void HighlightPreviewed();
 
     engine::Ref<engine::SkeletonGraphic> m_ActorSpine_Lt;
     engine::Ref<engine::SkeletonGraphic> m_ActorSpine_Rt;

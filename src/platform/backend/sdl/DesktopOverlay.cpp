@@ -87,6 +87,7 @@ void DesktopOverlay::BuildKeyCard(DrawList& out, float fw, float fh, float em) c
         "<color=#C76E14FF><b>Esc</b></color>: back, pause",
         "<color=#C76E14FF><b>F11</b></color>: full screen",
         "<color=#C76E14FF><b>Ctrl+Q</b></color>: quit",
+        "Gamepad: sticks steer, B back",
     };
     constexpr int n = sizeof(lines) / sizeof(lines[0]);
     const float lh = em * 1.4f, pad = em * 1.1f, header = em * 2.4f;
@@ -108,7 +109,7 @@ void DesktopOverlay::BuildKeyCard(DrawList& out, float fw, float fh, float em) c
     const float top = ribbon.y - pad * 0.4f;
     for (int i = 0; i < n; ++i)
         AddText(out, {card.x + pad, top - lh * static_cast<float>(i + 1), cw - pad * 2, lh},
-                lines[i], em * 0.95f, ink, TextAlign::MiddleLeft);
+                lines[i], em * 0.9f, ink, TextAlign::MiddleLeft);
     AddText(out, {card.x, card.y + pad * 0.4f, cw, lh}, "Any key or click closes this", em * 0.8f,
             {0.55f, 0.45f, 0.35f, a});
 }

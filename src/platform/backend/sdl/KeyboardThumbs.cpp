@@ -12,9 +12,8 @@ Vector2 KeyboardThumbs::StartPosition(ThumbSide side, int screenW, int screenH) 
     return {side == ThumbSide::Left ? w * 0.25f : w * 0.75f, h * kPressHeight};
 }
 
-void KeyboardThumbs::Press(ThumbSide side, int direction) {
+void KeyboardThumbs::TouchDown(ThumbSide side) {
     Thumb& t = Get(side);
-    (direction < 0 ? t.leftKey : t.rightKey) = true;
     if (t.down)
         return;
     t.down = true;
@@ -22,10 +21,25 @@ void KeyboardThumbs::Press(ThumbSide side, int direction) {
     Input::InjectTouchDown(FingerOf(side), t.pos, TouchType::Indirect);
 }
 
+void KeyboardThumbs::Press(ThumbSide side, int direction) {
+    Thumb& t = Get(side);
+    (direction < 0 ? t.leftKey : t.rightKey) = true;
+    TouchDown(side);
+}
+
 void KeyboardThumbs::Release(ThumbSide side, int direction) {
     Thumb& t = Get(side);
     (direction < 0 ? t.leftKey : t.rightKey) = false;
-    if (t.down && !t.leftKey && !t.rightKey)
+    if (t.down && !t.Held())
+        Lift(side);
+}
+
+void KeyboardThumbs::Stick(ThumbSide side, int direction) {
+    Thumb& t = Get(side);
+    t.stick = std::clamp(direction, -1, 1);
+    if (t.stick != 0)
+        TouchDown(side);
+    else if (t.down && !t.Held())
         Lift(side);
 }
 
@@ -33,6 +47,7 @@ void KeyboardThumbs::ReleaseAll() {
     for (ThumbSide side : {ThumbSide::Left, ThumbSide::Right}) {
         Thumb& t = Get(side);
         t.leftKey = t.rightKey = false;
+        t.stick = 0;
         if (t.down)
             Lift(side);
     }
@@ -49,7 +64,7 @@ void KeyboardThumbs::Update(float dt) {
         std::max(kSlideSpeed * static_cast<float>(Screen::Width()) * dt, kMinStepPixels);
     for (ThumbSide side : {ThumbSide::Left, ThumbSide::Right}) {
         Thumb& t = Get(side);
-        const int dir = (t.rightKey ? 1 : 0) - (t.leftKey ? 1 : 0);
+        const int dir = t.Direction();
         if (!t.down || dir == 0)
             continue;
         // The thumb may slide past its half and off the screen: the game keeps a

@@ -1,8 +1,11 @@
 #pragma once
-// Two virtual thumbs for a keyboard: each is a touch on its own half of the
-// screen that slides while one of its keys is held, so the game's own touch
-// routing steers what it touched (and one key held on each side is the two-thumb
-// start gesture). No SDL here: the window maps keys to Press/Release.
+// Two virtual thumbs for a keyboard or a gamepad's sticks: each is a touch on
+// its own half of the screen that slides while one of its keys is held or its
+// stick is pushed, so the game's own touch routing steers what it touched (and
+// one held on each side is the two-thumb start gesture). No SDL here: the
+// window maps keys to Press/Release and sticks to Stick.
+
+#include <algorithm>
 
 #include "engine/Math.h"
 
@@ -28,7 +31,10 @@ class KeyboardThumbs {
     void Press(ThumbSide side, int direction);
     /// The key went up; the touch ends when no key of that side is held.
     void Release(ThumbSide side, int direction);
-    /// Lifts both thumbs (the window lost the keyboard).
+    /// The stick of `side` is pushed left (-1), right (+1) or is back in the
+    /// middle (0); it holds the thumb as a key would, alongside the keys.
+    void Stick(ThumbSide side, int direction);
+    /// Lifts both thumbs (the window lost the keyboard, a gamepad went away).
     void ReleaseAll();
     /// Slides every held thumb by `dt` seconds of real time.
     void Update(float dt);
@@ -44,7 +50,12 @@ class KeyboardThumbs {
     struct Thumb {
         bool leftKey = false;
         bool rightKey = false;
+        int stick = 0;
         bool down = false;
+        bool Held() const { return leftKey || rightKey || stick != 0; }
+        int Direction() const {
+            return std::clamp((rightKey ? 1 : 0) - (leftKey ? 1 : 0) + stick, -1, 1);
+        }
         Vector2 pos;
     };
     static int FingerOf(ThumbSide side) {
@@ -53,6 +64,7 @@ class KeyboardThumbs {
     Thumb& Get(ThumbSide side) { return side == ThumbSide::Left ? m_Left : m_Right; }
     const Thumb& Get(ThumbSide side) const { return side == ThumbSide::Left ? m_Left : m_Right; }
     void Lift(ThumbSide side);
+    void TouchDown(ThumbSide side);
 
     Thumb m_Left;
     Thumb m_Right;

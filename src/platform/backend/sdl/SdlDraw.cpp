@@ -427,8 +427,19 @@ void SdlDrawer::ApplyClip() {
         SDL_RenderSetClipRect(m_Renderer, &m_Clips.back());
 }
 
+void RenderSize(SDL_Renderer* renderer, int& w, int& h) {
+    w = h = 0;
+    if (!SDL_GetRenderTarget(renderer)) {
+        SDL_RenderGetLogicalSize(renderer, &w, &h);
+        if (w > 0 && h > 0)
+            return;
+    }
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0)
+        w = h = 0;
+}
+
 void SdlDrawer::BeginDrawing() {
-    SDL_GetRendererOutputSize(m_Renderer, &m_OutW, &m_OutH);
+    RenderSize(m_Renderer, m_OutW, m_OutH);
     SDL_SetRenderDrawBlendMode(m_Renderer, SDL_BLENDMODE_BLEND);
     m_Clips.clear();
     ApplyClip();

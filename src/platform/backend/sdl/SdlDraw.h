@@ -13,6 +13,11 @@
 
 namespace engine {
 
+/// The size in pixels that drawing addresses: the logical size when the
+/// window letterboxes the picture into it, else the output's (or the target
+/// texture's). 0 when the renderer has none.
+void RenderSize(SDL_Renderer* renderer, int& w, int& h);
+
 SDL_Color ToSdl(Color c);
 
 class SdlDrawer {

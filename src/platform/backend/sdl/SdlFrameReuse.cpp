@@ -399,7 +399,7 @@ void SdlFrameReuse::FindDamage() {
 void SdlFrameReuse::DrawDamage(const DrawList& list, SDL_Texture* under) {
     SDL_SetTextureBlendMode(under, SDL_BLENDMODE_NONE);
     int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(m_Renderer, &outW, &outH);
+    RenderSize(m_Renderer, outW, outH);
     m_Drawer.UseOutputSize(outW, outH);
     SDL_SetRenderDrawBlendMode(m_Renderer, SDL_BLENDMODE_BLEND);
     std::size_t area = 0;
@@ -424,7 +424,7 @@ void SdlFrameReuse::DrawDamage(const DrawList& list, SDL_Texture* under) {
 bool SdlFrameReuse::DrawFrame(const DrawList& list, const DrawList& overlay) {
     m_Stats = {};
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(m_Renderer, &w, &h);
+    RenderSize(m_Renderer, w, h);
     m_Cur.Build(list, overlay, w, h);
     if (m_LastValid && m_Cur.SameFrame(m_Last)) {
         m_Stats.skipped = true;

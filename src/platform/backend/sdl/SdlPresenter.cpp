@@ -83,7 +83,8 @@ const SdlPresenter::FrameStats& SdlPresenter::LastFrame() const {
 
 bool SdlPresenter::SaveScreenshot(const std::string& path) {
     int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(m_Impl->renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+    RenderSize(m_Impl->renderer, w, h);
+    if (w <= 0 || h <= 0) {
         LogError("screenshot: the renderer has no size: " + std::string(SDL_GetError()));
         return false;
     }

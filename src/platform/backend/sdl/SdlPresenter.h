@@ -30,8 +30,9 @@ struct SdlPresenterSettings {
     /// files that are not there are skipped.
     std::vector<std::string> fallbackFontPaths = {
         "/usr/share/fonts/truetype/nanum/NanumGothic.ttf"};
-    /// Bytes of picture textures kept (least recently drawn go first).
-    std::size_t pictureBudget = 48u << 20;
+    /// Bytes of picture textures kept (least recently drawn go first): what
+    /// one screen draws fits, art of screens left behind goes.
+    std::size_t pictureBudget = 24u << 20;
     /// Bytes of pictures kept stretched to the size they are drawn at (the
     /// software renderer's); no one copy takes more than an eighth.
     std::size_t stretchedBudget = 4u << 20;

@@ -95,6 +95,18 @@ const ThumbKey* FindThumbKey(SDL_Keycode key) {
 
 SdlWindow::SdlWindow(SdlWindowSettings settings) : m_Settings(std::move(settings)) {
     onQuit = [] { Application::Quit(); };
+    m_Gamepads.onBack = [this] {
+        if (onBack)
+            onBack();
+    };
+    m_Gamepads.onPress = [this] {
+        if (onPress)
+            onPress();
+    };
+    m_Gamepads.onPause = [this] {
+        if (onPause)
+            onPause();
+    };
 }
 
 SdlWindow::~SdlWindow() {
@@ -106,6 +118,10 @@ SdlWindow::~SdlWindow() {
         SDL_DestroyRenderer(m_Renderer);
     if (m_Window)
         SDL_DestroyWindow(m_Window);
+    for (const auto& [id, pad] : m_Controllers)
+        SDL_GameControllerClose(pad);
+    if (m_StartedControllers)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (m_StartedVideo)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -125,6 +141,11 @@ bool SdlWindow::Open() {
         return false;
     }
     m_StartedVideo = true;
+    // Pads already plugged in arrive as "added" events with the first poll.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        m_StartedControllers = true;
+    else
+        LogWarning(std::string("SDL window: no gamepads: ") + SDL_GetError());
     Place place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, m_Settings.width),
                 std::max(1, m_Settings.height)};
     if (m_Settings.rememberPlace) {
@@ -190,17 +211,32 @@ bool SdlWindow::Open() {
     return true;
 }
 
+PictureSize FitPicture(int outW, int outH) {
+    // A window wider than the portrait picture shows it at its full height,
+    // centred between bars; a narrower one shows it whole, as a taller phone does.
+    const int w = std::min(outW, std::max(1, outH / 2));
+    return {w, outH, w < outW};
+}
+
 void SdlWindow::UpdateSize() {
-    int pw = 0, ph = 0;
+    int ow = 0, oh = 0;
     SDL_GetWindowSize(m_Window, &m_WindowW, &m_WindowH);
-    // In full screen the picture keeps the window's size, scaled into the display.
-    if (m_Fullscreen)
+    if (SDL_GetRendererOutputSize(m_Renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0)
         return;
-    if (SDL_GetRendererOutputSize(m_Renderer, &pw, &ph) != 0 || pw <= 0 || ph <= 0)
-        return;
-    const bool changed = pw != m_PixelW || ph != m_PixelH;
+    // Drawn at the output's own pixels (full screen too), never scaled up: the
+    // art is rasterised at the size it is drawn, so it stays sharp.
+    const PictureSize pic = FitPicture(ow, oh);
+    m_Letterboxed = pic.letterboxed;
+    SDL_RenderSetLogicalSize(m_Renderer, pic.letterboxed ? pic.w : 0, pic.letterboxed ? pic.h : 0);
+    const int pw = pic.w, ph = pic.h;
+    const bool changed = pw != m_PixelW || ph != m_PixelH || ow != m_OutW || oh != m_OutH;
+    m_OutW = ow;
+    m_OutH = oh;
     m_PixelW = pw;
     m_PixelH = ph;
+    // What the renderer kept of earlier frames belongs to the old size.
+    if (changed && m_Presenter)
+        m_Presenter->Invalidate();
     SDL_DisplayMode mode{};
     const int display = SDL_GetWindowDisplayIndex(m_Window);
     m_DisplayHz =
@@ -247,11 +283,7 @@ void SdlWindow::ToggleFullscreen() {
             return;
         }
         m_Fullscreen = true;
-        // The portrait picture at its window size, scaled to the display's
-        // height and centred between bars.
-        SDL_RenderSetLogicalSize(m_Renderer, m_PixelW, m_PixelH);
     } else {
-        SDL_RenderSetLogicalSize(m_Renderer, 0, 0);
         SDL_SetWindowFullscreen(m_Window, 0);
         m_Fullscreen = false;
         SDL_SetWindowSize(m_Window, m_PlaceW, m_PlaceH);
@@ -279,7 +311,7 @@ void SdlWindow::SavePlace() const {
 }
 
 Vector2 SdlWindow::FingerToScreen(float x, float y) const {
-    if (!m_Fullscreen || !m_Renderer)
+    if (!m_Letterboxed || !m_Renderer)
         return {x * static_cast<float>(m_PixelW), (1.0f - y) * static_cast<float>(m_PixelH)};
     // The finger's place on the display, less the bars, in the picture's pixels.
     SDL_Rect view;
@@ -295,7 +327,7 @@ Vector2 SdlWindow::FingerToScreen(float x, float y) const {
 
 Vector2 SdlWindow::MouseToScreen(int x, int y) const {
     // With a logical size SDL hands mouse places over in the picture's pixels already.
-    if (m_Fullscreen)
+    if (m_Letterboxed)
         return {static_cast<float>(x), static_cast<float>(m_PixelH) - static_cast<float>(y)};
     const float sx =
         m_WindowW > 0 ? static_cast<float>(m_PixelW) / static_cast<float>(m_WindowW) : 1;
@@ -305,6 +337,7 @@ Vector2 SdlWindow::MouseToScreen(int x, int y) const {
 }
 
 void SdlWindow::LiftEverything() {
+    m_Gamepads.ReleaseSticks();
     m_Thumbs.ReleaseAll();
     if (m_MouseDown) {
         m_MouseDown = false;
@@ -345,6 +378,13 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
             HandleFinger(e.tfinger);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERAXISMOTION:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            HandleController(e);
             break;
         default:
             break;
@@ -477,6 +517,69 @@ void SdlWindow::HandleMouse(const SDL_Event& e) {
     }
 }
 
+void SdlWindow::HandleController(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED:
+            // `which` is the device index here, the instance id everywhere else.
+            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+                const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+                if (!m_Controllers.emplace(id, pad).second) {
+                    SDL_GameControllerClose(pad);  // opened twice: SDL counts references
+                    return;
+                }
+                m_Gamepads.Added(id);
+                Log(std::string("SDL window: gamepad '") +
+                    (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?") +
+                    "' plugged in");
+            } else {
+                LogWarning(std::string("SDL window: a gamepad would not open: ") + SDL_GetError());
+            }
+            return;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (const auto it = m_Controllers.find(e.cdevice.which); it != m_Controllers.end()) {
+                SDL_GameControllerClose(it->second);
+                m_Controllers.erase(it);
+                m_Gamepads.Removed(e.cdevice.which);
+                Log("SDL window: a gamepad was pulled out");
+            }
+            return;
+        case SDL_CONTROLLERAXISMOTION: {
+            // Ads and the key card cover the game: the sticks wait, as touches do.
+            if (m_Overlay.AdShown())
+                return;
+            const float x = static_cast<float>(e.caxis.value) / 32767.0f;
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+                m_Gamepads.Axis(e.caxis.which, GamepadStick::Left, x);
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX)
+                m_Gamepads.Axis(e.caxis.which, GamepadStick::Right, x);
+            return;
+        }
+        default: {
+            const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            if (down && m_Overlay.KeysShown()) {
+                m_Overlay.DismissKeys();
+                return;
+            }
+            if (m_Overlay.AdShown())
+                return;
+            switch (e.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_A:
+                    m_Gamepads.Button(e.cbutton.which, GamepadButton::A, down);
+                    break;
+                case SDL_CONTROLLER_BUTTON_B:
+                    m_Gamepads.Button(e.cbutton.which, GamepadButton::B, down);
+                    break;
+                case SDL_CONTROLLER_BUTTON_START:
+                    m_Gamepads.Button(e.cbutton.which, GamepadButton::Start, down);
+                    break;
+                default:
+                    break;
+            }
+            return;
+        }
+    }
+}
+
 void SdlWindow::HandleFinger(const SDL_TouchFingerEvent& e) {
     const Vector2 p = FingerToScreen(e.x, e.y);
     const long long sdlId = static_cast<long long>(e.fingerId);
@@ -500,6 +603,16 @@ void SdlWindow::HandleFinger(const SDL_TouchFingerEvent& e) {
     }
 }
 
+bool SdlWindow::SaveWholeWindow(const std::string& path) {
+    // The bars too: the shot shows the window as the player sees it.
+    if (m_Letterboxed)
+        SDL_RenderSetLogicalSize(m_Renderer, 0, 0);
+    const bool ok = m_Presenter->SaveScreenshot(path);
+    if (m_Letterboxed)
+        SDL_RenderSetLogicalSize(m_Renderer, m_PixelW, m_PixelH);
+    return ok;
+}
+
 bool SdlWindow::DrawFrame() {
     m_FrameOverlay.Clear();
     m_Overlay.Build(m_FrameOverlay, m_PixelW, m_PixelH);
@@ -519,7 +632,7 @@ void SdlWindow::Present() {
     // A frame the same as the one on the screen is neither drawn nor presented.
     if (DrawFrame()) {
         if (shotDue) {
-            m_ShotWritten = m_Presenter->SaveScreenshot(m_Settings.screenshotPath);
+            m_ShotWritten = SaveWholeWindow(m_Settings.screenshotPath);
             m_ShotTaken = true;
         }
         SDL_RenderPresent(m_Renderer);
@@ -554,7 +667,7 @@ void SdlWindow::Finish() {
     m_Presenter->Invalidate();
     m_Presenter->SetDeferPictures(false);
     DrawFrame();
-    m_ShotWritten = m_Presenter->SaveScreenshot(m_Settings.screenshotPath);
+    m_ShotWritten = SaveWholeWindow(m_Settings.screenshotPath);
     m_ShotTaken = true;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "backend/sdl/DesktopOverlay.h"
+#include "backend/sdl/GamepadInput.h"
 #include "backend/sdl/KeyboardThumbs.h"
 #include "engine/Engine.h"
 #include "engine/FramePacer.h"
@@ -21,8 +22,17 @@ struct SDL_KeyboardEvent;
 struct SDL_TouchFingerEvent;
 struct SDL_Window;
 struct SDL_Renderer;
+struct _SDL_GameController;
 
 namespace engine {
+
+/// The portrait picture in an output of that many pixels: as tall as the
+/// output and at most half as wide; `letterboxed` when bars flank it.
+struct PictureSize {
+    int w = 0, h = 0;
+    bool letterboxed = false;
+};
+PictureSize FitPicture(int outW, int outH);
 
 class SdlPresenter;
 class TtfFontMetrics;
@@ -79,7 +89,7 @@ class SdlWindow : public Backend {
     bool ScreenshotWritten() const { return m_ShotWritten; }
 
     /// F11: full screen on the window's display, the portrait picture centred
-    /// between black bars; again, back to the window as it was.
+    /// between bars at the display's own pixels; again, back to the window as it was.
     void ToggleFullscreen();
     bool IsFullscreen() const { return m_Fullscreen; }
 
@@ -91,11 +101,15 @@ class SdlWindow : public Backend {
     /// Escape, the desktop's back key (not while a card is up; a field taking
     /// text first ends its edit). The app decides what it does.
     std::function<void()> onBack;
+    /// A gamepad's A (press what the screen offers) and Start (pause a run);
+    /// its B is onBack. The app decides what they do.
+    std::function<void()> onPress, onPause;
     /// The drawable size changed (pixels), after Screen has it.
     std::function<void(int width, int height)> onResize;
 
     DesktopOverlay& overlay() { return m_Overlay; }
     KeyboardThumbs& thumbs() { return m_Thumbs; }
+    GamepadInput& gamepads() { return m_Gamepads; }
     SDL_Renderer* renderer() const { return m_Renderer; }
     bool isSoftware() const { return m_Software; }
     /// "window 540 x 1080, renderer software (x11)" once open.
@@ -107,12 +121,16 @@ class SdlWindow : public Backend {
     /// The mouse: its left button is finger kMouseFinger, its wheel scrolls.
     void HandleMouse(const SDL_Event& e);
     void HandleFinger(const SDL_TouchFingerEvent& e);
+    /// Game controllers: plugged in, pulled out, sticks and buttons.
+    void HandleController(const SDL_Event& e);
     void UpdateSize();
     void SavePlace() const;
     /// A finger's place (0..1 of the window) in the picture's pixels.
     Vector2 FingerToScreen(float x, float y) const;
     /// False when the frame is the one on the screen already.
     bool DrawFrame();
+    /// The window as it is on the screen, bars included, as a PNG.
+    bool SaveWholeWindow(const std::string& path);
     /// The rest of the frame's time: pictures to rasterise ahead (Prewarm),
     /// and the sizes the frame drew stand-ins for.
     void PrepareAhead();
@@ -140,11 +158,18 @@ class SdlWindow : public Backend {
     bool m_ShotWritten = false;
     std::string m_Description;
     bool m_Fullscreen = false;
+    /// The picture is narrower than the output and drawn between bars.
+    bool m_Letterboxed = false;
+    int m_OutW = 0, m_OutH = 0;  ///< the output's pixels
     /// The window's place and size before full screen.
     int m_PlaceX = 0, m_PlaceY = 0, m_PlaceW = 0, m_PlaceH = 0;
     std::map<long long, int> m_Fingers;
     DrawList m_FrameOverlay;
     KeyboardThumbs m_Thumbs;
+    GamepadInput m_Gamepads{m_Thumbs};
+    /// Open controllers by instance id; closed with the window.
+    std::map<int, _SDL_GameController*> m_Controllers;
+    bool m_StartedControllers = false;
     DesktopOverlay m_Overlay;
 };
 

@@ -156,7 +156,9 @@ class CatalogueReader final : public ValueEvents {
 // a list's length: it scans the whole list at the end of every element.)
 class FirstKeyDomBuilder final : public ValueEvents {
   public:
-    explicit FirstKeyDomBuilder(std::vector<std::string>& duplicates) : m_Duplicates(duplicates) {}
+    explicit FirstKeyDomBuilder(std::vector<std::string>& duplicates,
+                                std::string_view listKey = {}, const ListElementFn* each = nullptr)
+        : m_Duplicates(duplicates), m_ListKey(listKey), m_Each(each) {}
 
     bool key(string_t& k) override {
         m_Open.back().key = std::move(k);
@@ -170,11 +172,15 @@ class FirstKeyDomBuilder final : public ValueEvents {
         std::string key;               ///< an object's current key
         size_t count = 0;              ///< a list's elements so far
         std::unique_ptr<Value> aside;  ///< owns `value` when it is a repeat's
+        bool handedOff = false;        ///< the list whose elements go to m_Each
     };
 
     // Where the next value goes: the root, the end of a list, the object's
     // member, or (a repeated key) a value of its own that is dropped.
-    Value* Slot(std::unique_ptr<Value>& aside) {
+    // A scalar's key is needed no more once it is stored (the next key event
+    // replaces it), so it is moved into the object; an opened value's key stays
+    // for the paths of repeats inside it. try_emplace leaves a repeat's key as is.
+    Value* Slot(std::unique_ptr<Value>& aside, bool keyStillNeeded) {
         if (m_Open.empty())
             return &m_Root;
         Level& top = m_Open.back();
@@ -183,7 +189,9 @@ class FirstKeyDomBuilder final : public ValueEvents {
             top.value->push_back(nullptr);
             return &top.value->back();
         }
-        auto [member, added] = top.value->get_ref<Value::object_t&>().try_emplace(top.key);
+        auto& members = top.value->get_ref<Value::object_t&>();
+        auto [member, added] = keyStillNeeded ? members.try_emplace(top.key)
+                                              : members.try_emplace(std::move(top.key));
         if (!added) {
             m_Duplicates.push_back(Path());
             aside = std::make_unique<Value>();
@@ -201,27 +209,62 @@ class FirstKeyDomBuilder final : public ValueEvents {
         }
         return path;
     }
+    // An element of the handed-off list, once read, leaves the document.
+    void HandOffLast() {
+        Level& list = m_Open.back();
+        if (!list.handedOff)
+            return;
+        (*m_Each)(list.count - 1, list.value->back());
+        list.value->get_ref<Value::array_t&>().pop_back();
+    }
     bool Scalar(Value v) override {
         std::unique_ptr<Value> aside;
-        *Slot(aside) = std::move(v);
+        *Slot(aside, false) = std::move(v);
+        if (!m_Open.empty())
+            HandOffLast();
         return true;
     }
     bool Open(Value empty) override {
         std::unique_ptr<Value> aside;
-        Value* slot = Slot(aside);
+        Value* slot = Slot(aside, true);
+        // Only the root object's own member: not a repeat of it, nor a list
+        // of the same name deeper down.
+        const bool handOff = m_Each && m_Open.size() == 1 && !aside && empty.is_array() &&
+                             m_Open.front().value->is_object() && m_Open.front().key == m_ListKey;
         *slot = std::move(empty);
-        m_Open.push_back({slot, {}, 0, std::move(aside)});
+        m_Open.push_back({slot, {}, 0, std::move(aside), handOff});
         return true;
     }
     bool Close() override {
         m_Open.pop_back();
+        if (!m_Open.empty())
+            HandOffLast();
         return true;
     }
 
     std::vector<std::string>& m_Duplicates;
+    std::string_view m_ListKey;
+    const ListElementFn* m_Each;
     Value m_Root;
     std::vector<Level> m_Open;
 };
+
+std::optional<Value> ParseFirstKeys(std::string_view text, std::string* error,
+                                    std::vector<std::string>& duplicates,
+                                    std::string_view listKey, const ListElementFn* each) {
+    text = SkipBom(text);
+    FirstKeyDomBuilder builder(duplicates, listKey, each);
+    try {
+        if (Value::sax_parse(text.begin(), text.end(), &builder))
+            return builder.Take();
+        if (error)
+            *error = builder.error();
+    } catch (const std::exception& e) {
+        if (error)
+            *error = e.what();
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -244,18 +287,13 @@ std::optional<Value> Parse(std::string_view text, std::string* error) {
 
 std::optional<Value> ParseKeepingFirst(std::string_view text, std::string* error,
                                        std::vector<std::string>& duplicates) {
-    text = SkipBom(text);
-    FirstKeyDomBuilder builder(duplicates);
-    try {
-        if (Value::sax_parse(text.begin(), text.end(), &builder))
-            return builder.Take();
-        if (error)
-            *error = builder.error();
-    } catch (const std::exception& e) {
-        if (error)
-            *error = e.what();
-    }
-    return std::nullopt;
+    return ParseFirstKeys(text, error, duplicates, {}, nullptr);
+}
+
+std::optional<Value> ParseKeepingFirst(std::string_view text, std::string* error,
+                                       std::vector<std::string>& duplicates,
+                                       std::string_view listKey, const ListElementFn& each) {
+    return ParseFirstKeys(text, error, duplicates, listKey, &each);
 }
 
 std::optional<Value> ParseCatalogue(std::string_view text, std::string_view failLine,

@@ -30,6 +30,16 @@ std::optional<Value> Parse(std::string_view text, std::string* error = nullptr);
 std::optional<Value> ParseKeepingFirst(std::string_view text, std::string* error,
                                        std::vector<std::string>& duplicates);
 
+using ListElementFn = std::function<void(size_t, const Value&)>;
+/// The same, but the elements of the root object's list `listKey` (its first
+/// one, as for any key) are not kept: each reaches `each` with its index as
+/// soon as it is read, and the document holds that list empty. A list of a
+/// million records then never stands as one document. Repeats inside an element
+/// are named as above. On a parse error `each` may have seen elements.
+std::optional<Value> ParseKeepingFirst(std::string_view text, std::string* error,
+                                       std::vector<std::string>& duplicates,
+                                       std::string_view listKey, const ListElementFn& each);
+
 /// An integer member: whole numbers (also written as 3.0 or 1e3) saturate at the
 /// 32-bit limits; a fraction, a non-number or a missing key reads as 0.
 int32_t ReadInt(const Value& obj, std::string_view key);

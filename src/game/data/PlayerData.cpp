@@ -45,8 +45,9 @@ std::optional<double> NumberInString(const std::string& text) {
 /// path ("playerMusicDatas[2].musicStarLevel").
 class SaveFieldReader {
   public:
-    SaveFieldReader(const Json::Value& obj, SaveReadNotes* notes, std::string where)
-        : m_Obj(obj), m_Notes(notes), m_Where(std::move(where)) {}
+    // `where` is only read when a field is noted: a million records build no paths.
+    SaveFieldReader(const Json::Value& obj, SaveReadNotes* notes, std::string_view where)
+        : m_Obj(obj), m_Notes(notes), m_Where(where) {}
 
     /// A missing key reads as 0, as it always has, but is noted: the file
     /// as read is kept, since a misspelt key ("coin") would otherwise be lost.
@@ -115,18 +116,29 @@ class SaveFieldReader {
     std::vector<T> List(const char* key, const Json::Value& array) {
         std::vector<T> out;
         out.reserve(array.size());
-        for (size_t i = 0; i < array.size(); ++i) {
-            const std::string where = Path(key) + "[" + std::to_string(i) + "]";
-            const Json::Value& element = array[i];
-            if (element.is_object()) {
-                out.push_back(T::FromJson(element, m_Notes, where + "."));
-            } else if (m_Notes) {
-                m_Notes->warnings.push_back("save field " + where + ": " + Shown(element) +
-                                            " is not a record; left out");
-                m_Notes->lossy = true;
-            }
-        }
+        std::string where = Path(key);
+        const size_t base = where.size();
+        for (size_t i = 0; i < array.size(); ++i)
+            Element(out, array[i], i, m_Notes, where, base);
         return out;
+    }
+    /// Element `index` of the list whose path is the first `base` bytes of
+    /// `where`; the rest is rewritten in place: one buffer for a million records.
+    template <class T>
+    static void Element(std::vector<T>& out, const Json::Value& element, size_t index,
+                        SaveReadNotes* notes, std::string& where, size_t base) {
+        where.resize(base);
+        where += '[';
+        where += std::to_string(index);
+        where += "].";
+        if (element.is_object()) {
+            out.push_back(T::FromJson(element, notes, where));
+        } else if (notes) {
+            where.pop_back();
+            notes->warnings.push_back("save field " + where + ": " + Shown(element) +
+                                      " is not a record; left out");
+            notes->lossy = true;
+        }
     }
 
   private:
@@ -134,7 +146,7 @@ class SaveFieldReader {
         auto it = m_Obj.find(key);
         return it == m_Obj.end() ? nullptr : &*it;
     }
-    std::string Path(const char* key) const { return m_Where + key; }
+    std::string Path(const char* key) const { return std::string(m_Where) + key; }
     void NoteMissing(const char* key, const char* readAs) {
         if (!m_Notes)
             return;
@@ -180,7 +192,7 @@ class SaveFieldReader {
 
     const Json::Value& m_Obj;
     SaveReadNotes* m_Notes;
-    std::string m_Where;
+    std::string_view m_Where;
 };
 
 }  // namespace
@@ -278,8 +290,13 @@ PlayerFoodData PlayerFoodData::FromJson(const Json::Value& obj, SaveReadNotes* n
     return d;
 }
 
+void SaveSongRecords::Read(size_t index, const Json::Value& element) {
+    const std::string_view key = kKey;
+    SaveFieldReader::Element(records, element, index, &notes, m_Where.assign(key), key.size());
+}
+
 std::optional<PlayerData> PlayerData::FromJson(const Json::Value& doc, std::string* error,
-                                               SaveReadNotes* notes) {
+                                               SaveReadNotes* notes, SaveSongRecords* readAhead) {
     auto fail = [&](const char* why) -> std::optional<PlayerData> {
         if (error)
             *error = why;
@@ -303,7 +320,19 @@ std::optional<PlayerData> PlayerData::FromJson(const Json::Value& doc, std::stri
     d.canListenLoopBGM = r.Int("canListenLoopBGM", 0);
     d.curMusicData = r.Song("curMusicData");
     d.Coin = r.Int("Coin", 0, kCountRange);
-    d.playerMusicDatas = r.List<PlayerMusicData>("playerMusicDatas", *songs);
+    if (readAhead) {
+        d.playerMusicDatas = std::move(readAhead->records);
+        if (notes) {
+            auto& w = readAhead->notes.warnings;
+            notes->warnings.insert(notes->warnings.end(), std::make_move_iterator(w.begin()),
+                                   std::make_move_iterator(w.end()));
+            notes->missing.merge(readAhead->notes.missing);
+            notes->lossy = notes->lossy || readAhead->notes.lossy;
+        }
+        readAhead->notes = {};
+    } else {
+        d.playerMusicDatas = r.List<PlayerMusicData>("playerMusicDatas", *songs);
+    }
     d.playerActorDatas = r.List<PlayerActorData>("playerActorDatas", *actors);
     d.playerFoodDatas = r.List<PlayerFoodData>("playerFoodDatas", *foods);
     d.totalStarNum_Meower = r.Int("totalStarNum_Meower", 0, kCountRange);

@@ -88,6 +88,21 @@ struct PlayerFoodData : PlayerSkinData {
                                    const std::string& where = "");
 };
 
+/// The save's song records, read one by one while its text is parsed (see
+/// Json::ParseKeepingFirst with a list key), so that a million of them never
+/// stand as one document. PlayerData::FromJson takes them in place of the
+/// document's list, with the same notes in the same order.
+struct SaveSongRecords {
+    static constexpr const char* kKey = "playerMusicDatas";
+    std::vector<PlayerMusicData> records;
+    SaveReadNotes notes;
+    /// Element `index` of the list as the parser hands it over.
+    void Read(size_t index, const Json::Value& element);
+
+  private:
+    std::string m_Where;  ///< the element's path, rewritten for each
+};
+
 /// The whole save record.
 struct PlayerData {
     int32_t openEffectSound = 0;
@@ -118,9 +133,11 @@ struct PlayerData {
     /// number written as a string or a whole number written with a fraction
     /// reads as its value; anything else of the wrong type keeps the new-player
     /// value; counters out of range are clamped (coins never below 0). Each such
-    /// field adds one line to `notes`.
+    /// field adds one line to `notes`. With `readAhead`, its records (and their
+    /// notes) stand for the document's song list, which the parse left empty.
     static std::optional<PlayerData> FromJson(const Json::Value& doc, std::string* error = nullptr,
-                                              SaveReadNotes* notes = nullptr);
+                                              SaveReadNotes* notes = nullptr,
+                                              SaveSongRecords* readAhead = nullptr);
     /// The save file's content without the byte-order mark: one compact object.
     std::string ToJsonText() const;
 

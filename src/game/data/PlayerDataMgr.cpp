@@ -50,11 +50,14 @@ void MendUnreadableStates(Records& records, const Catalogue& catalogue) {
 }
 
 /// A key written twice keeps its first value, as our writer never repeats
-/// one; the later values are lost, so the file as read is kept.
+/// one; the later values are lost, so the file as read is kept. The song
+/// records are read into `songs` as they are parsed.
 std::optional<Json::Value> ParseSave(const std::string& text, std::string* error,
-                                     SaveReadNotes& notes) {
+                                     SaveReadNotes& notes, SaveSongRecords& songs) {
     std::vector<std::string> duplicates;
-    auto doc = Json::ParseKeepingFirst(text, error, duplicates);
+    auto doc = Json::ParseKeepingFirst(
+        text, error, duplicates, SaveSongRecords::kKey,
+        [&songs](size_t index, const Json::Value& element) { songs.Read(index, element); });
     std::set<std::string> said;
     for (const std::string& key : duplicates)
         if (said.insert(key).second)
@@ -100,8 +103,9 @@ void PlayerDataMgr::LoadSaveFile() {
             break;
         case SaveFile::ReadResult::Kind::Text: {
             std::string error;
-            if (auto doc = ParseSave(file.text, &error, notes)) {
-                saved = PlayerData::FromJson(*doc, &error, &notes);
+            SaveSongRecords songs;
+            if (auto doc = ParseSave(file.text, &error, notes, songs)) {
+                saved = PlayerData::FromJson(*doc, &error, &notes, &songs);
                 if (!saved)
                     fault = error;
             } else {
@@ -143,8 +147,9 @@ void PlayerDataMgr::OnInit(const std::string& content) {
     std::string error;
     std::optional<PlayerData> saved;
     SaveReadNotes notes;
-    if (auto doc = ParseSave(content, &error, notes))
-        saved = PlayerData::FromJson(*doc, &error, &notes);
+    SaveSongRecords songs;
+    if (auto doc = ParseSave(content, &error, notes, songs))
+        saved = PlayerData::FromJson(*doc, &error, &notes, &songs);
     if (!saved) {
         engine::LogError("PlayerDataMgr: save content ignored, " + error +
                          "; starting as a new player");

@@ -81,6 +81,42 @@ TEST(JsonTest, KeysWrittenTwiceKeepTheirFirstValueAndAreNamed) {
     EXPECT_FALSE(error.empty());
 }
 
+// The handed-off list reaches the caller element by element and as the document
+// would have held it; only the root object's own first list of that name does.
+TEST(JsonTest, ARootListCanBeHandedOffElementByElement) {
+    struct Case {
+        const char* text;
+        const char* kept;
+        const char* handed;  ///< the elements that reached the caller, as a list
+        std::vector<std::string> named;
+    };
+    const Case kCases[] = {
+        {R"({"a":1,"L":[{"x":1,"x":2},7,[{"y":1}],{}],"b":2})", R"({"a":1,"L":[],"b":2})",
+         R"([{"x":1},7,[{"y":1}],{}])", {"L[0].x"}},
+        // A repeat of the list is left out as any repeat is, not handed off.
+        {R"({"L":[1],"L":[2]})", R"({"L":[]})", "[1]", {"L"}},
+        {R"({"L":5,"L":[2]})", R"({"L":5})", "[]", {"L"}},
+        // Lists of that name deeper down, or a root that is a list, stay.
+        {R"({"o":{"L":[1]},"p":[{"L":[2]}]})", R"({"o":{"L":[1]},"p":[{"L":[2]}]})", "[]", {}},
+        {R"([{"L":[1]}])", R"([{"L":[1]}])", "[]", {}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::string> named;
+        std::string error;
+        Json::Value handed = Json::Value::array();
+        const auto doc = Json::ParseKeepingFirst(
+            c.text, &error, named, "L", [&handed](size_t index, const Json::Value& element) {
+                EXPECT_EQ(index, handed.size());
+                handed.push_back(element);
+            });
+        ASSERT_TRUE(doc) << error;
+        EXPECT_EQ(*doc, Json::Value::parse(c.kept));
+        EXPECT_EQ(handed, Json::Value::parse(c.handed));
+        EXPECT_EQ(named, c.named);
+    }
+}
+
 // Entry by entry, a catalogue must read as the whole document would: each entry
 // holds its own named members only, whatever the entry before it held.
 TEST(JsonTest, CatalogueEntriesReadAsTheDocumentHasThem) {

@@ -636,12 +636,25 @@ TEST_F(PlayerDataMgrTest, ListElementsThatAreNotRecordsAreLeftOutAndTheFileKept)
     LoadCatalogues();
     json doc = json::parse(std::string(kSavedText).substr(3));
     doc["playerFoodDatas"].push_back(6);
+    auto& songs = doc["playerMusicDatas"];
+    songs.insert(songs.begin() + 1, "x");
     WriteSave(doc.dump());
     Player()->LoadSaveFile();
-    EXPECT_TRUE(Logged("save field playerFoodDatas[2]: 6 is not a record; left out"));
+    const std::string songLine = R"(save field playerMusicDatas[1]: "x" is not a record; left out)";
+    const std::string foodLine = "save field playerFoodDatas[2]: 6 is not a record; left out";
+    const auto at = [&](const std::string& line) {
+        return std::find_if(logs.begin(), logs.end(), [&](const std::string& l) {
+            return l.find(line) != std::string::npos;
+        });
+    };
+    ASSERT_NE(at(songLine), logs.end());
+    ASSERT_NE(at(foodLine), logs.end());
+    EXPECT_LT(at(songLine), at(foodLine)) << "the lines follow the save's fields";
     EXPECT_EQ(Player()->playerFoodDatas().size(), 2u);
     ASSERT_TRUE(Player()->SaveData());
     EXPECT_EQ(FilesInDir().size(), 2u);
+    // The records after the one left out are read as written.
+    EXPECT_EQ(SavedDocument()["playerMusicDatas"][1], songs[2]);
 }
 
 TEST_F(PlayerDataMgrTest, ChangesAreWrittenAtMostOnceASecond) {

@@ -191,6 +191,30 @@ try {
     await shot(second, '6-second-tab');
     await second.close();
   });
+
+  await step('installable: the manifest parses, the service worker keeps the game for offline play', async () => {
+    const manifest = await page.evaluate(async () => {
+      const r = await fetch('manifest.webmanifest');
+      const icons = [];
+      const m = await r.json();
+      for (const i of m.icons) icons.push([i.sizes, (await fetch(i.src)).headers.get('content-type')]);
+      return { type: r.headers.get('content-type'), m, icons };
+    });
+    if (manifest.type !== 'application/manifest+json' || manifest.m.name !== 'Whisker Beat' ||
+        manifest.m.display !== 'fullscreen' || manifest.m.orientation !== 'portrait')
+      throw new Error(`unexpected manifest: ${JSON.stringify(manifest)}`);
+    const sizes = manifest.icons.filter(([, t]) => t === 'image/png').map(([s]) => s).sort().join(' ');
+    if (sizes !== '192x192 512x512') throw new Error(`icons served: ${JSON.stringify(manifest.icons)}`);
+    await waitFor('the service worker to control the page',
+                  () => page.evaluate(() => !!navigator.serviceWorker.controller), 60);
+    // Cut the server for real, then the game must still come up from the cache.
+    const gone = new Promise(r => server.once('exit', r));
+    server.kill();
+    await gone;
+    await page.reload();
+    await waitFor('the loading screen to close offline', async () => panelClosed(await trace(page), 'LoadingPanel'), 60);
+    await shot(page, '7-offline');
+  });
 } finally {
   await browser.close();
   server.kill();

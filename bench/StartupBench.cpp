@@ -22,11 +22,6 @@ void BM_StartupToFirstScreen(benchmark::State& state) {
     const auto dir = std::filesystem::temp_directory_path() /
                      ("catgame-startup-bench-" + std::to_string(::getpid()));
     bool closed = false;
-    const int observer = DemoLogic::UIManager::AddPanelObserver(
-        [&closed](const DemoLogic::UIBasePanel& panel, bool opened) {
-            if (!opened && panel.UIName() == "LoadingPanel")
-                closed = true;
-        });
     int frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -40,17 +35,23 @@ void BM_StartupToFirstScreen(benchmark::State& state) {
 
         app::GameApp game(o);
         game.Boot();
+        // Observers live in the game's world, which Boot has made.
+        const int observer = DemoLogic::UIManager::AddPanelObserver(
+            [&closed](const DemoLogic::UIBasePanel& panel, bool opened) {
+                if (!opened && panel.UIName() == "LoadingPanel")
+                    closed = true;
+            });
         while (!closed && frames < 60 * 10) {
             game.Step();
             ++frames;
         }
         game.Step();
         ++frames;
+        DemoLogic::UIManager::RemovePanelObserver(observer);
         if (!closed)
             state.SkipWithError("the loading screen did not close within 10 s of game time");
     }
     state.counters["frames"] = frames;
-    DemoLogic::UIManager::RemovePanelObserver(observer);
     std::filesystem::remove_all(dir);
     engine::SetConsoleToStdout(true);
     engine::SetLogToStderr(true);

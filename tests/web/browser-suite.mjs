@@ -131,10 +131,8 @@ try {
 
   await step('a two-finger slide starts the first song; both thumbs steer at once', async () => {
     const cdp = await page.createCDPSession();
-    // The first start shows the keys card over the game; a tap closes it.
-    await sleep(1000);
-    await tap(cdp, kWidth / 2, kHeight * 0.9);
-    await sleep(500);
+    // The first start shows the keys card; the slide's first touch puts it away
+    // and is the game's, as on a phone.
     // Below the guide's card: a touch on a card is the card's, not the game's.
     const y = kHeight * 0.8;
     await twoFingers(cdp, [{ x: kWidth * 0.25, y }, { x: kWidth * 0.75, y }],

@@ -403,6 +403,21 @@ TEST_F(SdlWindowTest, TheKeyCardShowsOnceAndTakesTheFirstPress) {
     EXPECT_FALSE(window->overlay().KeysShown());
 }
 
+TEST_F(SdlWindowTest, AFingerPutsTheKeyCardAwayAndIsTheGamesTouch) {
+    settings.showKeysOnFirstStart = true;
+    Open();
+    ASSERT_TRUE(window->overlay().KeysShown());
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = 0.25f;
+    e.tfinger.y = 0.5f;
+    window->HandleEvent(e);
+    EXPECT_FALSE(window->overlay().KeysShown());
+    world.RunFrame(1.0f / 60);
+    EXPECT_EQ(Input::TouchCount(), 1) << "a phone player's first touch is not lost to the card";
+}
+
 TEST(FitPictureTest, AWindowWiderThanThePortraitPictureFlanksItWithBars) {
     const struct {
         int outW, outH;

@@ -585,7 +585,13 @@ void SdlWindow::HandleFinger(const SDL_TouchFingerEvent& e) {
     const long long sdlId = static_cast<long long>(e.fingerId);
     auto it = m_Fingers.find(sdlId);
     if (e.type == SDL_FINGERDOWN) {
-        if (it != m_Fingers.end() || m_Overlay.Press(p, m_PixelW, m_PixelH))
+        if (it != m_Fingers.end())
+            return;
+        // The key card is for a keyboard; a thumb on a touch screen (a phone's
+        // browser) puts it away and plays on, so the first touch is not lost.
+        if (m_Overlay.KeysShown())
+            m_Overlay.DismissKeys();
+        if (m_Overlay.Press(p, m_PixelW, m_PixelH))
             return;
         int id = kFirstFinger;
         while (std::any_of(m_Fingers.begin(), m_Fingers.end(),

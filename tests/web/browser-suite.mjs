@@ -94,12 +94,6 @@ async function twoFingers(cdp, from, to, steps, ms) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
 
-async function tap(cdp, x, y) {
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 0 }] });
-  await sleep(80);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-}
-
 const movedLines = lines => lines.filter(l => l.kind === 'log' && /Moved/.test(l.text || '')).length;
 
 async function step(name, fn) {

@@ -126,6 +126,11 @@ class SongList : public ScriptedRun {
 
 const char* kOpen = R"({"tap": "UiMainPanel/MusicListBtn"})";
 
+// A script step that types into the song list's search field.
+std::string TypeInSearch(const std::string& text) {
+    return json({{"type", {{"widget", "MusicListPanel/SearchInputFiled"}, {"text", text}}}}).dump();
+}
+
 json Script(const std::vector<std::string>& steps) {
     json out = json::parse(R"([{"waitPanel": "UiMainPanel"}, {"wait": 0.5}])");
     for (const auto& s : steps) {
@@ -167,15 +172,11 @@ TEST_F(SongList, SearchFindsBothCategoriesInAnyCaseAndEmptyTextRelists) {
     WriteContent(Catalogue());
     ReturningPlayer(1);
     WatchList();
-    const auto type = [](const std::string& text) {
-        return json({{"type", {{"widget", "MusicListPanel/SearchInputFiled"}, {"text", text}}}})
-            .dump();
-    };
     ASSERT_EQ(Play(Script({kOpen, R"({"waitPanel": "MusicListPanel"})", R"({"wait": 0.5})",
-                           R"({"tap": "MusicListPanel/KPopMusicListBtn"})", type("PU"),
-                           R"({"wait": 0.2})", type("CAFÉ"), R"({"wait": 0.2})", type("고양"),
-                           R"({"wait": 0.2})", type("zzz"), R"({"wait": 0.2})", type(""),
-                           R"({"wait": 0.2})"})),
+                           R"({"tap": "MusicListPanel/KPopMusicListBtn"})", TypeInSearch("PU"),
+                           R"({"wait": 0.2})", TypeInSearch("CAFÉ"), R"({"wait": 0.2})",
+                           TypeInSearch("고양"), R"({"wait": 0.2})", TypeInSearch("zzz"),
+                           R"({"wait": 0.2})", TypeInSearch(""), R"({"wait": 0.2})"})),
               0);
     struct Case {
         const char* what;
@@ -204,16 +205,13 @@ TEST_F(SongList, ATabOrLeavingTheListEndsASearch) {
     WriteContent(Catalogue());
     ReturningPlayer(1);
     WatchList();
-    const auto type = [](const std::string& text) {
-        return json({{"type", {{"widget", "MusicListPanel/SearchInputFiled"}, {"text", text}}}})
-            .dump();
-    };
-    ASSERT_EQ(Play(Script({kOpen, R"({"waitPanel": "MusicListPanel"})", type("zzz"),
-                           R"({"wait": 0.2})", R"({"tap": "MusicListPanel/KPopMusicListBtn"})",
-                           type("PU"), R"({"wait": 0.2})", R"({"tap": "MusicListPanel/CloseBtn"})",
-                           R"({"waitPanel": "UiMainPanel"})", kOpen,
-                           R"({"waitPanel": "MusicListPanel"})", R"({"wait": 0.3})"})),
-              0);
+    ASSERT_EQ(
+        Play(Script({kOpen, R"({"waitPanel": "MusicListPanel"})", TypeInSearch("zzz"),
+                     R"({"wait": 0.2})", R"({"tap": "MusicListPanel/KPopMusicListBtn"})",
+                     TypeInSearch("PU"), R"({"wait": 0.2})",
+                     R"({"tap": "MusicListPanel/CloseBtn"})", R"({"waitPanel": "UiMainPanel"})",
+                     kOpen, R"({"waitPanel": "MusicListPanel"})", R"({"wait": 0.3})"})),
+        0);
     const auto kpop =
         std::find_if(views.begin(), views.end(), [](const ListView& v) { return v.lit == "KPop"; });
     ASSERT_NE(kpop, views.end());

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Lays out the files the page's virtual file system starts with, at the paths
-# the game reads them from natively: the built-in resources (each SVG with
-# PNGs rasterised by rsvg-convert at 1x and 2x its design size beside it), the
-# generated sound effects and demo content, and the fonts.
+# the game reads them from natively: the built-in resources (the browser draws
+# their SVGs), the generated sound effects and demo content, and the fonts.
 #   web-stage.sh <out dir> <resources dir> <generated dir> <font>...
 set -euo pipefail
 out=$1 resources=$2 generated=$3
@@ -13,9 +12,4 @@ cp -r "$resources/." "$out/resources/"
 cp -r "$generated/resources" "$generated/content" "$out/generated/"
 for f in "$@"; do
     [ -f "$f" ] && cp "$f" "$out/fonts/"
-done
-find "$out/resources" -name '*.svg' -print0 | while IFS= read -r -d '' svg; do
-    stem=${svg%.svg}
-    rsvg-convert --zoom 1 -o "$stem@1x.png" "$svg"
-    rsvg-convert --zoom 2 -o "$stem@2x.png" "$svg"
 done

@@ -404,10 +404,11 @@ class ToolsObject : public NativeObject {
 
 }  // namespace
 
-DesktopSdk::DesktopSdk(Engine& engine, DesktopSdkSettings settings)
+DesktopSdk::DesktopSdk(Engine& engine, DesktopSdkSettings settings,
+                       std::unique_ptr<ContentSource> source)
     : m_Engine(engine), m_State(std::make_shared<State>()) {
     m_State->settings = std::move(settings);
-    m_State->source = MakeContentSource(m_State->settings);
+    m_State->source = source ? std::move(source) : MakeContentSource(m_State->settings);
     StatePtr state = m_State;
     RegisterClass(kMediationClass, [state](const std::string& m) -> std::shared_ptr<NativeObject> {
         return m == "getInstance" ? std::make_shared<MediationObject>(state) : nullptr;

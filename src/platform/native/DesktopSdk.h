@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "native/ContentSource.h"
+
 namespace engine {
 class Engine;
 }
@@ -72,8 +74,10 @@ struct ShownAd {
 
 class DesktopSdk {
   public:
-    /// Registers the four classes and a per-frame system on `engine`.
-    DesktopSdk(Engine& engine, DesktopSdkSettings settings);
+    /// Registers the four classes and a per-frame system on `engine`. The
+    /// content comes from `source`, by default the build's (MakeContentSource).
+    DesktopSdk(Engine& engine, DesktopSdkSettings settings,
+               std::unique_ptr<ContentSource> source = nullptr);
     /// Unregisters the classes and the system.
     ~DesktopSdk();
     DesktopSdk(const DesktopSdk&) = delete;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <new>
 #include <set>
 
 #include "engine/BoundedRead.h"
@@ -42,6 +43,7 @@ struct Fetch {
     ContentSource::Done done;
     std::string url;
     std::string body;
+    bool noRoom = false;  ///< the body did not fit in memory
 };
 
 /// Fetches in flight by id; touched only on the main thread.
@@ -81,7 +83,7 @@ class WebContentSource final : public ContentSource {
         }
         const int id = m_NextId++;
         const std::string url = m_Base + request.relative;
-        Fetches().emplace(id, Fetch{this, request, std::move(done), url, {}});
+        Fetches().emplace(id, Fetch{this, request, std::move(done), url, {}, false});
         m_Ids.insert(id);
         catgame_content_fetch(id, url.c_str(), static_cast<double>(request.maxBytes),
                               request.timeoutSeconds * 1000);
@@ -104,6 +106,10 @@ class WebContentSource final : public ContentSource {
 
     ContentReply Reply(Fetch& fetch, Outcome outcome, double code) {
         ContentReply reply;
+        if (fetch.noRoom) {
+            reply.why = fetch.url + ": no memory to hold it";
+            return reply;
+        }
         switch (outcome) {
             case Outcome::Ok:
                 break;
@@ -184,7 +190,12 @@ EMSCRIPTEN_KEEPALIVE char* catgame_content_buffer(int id, double size) {
     auto it = engine::native::Fetches().find(id);
     if (it == engine::native::Fetches().end())
         return nullptr;
-    it->second.body.resize(static_cast<std::size_t>(size));
+    try {
+        it->second.body.resize(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+        it->second.noRoom = true;
+        return nullptr;
+    }
     return it->second.body.data();
 }
 

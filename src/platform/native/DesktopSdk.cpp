@@ -275,15 +275,16 @@ class MusicObject : public NativeObject {
                 return {};
             }
             // These answers have no failure message: a refused file is not sent.
-            s.Ask({name + ".json", ContentSource::Kind::Text, kMaxListBytes, s.settings.textTimeout},
-                  [answer](ContentReply reply, DesktopSdk::State::Answer& out) {
-                      if (reply.ok) {
-                          out.method = answer;
-                          out.arg = std::move(reply.data);
-                      } else if (!reply.why.empty()) {
-                          LogWarning("desktop content: " + reply.why + "; not sent");
-                      }
-                  });
+            s.Ask(
+                {name + ".json", ContentSource::Kind::Text, kMaxListBytes, s.settings.textTimeout},
+                [answer](ContentReply reply, DesktopSdk::State::Answer& out) {
+                    if (reply.ok) {
+                        out.method = answer;
+                        out.arg = std::move(reply.data);
+                    } else if (!reply.why.empty()) {
+                        LogWarning("desktop content: " + reply.why + "; not sent");
+                    }
+                });
             return {};
         }
         if (method == "OrvaneLoadAndPostMusicConfig" || method == "OrvaneLoadAndPostMusicPath" ||
@@ -308,20 +309,10 @@ class MusicObject : public NativeObject {
             } else {
                 // A retry is asked for when the last answer did not play: no old copy.
                 const bool retry = method == "OrvaneRetryLoadAndPostMusicPath";
-                s.Ask({"audio/" + id + ".ogg", ContentSource::Kind::File, kMaxAudioBytes,
-                       s.settings.audioTimeout, retry},
-                      [id](ContentReply reply, DesktopSdk::State::Answer& out) {
-                          if (reply.ok) {
-                              out.method = "OrvaneOnMusicPathData";
-                              out.arg = std::move(reply.data);
-                              return;
-                          }
-                          LogWarning("desktop content: " +
-                                     (reply.why.empty() ? "no audio for song " + id
-                                                        : reply.why + "; sending OrvaneGetMusicPathFailure"));
-                          out.method = "OrvaneCallBackFailure";
-                          out.arg = "OrvaneGetMusicPathFailure";
-                      });
+                Answer({"audio/" + id + ".ogg", ContentSource::Kind::File, kMaxAudioBytes,
+                        s.settings.audioTimeout, retry},
+                       "OrvaneOnMusicPathData", "OrvaneGetMusicPathFailure",
+                       "no audio for song " + id);
             }
             return {};
         }
@@ -332,21 +323,24 @@ class MusicObject : public NativeObject {
   private:
     void Answer(const std::string& relative, std::uintmax_t maxBytes, const char* success,
                 const char* failure) {
-        m_State->Ask({relative, ContentSource::Kind::Text, maxBytes, m_State->settings.textTimeout},
-                     [success, failure](ContentReply reply, DesktopSdk::State::Answer& out) {
-                         if (reply.ok) {
-                             out.method = success;
-                             out.arg = std::move(reply.data);
-                             return;
-                         }
-                         LogWarning("desktop content: " +
-                                    (reply.why.empty()
-                                         ? std::string("nothing to answer ") + success + " with"
-                                         : reply.why) +
-                                    "; sending " + failure);
-                         out.method = "OrvaneCallBackFailure";
-                         out.arg = failure;
-                     });
+        Answer({relative, ContentSource::Kind::Text, maxBytes, m_State->settings.textTimeout},
+               success, failure, std::string("nothing to answer ") + success + " with");
+    }
+    /// `missing` is said when the source says no more than that the file is not there.
+    void Answer(const ContentSource::Request& request, const char* success, const char* failure,
+                std::string missing) {
+        m_State->Ask(request, [success, failure, missing = std::move(missing)](
+                                  ContentReply reply, DesktopSdk::State::Answer& out) {
+            if (reply.ok) {
+                out.method = success;
+                out.arg = std::move(reply.data);
+                return;
+            }
+            LogWarning("desktop content: " + (reply.why.empty() ? missing : reply.why) +
+                       "; sending " + failure);
+            out.method = "OrvaneCallBackFailure";
+            out.arg = failure;
+        });
     }
     StatePtr m_State;
 };

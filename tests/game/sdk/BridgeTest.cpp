@@ -346,8 +346,8 @@ TEST_F(LaterContentTest, AnswersReachTheGameInRequestOrderAndInAFrame) {
     held[0].done({false, {}, "content/charts/7.json: the server answered HTTP 404"});
     EXPECT_TRUE(calls.empty());
     Frames(2);  // sent in the first, delivered in the next, as every message
-    EXPECT_EQ(calls, (std::vector<std::string>{"no chart", "path /content-cache/audio/7.ogg",
-                                               "no path"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"no chart", "path /content-cache/audio/7.ogg", "no path"}));
     EXPECT_NE(std::find(logs.begin(), logs.end(),
                         "desktop content: content/charts/7.json: the server answered HTTP 404; "
                         "sending OrvaneGetTableFailure"),

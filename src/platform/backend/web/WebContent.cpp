@@ -121,7 +121,8 @@ class WebContentSource final : public ContentSource {
                 reply.why = fetch.url + ": network error";
                 return reply;
             case Outcome::TimedOut:
-                reply.why = fetch.url + ": no answer within " + Seconds(fetch.request.timeoutSeconds);
+                reply.why =
+                    fetch.url + ": no answer within " + Seconds(fetch.request.timeoutSeconds);
                 return reply;
             case Outcome::TooLarge:
                 reply.why = fs::path(fetch.request.relative).filename().string() +
@@ -169,9 +170,11 @@ class WebContentSource final : public ContentSource {
     static inline int m_NextId = 1;
 };
 
+// clang-format off
 bool InBrowser() {
     return EM_ASM_INT({ return typeof window !== 'undefined' && typeof fetch === 'function' ? 1 : 0; }) != 0;
 }
+// clang-format on
 
 }  // namespace
 

@@ -106,9 +106,10 @@ function installWalkFiles(dir, files) {
 const kWalkDir = '/walk';
 async function webShot(browser, url, name) {
   const { files, extra } = walkFiles(name);
-  const context = await browser.createBrowserContext();
   const log = [];
+  let context;
   try {
+    context = await browser.createBrowserContext();
     const page = await context.newPage();
     await page.setViewport({ width: kWidth, height: kHeight, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
     page.on('console', m => log.push(m.text()));
@@ -135,7 +136,7 @@ async function webShot(browser, url, name) {
     const tail = log.slice(-8).map(l => `    ${l}`).join('\n');
     return `${e.message}${tail ? '; the page\'s last lines:\n' + tail : ''}`;
   } finally {
-    await context.close();
+    await context?.close().catch(() => {});
   }
 }
 
@@ -174,7 +175,20 @@ async function compare(page, name) {
   return r;
 }
 
-const browser = await launchChromium('screens compare');
+let browser = await launchChromium('screens compare');
+// Chromium here now and then drops its DevTools session under several
+// contexts at once: a walk then runs again once, in a new browser if need be.
+let relaunching = null;
+async function liveBrowser() {
+  if (!browser.connected)
+    relaunching ??= (async () => {
+      await browser.close().catch(() => {});
+      browser = await launchChromium('screens compare');
+      relaunching = null;
+    })();
+  if (relaunching) await relaunching;
+  return browser;
+}
 const { child: server, url } = await servePage(pageDir);
 const webFailures = {};
 let failed = false;
@@ -184,13 +198,17 @@ try {
   await Promise.all(Array.from({ length: Math.min(jobs, queue.length) }, async () => {
     for (let name; (name = queue.shift());) {
       fs.rmSync(path.join(dirs.web, `${name}.png`), { force: true });
-      const why = await webShot(browser, url, name);
+      let why = await webShot(await liveBrowser(), url, name);
+      if (why) {
+        console.log(`screens compare: ${name} again after: ${why.split('\n')[0]}`);
+        why = await webShot(await liveBrowser(), url, name);
+      }
       if (why) webFailures[name] = why;
     }
   }));
   console.log(`screens compare: web screens taken (${seconds()} s)`);
 
-  const page = await browser.newPage();
+  const page = await (await liveBrowser()).newPage();
   await page.evaluate(defineToBase64);
   const rows = [];
   for (const name of walks) {

@@ -118,6 +118,8 @@ async function webFigures() {
     const frames = await page.evaluate(() => window.figureFrames);
     const [guide, playing, results] = songPanels(lines, 'web');
     const song = frames.filter(([n]) => n > playing.frame && n <= results.frame + 1);
+    // The frame count is emscripten's own (a global of a page built without MODULARIZE).
+    if (song.length < 2) throw new Error('web: the page noted no frames of the song');
     const intervals = song.slice(1).map(([, t], i) => t - song[i][1]);
     const toGuide = frames.find(([n]) => n > guide.frame)[1] / 1000;
     return { toGuide, download, ...songFigures(lines, intervals) };
@@ -174,8 +176,9 @@ async function desktopFigures() {
   // The first line is the process start; then line k + 1 is the start of frame k.
   const t = fs.readFileSync(starts, 'utf8').split('\n').filter(Boolean).map(Number);
   const lines = traceLines(fs.readFileSync(tracePath, 'utf8'));
-  const at = frame => t[Math.min(t.length - 1, frame + 1)];
+  const at = frame => t[frame + 1];
   const [guide, playing, results] = songPanels(lines, 'desktop');
+  if (t.length <= results.frame + 1) throw new Error(`desktop: ${t.length} frame starts noted; is SDL2 linked dynamically?`);
   const intervals = [];
   for (let f = playing.frame; f < results.frame; ++f) intervals.push((at(f + 1) - at(f)) * 1000);
   return { toGuide: at(guide.frame) - t[0], ...songFigures(lines, intervals) };

@@ -60,11 +60,21 @@ function songFigures(lines, intervals) {
 async function webFigures() {
   const require = createRequire(path.join(root, 'tests/web/package.json'));
   const puppeteer = require('puppeteer-core');
-  const server = spawn(process.execPath, [path.join(here, 'web-serve.mjs'), pageDir, '--port', '0']);
+  // The first download is the server's own count of what it sent, so the
+  // service worker's fetches are in it too.
+  const server = spawn(process.execPath, [path.join(here, 'web-serve.mjs'), pageDir, '--port', '0', '--log']);
+  const sent = [];
+  let pending = '';
   const url = await new Promise((resolve, reject) => {
     server.stdout.on('data', d => {
-      const m = /(http:\/\/127\.0\.0\.1:\d+\/)/.exec(String(d));
-      if (m) resolve(m[1]);
+      const lines = (pending + d).split('\n');
+      pending = lines.pop();
+      for (const line of lines) {
+        const m = /(http:\/\/127\.0\.0\.1:\d+\/)/.exec(line) || [];
+        if (m[1]) resolve(m[1]);
+        const [, file, n] = /^web-serve: 200 (\S+) (\d+)$/.exec(line) || [];
+        if (file) sent.push({ file, raw: Number(n) });
+      }
     });
     server.on('exit', code => reject(new Error(`web-serve exited ${code}`)));
   });
@@ -75,10 +85,6 @@ async function webFigures() {
   try {
     const page = await browser.newPage();
     await page.setViewport({ width: 540, height: 1080, hasTouch: true, isMobile: true });
-    // Each answer's size as sent and gzipped, in the order they came.
-    const answers = [];
-    page.on('response', r => answers.push(r.buffer().then(b => ({ url: r.url(), raw: b.length, gz: zlib.gzipSync(b).length }),
-                                                          () => null)));
     const tracePath = '/tmp/figures.jsonl';
     const trace = async () => traceLines(await page.evaluate(p => {
       try { Module._fflush(0); return FS.readFile(p, { encoding: 'utf8' }); } catch (e) { return ''; }
@@ -100,7 +106,8 @@ async function webFigures() {
     });
     await page.goto(`${url}?arg=--trace&arg=${tracePath}&arg=--autoplay`);
     await waitPanel('GuidePanel', 120);
-    const download = (await Promise.all(answers.slice())).filter(Boolean);
+    // gzip: what a compressing host would send.
+    const download = sent.map(d => ({ ...d, gz: zlib.gzipSync(fs.readFileSync(path.join(pageDir, d.file))).length }));
 
     // Both thumbs slide up together below the guide's card: the first song starts.
     const cdp = await page.createCDPSession();
@@ -191,7 +198,7 @@ try {
   const desktop = native ? await desktopFigures() : null;
   const raw = web.download.reduce((a, d) => a + d.raw, 0), gz = web.download.reduce((a, d) => a + d.gz, 0);
   const bigger = web.download.filter(d => d.gz > 50000).sort((a, b) => b.gz - a.gz)
-    .map(d => `${path.basename(new URL(d.url).pathname)} ${mb(d.gz)}`).join(', ');
+    .map(d => `${d.file.slice(1)} ${mb(d.gz)}`).join(', ');
   const rows = [
     ['time from the start to the first-play guide', w => `${w.toGuide.toFixed(2)} s`],
     ['frame rate during the song', w => `${w.fps.toFixed(1)} fps`],
@@ -201,7 +208,9 @@ try {
   console.log('| | web (headless Chromium, software GL) | desktop (window under Xvfb, dummy audio) |');
   console.log('|---|---|---|');
   for (const [name, show] of rows) console.log(`| ${name} | ${show(web)} | ${desktop ? show(desktop) : 'no catgame built'} |`);
-  console.log(`| first download, before the guide | ${mb(raw)}, gzip ${mb(gz)} (${web.download.length} files; gzip: ${bigger}) | - |`);
+  const content = web.download.filter(d => d.file.startsWith('/content/')).map(d => d.file.slice(9)).join(' ');
+  console.log(`| first download, before the guide | ${mb(raw)}, gzip ${mb(gz)} in ${web.download.length} files ` +
+              `(gzip: ${bigger}; content: ${content || 'none'}) | - |`);
   console.log(`${os.cpus().length} cores, load ${load} at the start`);
   for (const [name, f] of [['web', web], ['desktop', desktop]])
     if (f) console.log(`${name}: ${f.frames} frames and ${f.syncLines} sync lines over the song`);

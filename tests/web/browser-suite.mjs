@@ -258,9 +258,13 @@ try {
         if (!p.consoleLines.some(l => c.line.test(l)))
           throw new Error(`no line saying why: ${p.consoleLines.filter(l => /content/.test(l)).join(' | ')}`);
         await shot(p, c.shot);
-        // The pop-up's button still answers: the game did not hang.
-        await tap(cdp, kWidth / 2, kHeight * 0.673);
-        await waitFor('the pop-up to close', async () => panelClosed(await trace(p), 'NetworkErrorPanel'), 20);
+        // The pop-up's button still answers: the game did not hang. Tapped until
+        // it closes, as the pop-up may still be coming in.
+        await waitFor('the pop-up to close', async () => {
+          if (panelClosed(await trace(p), 'NetworkErrorPanel')) return true;
+          await tap(cdp, kWidth / 2, kHeight * 0.673);
+          return false;
+        }, 20);
         const failed = await p.evaluate(() => window.catgameFailed || '');
         if (failed) throw new Error(failed);
         await p.close();

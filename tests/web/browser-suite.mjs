@@ -61,8 +61,9 @@ async function trace(page) {
 const panelOpen = (lines, name) => lines.some(l => l.kind === 'panel' && l.panel === name && l.op === 'open');
 const panelClosed = (lines, name) => lines.some(l => l.kind === 'panel' && l.panel === name && l.op === 'close');
 
-async function openGame(browser, url, args = []) {
+async function openGame(browser, url, args = [], prepare = async () => {}) {
   const page = await browser.newPage();
+  await prepare(page);
   page.on('pageerror', e => console.log(`  page error: ${e.message}`));
   page.consoleLines = [];
   page.on('console', m => page.consoleLines.push(m.text()));
@@ -267,6 +268,33 @@ try {
         }, 20);
         const failed = await p.evaluate(() => window.catgameFailed || '');
         if (failed) throw new Error(failed);
+        await p.close();
+      } finally {
+        child.kill();
+      }
+    });
+  }
+
+  // Past its bound a file is refused, whether its length is declared or it has
+  // no end; the start-up goes on with the built-in configuration.
+  for (const declared of [true, false]) {
+    await step(`a remote configuration past its 1 MB (length ${declared ? 'declared' : 'unknown, no end'}) is refused`, async () => {
+      const { child, url: at } = await serve();
+      try {
+        const p = await openGame(browser, at, [], page => page.evaluateOnNewDocument(declared => {
+          const real = window.fetch;
+          window.fetch = (input, init) => {
+            if (!String(input).endsWith('content/remote_config.json')) return real(input, init);
+            const n = (1 << 20) + 1;
+            const body = declared ? new Uint8Array(n)
+                                  : new ReadableStream({ pull: c => c.enqueue(new Uint8Array(64 << 10)) });
+            return Promise.resolve(new Response(body, { headers: declared ? { 'Content-Length': String(n) } : {} }));
+          };
+        }, declared));
+        await waitFor('the guide', async () => panelOpen(await trace(p), 'GuidePanel'), 60);
+        const refused = /remote_config\.json is larger than the 1 MB it may have; sending OrvaneGetRemoteConfigFailure/;
+        if (!p.consoleLines.some(l => refused.test(l)))
+          throw new Error(`no line saying why: ${p.consoleLines.filter(l => /content/.test(l)).join(' | ')}`);
         await p.close();
       } finally {
         child.kill();

@@ -184,6 +184,19 @@ try {
     console.log(`     ${gold.value} coins paid, ${save.Coin} in the save`);
   });
 
+  await step('the song clock follows the audio: the trace has its sync lines', async () => {
+    const sync = (await trace(page)).filter(l => l.kind === 'sync');
+    if (sync.length < 5) throw new Error(`${sync.length} sync lines over the song`);
+    // The follower sets the clock to the audio once it is 50 ms off.
+    const worst = Math.max(...sync.map(l => Math.abs(l.drift_ms)));
+    if (!(worst <= 60)) throw new Error(`drift up to ${worst} ms`);
+    // And the audio itself plays on at the pace of the frames.
+    const heard = sync.at(-1).audio - sync[0].audio, passed = sync.at(-1).time - sync[0].time;
+    if (!(Math.abs(heard - passed) < 0.1 * passed + 0.5))
+      throw new Error(`${heard} s of the song heard in ${passed} s`);
+    console.log(`     ${sync.length} sync lines, |drift| at most ${worst} ms`);
+  });
+
   await step('the save folder is still there after a reload', async () => {
     // A file of our own beside the save, pushed to IndexedDB as the game's are.
     const probe = `probe-${Date.now()}`;
@@ -298,6 +311,44 @@ try {
       await p.close();
     }));
   }
+
+  await step('sound waits for a tap: the page asks for it, a real touch starts it', async () => {
+    // A browser that plays nothing before a gesture, as on a phone. Looks go
+    // through the protocol without a gesture: puppeteer's evaluate counts as one.
+    const { child, url: at } = await serve();
+    const strictDir = fs.mkdtempSync('/tmp/whisker-beat-chromium-');
+    const strict = await puppeteer.launch({
+      executablePath: chromium, headless: true, userDataDir: strictDir,
+      args: args.filter(a => !a.startsWith('--autoplay-policy')).concat('--autoplay-policy=document-user-activation-required'),
+    });
+    try {
+      const tab = await openGame(strict, at);
+      const cdp = await tab.createCDPSession();
+      const look = async expression =>
+        (await cdp.send('Runtime.evaluate', { expression, returnByValue: true, userGesture: false })).result.value;
+      const sound = `(() => { const c = Module.SDL2 && Module.SDL2.audioContext;
+        return { state: c ? c.state : 'none', asked: !document.getElementById('sound-tap').hidden,
+                 text: document.getElementById('sound-tap').textContent, touches: window.suiteCanvasTouches }; })()`;
+      const asked = await waitFor('the page to ask for a tap', async () => {
+        const s = await look(sound);
+        return s.state === 'suspended' && s.asked ? s : null;
+      }, 60);
+      if (!/Tap to play with sound/.test(asked.text)) throw new Error(`the overlay says: ${asked.text}`);
+      await shot(tab, '11-tap-for-sound');
+      await look(`window.suiteCanvasTouches = 0;
+        document.getElementById('canvas').addEventListener('touchstart', () => ++window.suiteCanvasTouches)`);
+      await tap(cdp, kWidth / 2, kHeight * 0.9);
+      const after = await waitFor('the sound to run and the overlay to go', async () => {
+        const s = await look(sound);
+        return s.state === 'running' && !s.asked ? s : null;
+      }, 20);
+      if (after.touches !== 1) throw new Error(`the game's canvas saw ${after.touches} touches, not the tap`);
+    } finally {
+      await strict.close();
+      child.kill();
+      fs.rmSync(strictDir, { recursive: true, force: true });
+    }
+  });
 } finally {
   await browser.close();
   server.kill();

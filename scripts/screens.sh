@@ -16,7 +16,8 @@
 # at once; with a display they run one after the other on it. CATGAME_BUILD_DIR
 # picks the build (default build/release, as run.sh builds it); SCREENS_JOBS how
 # many walks run at once without a display (default 4); SCREENS_ONLY a pattern
-# of walk names (e.g. 'main-*').
+# of walk names (e.g. 'main-*'); SCREENS_ARGS catgame options for every walk,
+# split at spaces (e.g. '--fixed-step').
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -60,6 +61,7 @@ walk() {
         cp "$dir/$name.save.json" "$data/VantleGame.json"
     fi
     local extra=()
+    read -r -a extra <<< "${SCREENS_ARGS:-}"
     if [ -f "$dir/$name.args" ]; then
         while IFS= read -r line || [ -n "$line" ]; do
             [ -n "$line" ] && extra+=("$line")

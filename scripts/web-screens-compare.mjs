@@ -5,10 +5,12 @@
 // anti-aliasing noise stays under it. Fails when a screen differs in more
 // than 1 % of its pixels, or could not be taken on one side.
 //   node scripts/web-screens-compare.mjs <web page dir> <native build dir> <out dir>
-// Both sides run the same walk, save and options with --seed 1 in a 540x1080
-// window. SCREENS_ONLY picks walks by pattern as in screens.sh; WEB_SCREENS_JOBS
-// how many run in the browser at once (default 4). <out dir> gets native/,
-// web/ and diff/ (differing pixels in red over a dimmed native screen);
+// Both sides run the same walk, save and options with --seed 1 --fixed-step
+// in a 540x1080 window (every frame one period of game time, the song clock
+// counting frames), so each screen shows the same moment of the walk.
+// SCREENS_ONLY picks walks by pattern as in screens.sh; WEB_SCREENS_JOBS how
+// many run in the browser at once (default 4). <out dir> gets native/, web/
+// and diff/ (differing pixels in red over a dimmed native screen);
 // SCREENS_NATIVE_DIR reuses the native screens screens.sh wrote there before.
 import fs from 'node:fs';
 import path from 'node:path';
@@ -22,6 +24,7 @@ const kTolerance = 24;
 const kLimitPercent = 1;
 const kWidth = 540, kHeight = 1080;
 const kWalkSeconds = 90;
+const kFixedStep = '--fixed-step';
 
 const [pageDir, nativeDir, outDir] = process.argv.slice(2);
 if (!pageDir || !nativeDir || !outDir) {
@@ -67,7 +70,7 @@ if (process.env.SCREENS_NATIVE_DIR) {
   dirs.native = path.resolve(process.env.SCREENS_NATIVE_DIR);
 } else {
   const code = await run('bash', [path.join(root, 'scripts/screens.sh'), dirs.native],
-                         { CATGAME_BUILD_DIR: path.resolve(nativeDir) });
+                         { CATGAME_BUILD_DIR: path.resolve(nativeDir), SCREENS_ARGS: kFixedStep });
   if (code !== 0) console.log(`screens compare: screens.sh exited ${code} (its failed walks are listed above)`);
   console.log(`screens compare: native screens taken (${seconds()} s)`);
 }
@@ -116,7 +119,7 @@ async function webShot(browser, url, name) {
     page.on('pageerror', e => log.push(`page error: ${e.message}`));
     await page.evaluateOnNewDocument(installWalkFiles, kWalkDir, files);
     await page.evaluateOnNewDocument(defineToBase64);
-    const args = ['--data-dir', kWalkDir, '--seed', '1', '--script', `${kWalkDir}/walk.json`,
+    const args = ['--data-dir', kWalkDir, '--seed', '1', kFixedStep, '--script', `${kWalkDir}/walk.json`,
                   '--screenshot', `${kWalkDir}/shot.png`, ...extra];
     await page.goto(`${url}?${args.map(a => 'arg=' + encodeURIComponent(a)).join('&')}`);
     const end = Date.now() + kWalkSeconds * 1000;

@@ -88,6 +88,7 @@ AppBackend::AppBackend(const AppOptions& options, engine::native::DesktopSdk& sd
     s.screenshotAt = options.screenshotAt;
     s.rememberPlace = true;
     s.keepSize = options.windowGiven;
+    s.fixedStep = options.fixedStep;
     auto window = std::make_unique<engine::SdlWindow>(s);
     window->onQuit = std::move(requestQuit);
     window->onBack = std::move(back);

@@ -234,6 +234,11 @@ const Option kOptions[] = {
      "in the window the song clock adds up frame times and does not\n"
      "follow the audio (to measure the drift in the trace's sync lines)",
      [](AppOptions& o, const std::string&, Error&) { return o.frameClock = true; }},
+    {"--fixed-step", "", "",
+     "in the window every frame is one frame period of game time, also\n"
+     "after a stall, and the song clock counts frames (so --frame-clock):\n"
+     "a scripted walk reaches the same moment at the same frame anywhere",
+     [](AppOptions& o, const std::string&, Error&) { return o.fixedStep = o.frameClock = true; }},
     {"--demo", "", "",
      "say each step of the run in one line (start-up, the song, the\n"
      "score, the coins paid, the quit) and hide the game's own output",

@@ -47,6 +47,10 @@ struct AppOptions {
     /// In the window the song clock adds up frame times instead of following the
     /// audio, as it did before; for measuring the drift the following removes.
     bool frameClock = false;
+    /// In the window every frame is one frame period of game time, as headless,
+    /// and the song clock counts frames: a scripted walk reaches the same moment
+    /// at the same frame on any machine and in the browser.
+    bool fixedStep = false;
     /// One line on standard output per step of the run, the game's chatter hidden.
     bool demo = false;
     /// The local date of this start, "dd-MM-yyyy" (the daily sign-in's day);

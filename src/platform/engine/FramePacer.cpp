@@ -26,7 +26,7 @@ double FramePacer::Advance(Clock::time_point now, double period) {
     const double real = m_Started ? std::chrono::duration<double>(now - m_Due).count() : period;
     m_Started = true;
     m_Due = now;
-    return real > 0 ? real : period;
+    return real > 0 && !m_FixedStep ? real : period;
 }
 
 }  // namespace engine

@@ -22,12 +22,17 @@ class FramePacer {
     /// half a period of its due time) that is exactly `period`; after a stall
     /// it is the real time since the last frame and the schedule starts again.
     double Advance(Clock::time_point now, double period);
+    /// Every frame exactly one period of game time, also after a stall (the
+    /// schedule still starts again): a scripted run then reaches the same game
+    /// state at the same frame whatever the machine's speed.
+    void SetFixedStep(bool on) { m_FixedStep = on; }
 
   private:
     static Clock::duration Span(double seconds);
 
     Clock::time_point m_Due{};  ///< when the last frame was due
     bool m_Started = false;
+    bool m_FixedStep = false;
 };
 
 }  // namespace engine

@@ -46,6 +46,17 @@ TEST_F(FramePacerTest, AStallIsRealTimeAndRestartsTheSchedule) {
     EXPECT_NEAR(Ms(pacer.WakeTime(At(101), kPeriod, false)), 100 + 1000 * kPeriod, 1e-3);
 }
 
+// A scripted walk must reach the same moment at the same frame however long
+// loading stalled a frame, so with a fixed step neither a stall nor an early
+// frame changes the game time; the schedule still starts again after a stall.
+TEST_F(FramePacerTest, AFixedStepIsOnePeriodAfterAStallOrAnEarlyFrame) {
+    pacer.SetFixedStep(true);
+    pacer.Advance(At(0), kPeriod);
+    EXPECT_DOUBLE_EQ(pacer.Advance(At(250), kPeriod), kPeriod);
+    EXPECT_NEAR(Ms(pacer.WakeTime(At(251), kPeriod, false)), 250 + 1000 * kPeriod, 1e-3);
+    EXPECT_DOUBLE_EQ(pacer.Advance(At(252), kPeriod), kPeriod);
+}
+
 TEST_F(FramePacerTest, WithVsyncOnlyAFrameFarTooEarlyIsHeldBack) {
     pacer.Advance(At(0), kPeriod);
     // The present waited for the display: go on at once, one period of game time.

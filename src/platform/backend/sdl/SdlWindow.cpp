@@ -94,6 +94,7 @@ const ThumbKey* FindThumbKey(SDL_Keycode key) {
 }  // namespace
 
 SdlWindow::SdlWindow(SdlWindowSettings settings) : m_Settings(std::move(settings)) {
+    m_Pacer.SetFixedStep(m_Settings.fixedStep);
     onQuit = [] { Application::Quit(); };
     m_Gamepads.onBack = [this] {
         if (onBack)

@@ -56,6 +56,8 @@ struct SdlWindowSettings {
     bool rememberPlace = false;
     /// With rememberPlace: the size above wins over the remembered one.
     bool keepSize = false;
+    /// Every frame one frame period of game time, also after a stall.
+    bool fixedStep = false;
 };
 
 class SdlWindow : public Backend {

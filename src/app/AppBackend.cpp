@@ -106,6 +106,11 @@ AppBackend::AppBackend(const AppOptions& options, engine::native::DesktopSdk& sd
     // Links open in the desktop's browser only where a player sits at a window.
     engine::Application::SetOpenURLHandler(
         [](const std::string& url) { engine::OpenInDesktopBrowser(url); });
+    // With a fixed step the sounds run on the frame clock, as headless: the
+    // device's own pace (the dummy driver's, the browser's) would otherwise
+    // decide where the song and the calibration beat are in a frame.
+    if (options.fixedStep)
+        return;
     m_Impl->audio = std::make_unique<engine::SdlAudio>();
     m_Impl->audio->Open();
 #else

@@ -236,8 +236,8 @@ const Option kOptions[] = {
      [](AppOptions& o, const std::string&, Error&) { return o.frameClock = true; }},
     {"--fixed-step", "", "",
      "in the window every frame is one frame period of game time, also\n"
-     "after a stall, and the song clock counts frames (so --frame-clock):\n"
-     "a scripted walk reaches the same moment at the same frame anywhere",
+     "after a stall, and no sound device: sounds and the song clock count\n"
+     "frames, so a scripted walk reaches the same moment at the same frame",
      [](AppOptions& o, const std::string&, Error&) { return o.fixedStep = o.frameClock = true; }},
     {"--demo", "", "",
      "say each step of the run in one line (start-up, the song, the\n"

@@ -48,8 +48,9 @@ struct AppOptions {
     /// audio, as it did before; for measuring the drift the following removes.
     bool frameClock = false;
     /// In the window every frame is one frame period of game time, as headless,
-    /// and the song clock counts frames: a scripted walk reaches the same moment
-    /// at the same frame on any machine and in the browser.
+    /// and no sound device opens, so sounds and the song clock count frames: a
+    /// scripted walk reaches the same moment at the same frame on any machine
+    /// and in the browser.
     bool fixedStep = false;
     /// One line on standard output per step of the run, the game's chatter hidden.
     bool demo = false;

@@ -179,6 +179,29 @@ class WaitPanelStep : public ScriptStep {
     double m_Start = -1;
 };
 
+// For what shows some frames after its panel opens (a run's pause button once
+// the song has loaded), so that timed waits after it start at the same moment.
+class WaitWidgetStep : public ScriptStep {
+  public:
+    explicit WaitWidgetStep(WidgetPath path) : m_Path(std::move(path)) {}
+    Status Tick(double now, std::string& why) override {
+        if (m_Start < 0)
+            m_Start = now;
+        engine::Vector2 centre;
+        if (FindVisibleWidget(m_Path, centre, why))
+            return Status::Done;
+        if (now - m_Start + 1e-9 < kWaitPanelTimeout)
+            return Status::Running;
+        why = "waited " + std::to_string(static_cast<int>(kWaitPanelTimeout)) +
+              " s of game time for widget " + Quoted(m_Path.Text()) + " to show (" + why + ")";
+        return Status::Failed;
+    }
+
+  private:
+    WidgetPath m_Path;
+    double m_Start = -1;
+};
+
 class TapStep : public ScriptStep {
   public:
     explicit TapStep(WidgetPath path) : m_Path(std::move(path)) {}
@@ -404,11 +427,12 @@ StepPtr ParseWaitPanel(const std::string& key, const Json& v, const Json& step,
     return std::make_unique<WaitPanelStep>(v.get<std::string>(), closed);
 }
 
-StepPtr ParseTap(const std::string& key, const Json& v, const Json&, std::string& error) {
+template <class Step>
+StepPtr ParseWidgetStep(const std::string& key, const Json& v, const Json&, std::string& error) {
     WidgetPath path;
     if (!ParseWidgetPath(Quoted(key), v, path, error))
         return nullptr;
-    return std::make_unique<TapStep>(std::move(path));
+    return std::make_unique<Step>(std::move(path));
 }
 
 StepPtr ParseGesture(const std::string& key, const Json& v, const Json&, std::string& error) {
@@ -511,7 +535,8 @@ struct StepKind {
 const StepKind kStepKinds[] = {
     {"wait", {}, ParseWait},
     {"waitPanel", {"closed"}, ParseWaitPanel},
-    {"tap", {}, ParseTap},
+    {"waitWidget", {}, ParseWidgetStep<WaitWidgetStep>},
+    {"tap", {}, ParseWidgetStep<TapStep>},
     {"gesture", {}, ParseGesture},
     {"steer", {}, ParseSteer},
     {"type", {}, ParseType},

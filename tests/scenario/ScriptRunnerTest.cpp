@@ -323,7 +323,22 @@ TEST_F(ScriptRunnerTest, WaitPanelFollowsOpenAndClose) {
     EXPECT_EQ(runner->exitCode(), 0);
 }
 
-TEST_F(ScriptRunnerTest, WaitPanelGivesUpAfter120SecondsOfGameTime) {
+TEST_F(ScriptRunnerTest, WaitWidgetWaitsUntilTheWidgetShows) {
+    auto runner = Runner(R"([{"waitWidget": "ScriptPanel/Button_Hidden"}])");
+    Frame();
+    EXPECT_EQ(runner->currentStep(), 0u) << "no panel yet";
+    OpenPanel();
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_EQ(runner->currentStep(), 0u) << "still hidden";
+    Widget("Button_Hidden")->SetActive(true);
+    Frame();
+    EXPECT_EQ(runner->currentStep(), 1u);
+    Play(*runner);
+    EXPECT_EQ(runner->exitCode(), 0);
+}
+
+TEST_F(ScriptRunnerTest, WaitsGiveUpAfter120SecondsOfGameTime) {
     struct Case {
         const char* script;
         bool open;
@@ -334,6 +349,8 @@ TEST_F(ScriptRunnerTest, WaitPanelGivesUpAfter120SecondsOfGameTime) {
          R"(waited 120 s of game time for panel "ScriptPanel" to open)"},
         {R"([{"waitPanel": "ScriptPanel", "closed": true}])", true,
          R"(waited 120 s of game time for panel "ScriptPanel" to close)"},
+        {R"([{"waitWidget": "ScriptPanel/Button_Hidden"}])", true,
+         R"(waited 120 s of game time for widget "ScriptPanel/Button_Hidden" to show)"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.script);

@@ -659,8 +659,9 @@ void SdlWindow::PrepareAhead() {
     if (!m_Presenter->PicturesAsked() && FramePacer::Clock::now() < share(0.25))
         if (const std::string sound = Prewarm::TakeSound(); !sound.empty())
             AudioResources::Preload(sound);
-    // What is left of the frame, short of the present's and the next poll's share.
-    m_Presenter->Prepare(share(0.6));
+    // What is left of the frame, short of the present's and the next poll's
+    // share; work of a cost not known yet only in the first quarter.
+    m_Presenter->Prepare(share(0.6), share(0.25));
 }
 
 void SdlWindow::Finish() {

@@ -171,11 +171,14 @@ void AppBackend::Attach(engine::Engine& engine) {
         // store). Once a second, after the present, the free pages go back to the
         // system when they have grown past a few megabytes. A lower mmap threshold
         // would do it for every buffer, at a page fault per page in every strip.
+        // A trim takes up to 2 ms: it waits for a frame with half its time left.
         m_Impl->trimSystem = engine.AddSystem(
-            engine::FramePhase::Idle, [next = std::chrono::steady_clock::now()](float) mutable {
+            engine::FramePhase::Idle,
+            [&engine, next = std::chrono::steady_clock::now()](float) mutable {
                 constexpr std::size_t kKeptFree = 8u << 20;
                 const auto now = std::chrono::steady_clock::now();
-                if (now < next)
+                const double period = 1.0 / std::max(1, engine::Application::TargetFrameRate());
+                if (now < next || engine.FrameElapsed() > period / 2)
                     return;
                 next = now + std::chrono::seconds(1);
                 if (mallinfo2().fordblks > kKeptFree)

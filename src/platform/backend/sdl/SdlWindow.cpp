@@ -654,11 +654,18 @@ void SdlWindow::PrepareAhead() {
     for (const Prewarm::Picture& p : Prewarm::TakePictures())
         m_Presenter->WarmPicture(p.path, p.scale);
     // A sound a frame, in a frame that has most of its time left (a menu tune
-    // takes several milliseconds to decode), and none while the screen on
-    // show waits for its pictures.
-    if (!m_Presenter->PicturesAsked() && FramePacer::Clock::now() < share(0.25))
-        if (const std::string sound = Prewarm::TakeSound(); !sound.empty())
+    // takes up to 10 ms to decode), and one in four frames while the screen on
+    // show waits for its pictures: a picture hidden behind it (the play field
+    // behind the loading screen) can take all of that screen's frames, and the
+    // next screen plays its tune in its first frame.
+    constexpr int kSoundEveryWhileAsked = 4;
+    ++m_FramesSinceSound;
+    if ((!m_Presenter->PicturesAsked() || m_FramesSinceSound >= kSoundEveryWhileAsked) &&
+        FramePacer::Clock::now() < share(0.25))
+        if (const std::string sound = Prewarm::TakeSound(); !sound.empty()) {
+            m_FramesSinceSound = 0;
             AudioResources::Preload(sound);
+        }
     // What is left of the frame, short of the present's and the next poll's
     // share; work of a cost not known yet only in the first quarter.
     m_Presenter->Prepare(share(0.6), share(0.25));

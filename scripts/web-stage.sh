@@ -2,7 +2,8 @@
 # Lays out the files the page's virtual file system starts with, at the paths
 # the game reads them from natively: the built-in resources (each SVG with
 # PNGs rasterised by rsvg-convert at 1x and 2x its design size beside it), the
-# generated sound effects and demo content, and the fonts.
+# generated sound effects, and the fonts. The demo content goes to content/,
+# served beside the page rather than preloaded.
 #   web-stage.sh <out dir> <resources dir> <generated dir> <font>...
 set -euo pipefail
 out=$1 resources=$2 generated=$3
@@ -10,7 +11,8 @@ shift 3
 rm -rf "$out"
 mkdir -p "$out/resources" "$out/generated" "$out/fonts"
 cp -r "$resources/." "$out/resources/"
-cp -r "$generated/resources" "$generated/content" "$out/generated/"
+cp -r "$generated/resources" "$out/generated/"
+cp -r "$generated/content" "$out/content"
 for f in "$@"; do
     [ -f "$f" ] && cp "$f" "$out/fonts/"
 done

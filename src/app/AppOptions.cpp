@@ -137,6 +137,16 @@ const Option kOptions[] = {
          }
          return true;
      }},
+    {"--content-timeout", "S", "a number of seconds",
+     "on the web: give up a content request after S seconds\n"
+     "(default 15 for lists and charts, 60 for song audio)",
+     [](AppOptions& o, const std::string& v, Error& e) {
+         if (!ParseDouble(v, 0.1, 1e6, o.contentTimeout)) {
+             e = "--content-timeout: not a number of seconds of 0.1 or more: " + v;
+             return false;
+         }
+         return true;
+     }},
     {"--ads", "ready|none", "ready or none", "whether ads are ready (default ready)",
      [](AppOptions& o, const std::string& v, Error& e) {
          if (v != "ready" && v != "none") {

@@ -25,6 +25,8 @@ struct AppOptions {
     /// Content folder of the desktop native SDK; empty: the demo content.
     std::string contentDir;
     double contentDelay = 0;  ///< seconds before every content answer
+    /// Seconds a content request over the network may take; 0: the stand-in's defaults.
+    double contentTimeout = 0;
     bool adsReady = true;
     /// The desktop also draws the cards of ads the player did not ask for
     /// (splash, interstitial, native, banner).

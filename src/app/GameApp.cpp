@@ -192,6 +192,8 @@ GameApp::GameApp(AppOptions options) : m_Options(std::move(options)) {
     engine::native::DesktopSdkSettings sdk;
     sdk.contentDir = m_Options.contentDir.empty() ? DefaultContentDir() : m_Options.contentDir;
     sdk.contentDelay = m_Options.contentDelay;
+    if (m_Options.contentTimeout > 0)
+        sdk.textTimeout = sdk.audioTimeout = m_Options.contentTimeout;
     sdk.adsReady = m_Options.adsReady;
     // An ad that is not drawn is not shown: without --ads-visible the unasked
     // ones go unserved, as with no fill.

@@ -64,6 +64,8 @@ const panelClosed = (lines, name) => lines.some(l => l.kind === 'panel' && l.pan
 async function openGame(browser, url, args = []) {
   const page = await browser.newPage();
   page.on('pageerror', e => console.log(`  page error: ${e.message}`));
+  page.consoleLines = [];
+  page.on('console', m => page.consoleLines.push(m.text()));
   await page.setViewport({ width: kWidth, height: kHeight, hasTouch: true, isMobile: true });
   const query = ['--trace', kTrace, ...args].map(a => 'arg=' + encodeURIComponent(a)).join('&');
   await page.goto(`${url}?${query}`);
@@ -92,6 +94,20 @@ async function twoFingers(cdp, from, to, steps, ms) {
   }
   await sleep(50);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+// A tap of one finger at (x, y), as a touch screen sends it.
+async function tap(cdp, x, y) {
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 0 }] });
+  await sleep(80);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+// Below the guide's card: a touch on a card is the card's, not the game's.
+const kSlideY = kHeight * 0.8;
+async function startFirstSong(cdp) {
+  await twoFingers(cdp, [{ x: kWidth * 0.25, y: kSlideY }, { x: kWidth * 0.75, y: kSlideY }],
+                   [{ x: kWidth * 0.25, y: kSlideY - 60 }, { x: kWidth * 0.75, y: kSlideY - 60 }], 6, 200);
 }
 
 const movedLines = lines => lines.filter(l => l.kind === 'log' && /Moved/.test(l.text || '')).length;
@@ -125,12 +141,13 @@ try {
 
   await step('a two-finger slide starts the first song; both thumbs steer at once', async () => {
     const cdp = await page.createCDPSession();
+    // Through the service worker, which keeps the song's files for the offline step.
+    await waitFor('the service worker to control the page',
+                  () => page.evaluate(() => !!navigator.serviceWorker.controller), 60);
     // The first start shows the keys card; the slide's first touch puts it away
     // and is the game's, as on a phone.
-    // Below the guide's card: a touch on a card is the card's, not the game's.
-    const y = kHeight * 0.8;
-    await twoFingers(cdp, [{ x: kWidth * 0.25, y }, { x: kWidth * 0.75, y }],
-                     [{ x: kWidth * 0.25, y: y - 60 }, { x: kWidth * 0.75, y: y - 60 }], 6, 200);
+    await startFirstSong(cdp);
+    const y = kSlideY;
     await waitFor('the song to start', async () => panelOpen(await trace(page), 'PlayingPanel'), 20);
     await sleep(1500);
     await shot(page, '2-playing');
@@ -206,7 +223,52 @@ try {
     await page.reload();
     await waitFor('the loading screen to close offline', async () => panelClosed(await trace(page), 'LoadingPanel'), 60);
     await shot(page, '7-offline');
+    if (panelOpen(await trace(page), 'NetworkErrorPanel')) throw new Error('offline, the song list was not kept');
+    const kept = await page.evaluate(async () =>
+      (await (await caches.open('whisker-beat-content')).keys()).map(r => new URL(r.url).pathname));
+    if (!kept.some(p => p.endsWith('/content/audio/1.ogg')))
+      throw new Error(`the song played is not kept for offline play (${kept.join(' ')})`);
+    if (kept.some(p => /\/content\/audio\/[2-9]\.ogg$/.test(p)))
+      throw new Error(`songs never played were fetched (${kept.join(' ')})`);
   });
+
+  // A song's chart or audio the server will not give: the game's own failure
+  // path (retries, then the network pop-up), one line saying why, no abort.
+  const kContentFailures = [
+    { name: 'a chart answered 404', serve: ['--missing', 'content/charts/'], args: [],
+      line: /content\/charts\/1\.json: the server answered HTTP 404/, shot: '8-chart-404' },
+    { name: 'song audio answered 404', serve: ['--missing', 'content/audio/'], args: [],
+      line: /content\/audio\/1\.ogg: the server answered HTTP 404/, shot: '9-audio-404' },
+    { name: 'song audio that never comes', serve: ['--delay-ms', '600000', '--delay-match', 'content/audio/'],
+      args: ['--content-timeout', '3'], line: /content\/audio\/1\.ogg: no answer within 3 s/, shot: '10-audio-stalled',
+      minSeconds: 3 },
+  ];
+  for (const c of kContentFailures) {
+    await step(`${c.name}: the network pop-up, a line saying why, the game goes on`, async () => {
+      // A server of its own is an origin of its own: a new player's save and lock.
+      const { child, url: at } = await serve(c.serve);
+      try {
+        const p = await openGame(browser, at, c.args);
+        await waitFor('the guide', async () => panelOpen(await trace(p), 'GuidePanel'), 60);
+        const cdp = await p.createCDPSession();
+        const asked = Date.now();
+        await startFirstSong(cdp);
+        await waitFor('the network pop-up', async () => panelOpen(await trace(p), 'NetworkErrorPanel'), 60);
+        if ((Date.now() - asked) / 1000 < (c.minSeconds || 0)) throw new Error('it failed before the timeout');
+        if (!p.consoleLines.some(l => c.line.test(l)))
+          throw new Error(`no line saying why: ${p.consoleLines.filter(l => /content/.test(l)).join(' | ')}`);
+        await shot(p, c.shot);
+        // The pop-up's button still answers: the game did not hang.
+        await tap(cdp, kWidth / 2, kHeight * 0.673);
+        await waitFor('the pop-up to close', async () => panelClosed(await trace(p), 'NetworkErrorPanel'), 20);
+        const failed = await p.evaluate(() => window.catgameFailed || '');
+        if (failed) throw new Error(failed);
+        await p.close();
+      } finally {
+        child.kill();
+      }
+    });
+  }
 } finally {
   await browser.close();
   server.kill();

@@ -2,22 +2,20 @@
 
 #include <algorithm>
 #include <deque>
-#include <filesystem>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
-#include "engine/BoundedRead.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Messages.h"
 #include "engine/Time.h"
 #include "engine/Trace.h"
+#include "native/ContentSource.h"
 #include "native/NativeBridge.h"
 
 namespace engine::native {
-
-namespace fs = std::filesystem;
 
 namespace {
 constexpr const char* kMediationClass = "com.quenta.orvane.OrvaneMediationManager";
@@ -39,22 +37,6 @@ std::string ArgText(const std::vector<Arg>& args, std::size_t i) {
 bool HasTextArg(const std::vector<Arg>& args, std::size_t i) {
     return i < args.size() && std::holds_alternative<std::string>(args[i]);
 }
-
-/// The file's text, or nullopt; `refusal` says why when the file is there but
-/// larger than `maxBytes`.
-std::optional<std::string> ReadTextFile(const fs::path& path, std::uintmax_t maxBytes,
-                                        std::string& refusal) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec))
-        return std::nullopt;
-    BoundedRead read = ReadFileBounded(path, maxBytes);
-    if (read.status == BoundedRead::Status::TooLarge)
-        refusal = path.filename().string() + " is larger than the " + ShownBytes(maxBytes) +
-                  " it may have";
-    if (read.status != BoundedRead::Status::Ok)
-        return std::nullopt;
-    return std::move(read.text);
-}
 }  // namespace
 
 bool IsPlainDecimalId(const std::string& id) {
@@ -71,6 +53,11 @@ struct DesktopSdk::State {
         double due;
         std::string receiver, method, arg;
     };
+    /// A content answer in request order; sent once it and all before it are in.
+    struct Answer {
+        bool ready = false;
+        std::string method, arg;  ///< no method: nothing is sent
+    };
     struct Ad {
         AdKind kind;
         std::string placement;
@@ -78,6 +65,8 @@ struct DesktopSdk::State {
     };
 
     DesktopSdkSettings settings;
+    std::unique_ptr<ContentSource> source;
+    std::deque<std::shared_ptr<Answer>> answers;
     std::deque<Pending> pending;
     std::optional<Ad> ad;
     /// Shows asked for while `ad` was up, in the order they come: rewarded ads first.
@@ -109,34 +98,21 @@ struct DesktopSdk::State {
         Send(settings.adsReceiver, "OrvaneCallback", message);
     }
 
-    /// A file of the content folder up to `maxBytes`; nothing outside it is
-    /// ever served. `refusal` says why a file that is there was not.
-    std::optional<std::string> ContentText(const std::string& relative, std::uintmax_t maxBytes,
-                                           std::string& refusal) const {
-        if (settings.contentDir.empty())
-            return std::nullopt;
-        std::error_code ec;
-        const fs::path root = fs::weakly_canonical(settings.contentDir, ec);
-        if (ec)
-            return std::nullopt;
-        const fs::path file = fs::weakly_canonical(root / relative, ec);
-        if (ec)
-            return std::nullopt;
-        const auto rel = file.lexically_relative(root);
-        if (rel.empty() || *rel.begin() == "..")
-            return std::nullopt;
-        return ReadTextFile(file, maxBytes, refusal);
+    /// The game relies on answers in request order (a failure names no song),
+    /// so one that comes early from the network waits for those before it.
+    void SendInOrder(const std::string& method, const std::string& arg) {
+        answers.push_back(std::make_shared<Answer>(Answer{true, method, arg}));
+        FlushAnswers();
     }
-    std::string ContentPath(const std::string& relative) const {
-        std::error_code ec;
-        const fs::path root = fs::weakly_canonical(settings.contentDir, ec);
-        const fs::path file = fs::weakly_canonical(root / relative, ec);
-        if (ec || !fs::is_regular_file(file, ec))
-            return {};
-        const auto rel = file.lexically_relative(root);
-        if (rel.empty() || *rel.begin() == "..")
-            return {};
-        return file.string();
+    using MakeAnswer = std::function<void(ContentReply, Answer&)>;
+    void Ask(const ContentSource::Request& request, MakeAnswer make);
+    void FlushAnswers() {
+        while (!answers.empty() && answers.front()->ready) {
+            const auto answer = std::move(answers.front());
+            answers.pop_front();
+            if (!answer->method.empty())
+                SendContent(answer->method, answer->arg);
+        }
     }
 
     void ShowAd(AdKind kind, const std::string& placement) {
@@ -204,6 +180,24 @@ struct DesktopSdk::State {
         }
     }
 };
+
+void DesktopSdk::State::Ask(const ContentSource::Request& request, MakeAnswer make) {
+    if (!source)
+        return;  // the stand-in is going away
+    auto answer = std::make_shared<Answer>();
+    answers.push_back(answer);
+    std::weak_ptr<Answer> slot = answer;
+    // The source answers now (a folder) or between frames (the network); the
+    // state outlives it, as the source is its member.
+    source->Get(request, [slot, make = std::move(make)](ContentReply reply) {
+        if (const auto a = slot.lock()) {
+            make(std::move(reply), *a);
+            a->ready = true;
+        }
+    });
+    // A later answer goes out from the frame system, never between frames.
+    FlushAnswers();
+}
 
 namespace {
 
@@ -281,11 +275,16 @@ class MusicObject : public NativeObject {
                 return {};
             }
             // These answers have no failure message: a refused file is not sent.
-            std::string refusal;
-            if (auto text = s.ContentText(name + ".json", kMaxListBytes, refusal))
-                s.SendContent(answer, *text);
-            else if (!refusal.empty())
-                LogWarning("desktop content: " + refusal + "; not sent");
+            s.Ask(
+                {name + ".json", ContentSource::Kind::Text, kMaxListBytes, s.settings.textTimeout},
+                [answer](ContentReply reply, DesktopSdk::State::Answer& out) {
+                    if (reply.ok) {
+                        out.method = answer;
+                        out.arg = std::move(reply.data);
+                    } else if (!reply.why.empty()) {
+                        LogWarning("desktop content: " + reply.why + "; not sent");
+                    }
+                });
             return {};
         }
         if (method == "OrvaneLoadAndPostMusicConfig" || method == "OrvaneLoadAndPostMusicPath" ||
@@ -298,7 +297,7 @@ class MusicObject : public NativeObject {
                 LogWarning("desktop content: refused song id \"" + id +
                            "\" (not a plain decimal number)");
                 if (!cover)
-                    s.SendContent("OrvaneCallBackFailure",
+                    s.SendInOrder("OrvaneCallBackFailure",
                                   chart ? "OrvaneGetTableFailure" : "OrvaneGetMusicPathFailure");
                 return cover ? Value{std::string()} : Value{};
             }
@@ -308,13 +307,12 @@ class MusicObject : public NativeObject {
                 Answer("charts/" + id + ".json", kMaxChartBytes, "OrvaneOnMusicConfigData",
                        "OrvaneGetTableFailure");
             } else {
-                const std::string path = s.ContentPath("audio/" + id + ".ogg");
-                if (path.empty()) {
-                    LogWarning("desktop content: no audio for song " + id);
-                    s.SendContent("OrvaneCallBackFailure", "OrvaneGetMusicPathFailure");
-                } else {
-                    s.SendContent("OrvaneOnMusicPathData", path);
-                }
+                // A retry is asked for when the last answer did not play: no old copy.
+                const bool retry = method == "OrvaneRetryLoadAndPostMusicPath";
+                Answer({"audio/" + id + ".ogg", ContentSource::Kind::File, kMaxAudioBytes,
+                        s.settings.audioTimeout, retry},
+                       "OrvaneOnMusicPathData", "OrvaneGetMusicPathFailure",
+                       "no audio for song " + id);
             }
             return {};
         }
@@ -325,16 +323,24 @@ class MusicObject : public NativeObject {
   private:
     void Answer(const std::string& relative, std::uintmax_t maxBytes, const char* success,
                 const char* failure) {
-        std::string refusal;
-        if (const auto text = m_State->ContentText(relative, maxBytes, refusal)) {
-            m_State->SendContent(success, *text);
-            return;
-        }
-        LogWarning("desktop content: " +
-                   (refusal.empty() ? std::string("nothing to answer ") + success + " with"
-                                    : refusal) +
-                   "; sending " + failure);
-        m_State->SendContent("OrvaneCallBackFailure", failure);
+        Answer({relative, ContentSource::Kind::Text, maxBytes, m_State->settings.textTimeout},
+               success, failure, std::string("nothing to answer ") + success + " with");
+    }
+    /// `missing` is said when the source says no more than that the file is not there.
+    void Answer(const ContentSource::Request& request, const char* success, const char* failure,
+                std::string missing) {
+        m_State->Ask(request, [success, failure, missing = std::move(missing)](
+                                  ContentReply reply, DesktopSdk::State::Answer& out) {
+            if (reply.ok) {
+                out.method = success;
+                out.arg = std::move(reply.data);
+                return;
+            }
+            LogWarning("desktop content: " + (reply.why.empty() ? missing : reply.why) +
+                       "; sending " + failure);
+            out.method = "OrvaneCallBackFailure";
+            out.arg = failure;
+        });
     }
     StatePtr m_State;
 };
@@ -392,9 +398,11 @@ class ToolsObject : public NativeObject {
 
 }  // namespace
 
-DesktopSdk::DesktopSdk(Engine& engine, DesktopSdkSettings settings)
+DesktopSdk::DesktopSdk(Engine& engine, DesktopSdkSettings settings,
+                       std::unique_ptr<ContentSource> source)
     : m_Engine(engine), m_State(std::make_shared<State>()) {
     m_State->settings = std::move(settings);
+    m_State->source = source ? std::move(source) : MakeContentSource(m_State->settings);
     StatePtr state = m_State;
     RegisterClass(kMediationClass, [state](const std::string& m) -> std::shared_ptr<NativeObject> {
         return m == "getInstance" ? std::make_shared<MediationObject>(state) : nullptr;
@@ -409,6 +417,7 @@ DesktopSdk::DesktopSdk(Engine& engine, DesktopSdkSettings settings)
         return m == "instance" ? std::make_shared<ToolsObject>(state) : nullptr;
     });
     m_SystemId = m_Engine.AddSystem(FramePhase::PreUpdate, [state](float) {
+        state->FlushAnswers();
         while (!state->pending.empty() && state->pending.front().due <= Now() + 1e-9) {
             auto p = std::move(state->pending.front());
             state->pending.pop_front();
@@ -420,6 +429,8 @@ DesktopSdk::DesktopSdk(Engine& engine, DesktopSdkSettings settings)
 }
 
 DesktopSdk::~DesktopSdk() {
+    // Requests still out are dropped: nothing answers into a game that is gone.
+    m_State->source.reset();
     if (Engine::Current() == &m_Engine)
         m_Engine.RemoveSystem(m_SystemId);
     for (const char* c : {kMediationClass, kMusicClass, kAnalyticsClass, kToolsClass})

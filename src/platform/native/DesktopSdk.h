@@ -3,7 +3,9 @@
 // contract, registered by name so that the game's bridges find them as they
 // would on a phone.
 //  - content: serves a content folder (song list, charts, song audio, remote
-//    configuration), answers optionally delayed, never a file outside it;
+//    configuration), answers optionally delayed and always in request order,
+//    never a file outside it; the folder is a ContentSource (the page's
+//    server on the web);
 //  - mediation: ads that are ready or not; a shown ad lasts a few seconds of
 //    game time (the window draws it as a card) and sends OPEN, COMPLETE and
 //    CLOSE as the phone's would. A show asked for while an ad is up comes
@@ -17,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "native/ContentSource.h"
+
 namespace engine {
 class Engine;
 }
@@ -29,6 +33,9 @@ namespace engine::native {
 inline constexpr std::uintmax_t kMaxListBytes = 256u << 20;  ///< song list, store list, resources
 inline constexpr std::uintmax_t kMaxChartBytes = 64u << 20;
 inline constexpr std::uintmax_t kMaxRemoteConfigBytes = 1u << 20;
+/// Song audio fetched whole into memory (the web); a folder's is streamed.
+/// An hour of Vorbis at 128 kbit/s is about 58 MB.
+inline constexpr std::uintmax_t kMaxAudioBytes = 64u << 20;
 
 struct DesktopSdkSettings {
     /// Folder with song_list.json, charts/<id>.json, audio/<id>.ogg and
@@ -36,6 +43,10 @@ struct DesktopSdkSettings {
     std::string contentDir;
     /// Seconds of game time before every content answer.
     double contentDelay = 0;
+    /// Wall-clock seconds a content request over the network may take before
+    /// it is answered with the failure: text (lists, charts) and song audio.
+    double textTimeout = 15;
+    double audioTimeout = 60;
     bool adsReady = true;
     /// Whether splash, interstitial and native ads (the ones the player did
     /// not ask for) are served. Off, they answer "not ready" and a show does
@@ -63,8 +74,10 @@ struct ShownAd {
 
 class DesktopSdk {
   public:
-    /// Registers the four classes and a per-frame system on `engine`.
-    DesktopSdk(Engine& engine, DesktopSdkSettings settings);
+    /// Registers the four classes and a per-frame system on `engine`. The
+    /// content comes from `source`, by default the build's (MakeContentSource).
+    DesktopSdk(Engine& engine, DesktopSdkSettings settings,
+               std::unique_ptr<ContentSource> source = nullptr);
     /// Unregisters the classes and the system.
     ~DesktopSdk();
     DesktopSdk(const DesktopSdk&) = delete;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -43,7 +44,7 @@ class BridgeTest : public ::testing::Test {
         settings.contentDir = m_Dir.string();
         settings.adSeconds = 1;
         settings.unaskedAds = unaskedAds;
-        sdk = std::make_unique<engine::native::DesktopSdk>(engine, settings);
+        sdk = std::make_unique<engine::native::DesktopSdk>(engine, settings, Source());
         ads = engine::GameObject::Create("OrvaneADManager")->AddComponent<OrvaneADManager>();
         music =
             engine::GameObject::Create("OrvaneMusicManager")->AddComponent<OrvaneMusicManager>();
@@ -56,6 +57,8 @@ class BridgeTest : public ::testing::Test {
         fs::remove_all(m_Dir);
         engine::SetLogToStderr(true);
     }
+    /// The content source; by default the build's, the folder.
+    virtual std::unique_ptr<engine::native::ContentSource> Source() { return nullptr; }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
             engine.RunFrame(1.0f / 60);
@@ -300,6 +303,61 @@ TEST_F(BridgeTest, ContentFilesPastTheirBoundAreRefusedAsFailures) {
     // The bound itself is allowed (the smallest one, to keep the test light).
     run(kCases[2], kCases[2].bound);
     EXPECT_EQ(calls, std::vector<std::string>{kCases[2].served});
+}
+
+// Over the network the answers come later, and in any order.
+class LaterContentTest : public BridgeTest {
+  protected:
+    using Source_ = engine::native::ContentSource;
+    struct Held {
+        Source_::Request request;
+        Source_::Done done;
+    };
+    struct HeldSource : Source_ {
+        explicit HeldSource(std::vector<Held>& out) : held(out) {}
+        void Get(const Request& request, Done done) override {
+            held.push_back({request, std::move(done)});
+        }
+        std::vector<Held>& held;
+    };
+    std::unique_ptr<Source_> Source() override { return std::make_unique<HeldSource>(held); }
+    std::vector<Held> held;
+};
+
+// The game takes a failure for its oldest request (the message names no
+// song), so an answer waits for those asked before it; and like every answer
+// it reaches the game in a frame, not between two.
+TEST_F(LaterContentTest, AnswersReachTheGameInRequestOrderAndInAFrame) {
+    music->onMusicConfigCallBack = [this](std::string) { calls.push_back("chart"); };
+    music->onTableCallBackFailure = [this] { calls.push_back("no chart"); };
+    music->onMusicPathCallBack = [this](std::string s) { calls.push_back("path " + s); };
+    music->onMusicPathCallBackFailure = [this] { calls.push_back("no path"); };
+    music->getMusicConfig("7");
+    music->getMusicPath("7");
+    music->getMusicPath("x");  // refused at once, yet after the two before it
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[1].request.relative, "audio/7.ogg");
+    EXPECT_EQ(held[1].request.kind, Source_::Kind::File);
+    EXPECT_EQ(held[1].request.maxBytes, engine::native::kMaxAudioBytes);
+
+    held[1].done({true, "/content-cache/audio/7.ogg", {}});
+    Frames(2);
+    EXPECT_TRUE(calls.empty());
+    held[0].done({false, {}, "content/charts/7.json: the server answered HTTP 404"});
+    EXPECT_TRUE(calls.empty());
+    Frames(2);  // sent in the first, delivered in the next, as every message
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"no chart", "path /content-cache/audio/7.ogg", "no path"}));
+    EXPECT_NE(std::find(logs.begin(), logs.end(),
+                        "desktop content: content/charts/7.json: the server answered HTTP 404; "
+                        "sending OrvaneGetTableFailure"),
+              logs.end());
+
+    // A retry is asked for when the copy answered did not play: a fresh one.
+    music->retryMusicPath("7");
+    ASSERT_EQ(held.size(), 3u);
+    EXPECT_TRUE(held[2].request.fresh);
+    EXPECT_FALSE(held[1].request.fresh);
 }
 
 TEST_F(BridgeTest, ToolsAndAnalyticsReachTheDesktopSdk) {

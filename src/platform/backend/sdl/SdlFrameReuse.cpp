@@ -446,8 +446,8 @@ bool SdlFrameReuse::DrawFrame(const DrawList& list, const DrawList& overlay) {
         constexpr int kHeldForMore = 20;
         m_ChoiceHeld = m_KeepIdx == m_LastKeepIdx ? m_ChoiceHeld + 1 : 0;
         const bool more = useKept && m_KeepIdx.size() > m_KeptCount;
-        if (!m_KeepIdx.empty() && ((!useKept && m_ChoiceHeld >= 1) ||
-                                   (more && m_ChoiceHeld >= kHeldForMore))) {
+        if (!m_KeepIdx.empty() &&
+            ((!useKept && m_ChoiceHeld >= 1) || (more && m_ChoiceHeld >= kHeldForMore))) {
             m_KeepMask = chosen;
             useKept = m_Stats.cacheRebuilt = Keep(list);
         }

@@ -348,8 +348,8 @@ bool SdlTextures::Step(Raster& r, int rows) {
     cairo_surface_destroy(strip);
     // Straightened strip by strip, so that the upload is the picture's only whole pass.
     cairo_surface_flush(r.surface);
-    Unpremultiply(cairo_image_surface_get_data(r.surface), cairo_image_surface_get_stride(r.surface),
-                  r.width, r.row, r.row + rows);
+    Unpremultiply(cairo_image_surface_get_data(r.surface),
+                  cairo_image_surface_get_stride(r.surface), r.width, r.row, r.row + rows);
     cairo_surface_mark_dirty_rectangle(r.surface, 0, r.row, r.width, rows);
     r.row += rows;
     if (!drawn) {
@@ -456,7 +456,8 @@ void SdlTextures::Warm(const std::string& path, float scale) {
 }
 
 void SdlTextures::Rate::Note(double units, std::chrono::steady_clock::duration took) {
-    seconds = std::max(seconds, std::chrono::duration<double>(took).count() / std::max(units, least));
+    seconds =
+        std::max(seconds, std::chrono::duration<double>(took).count() / std::max(units, least));
 }
 
 std::chrono::steady_clock::duration SdlTextures::Rate::Guess(double units) const {
@@ -486,8 +487,8 @@ void SdlTextures::StartRasteriser() {
         R"(<text x="0" y="7" font-size="8">W</text>)"
         R"(<text x="0" y="7" font-size="8" font-weight="bold">W</text></svg>)";
     m_Started = true;
-    RsvgHandle* h =
-        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(kText), sizeof kText - 1, nullptr);
+    RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(kText),
+                                              sizeof kText - 1, nullptr);
     if (!h)
         return;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);

@@ -653,22 +653,17 @@ void SdlWindow::PrepareAhead() {
     };
     for (const Prewarm::Picture& p : Prewarm::TakePictures())
         m_Presenter->WarmPicture(p.path, p.scale);
-    // A sound a frame, in a frame that has most of its time left (a menu tune
-    // takes 8 to 13 ms to decode, in one piece), and one in four frames while
-    // the screen on show waits for its pictures: a picture hidden behind it
-    // (the play field behind the loading screen) can take all of that screen's
-    // frames, and the next screen plays its tune in its first frame.
-    constexpr int kSoundEveryWhileAsked = 4;
-    ++m_FramesSinceSound;
-    if ((!m_Presenter->PicturesAsked() || m_FramesSinceSound >= kSoundEveryWhileAsked) &&
-        FramePacer::Clock::now() < share(0.15))
-        if (const std::string sound = Prewarm::TakeSound(); !sound.empty()) {
-            m_FramesSinceSound = 0;
-            AudioResources::Preload(sound);
-        }
     // What is left of the frame, short of the present's and the next poll's
     // share; work of a cost not known yet (up to 11 ms) only early in it.
     m_Presenter->Prepare(share(0.6), share(0.15));
+    // Then a slice of a menu tune's decoding (8 to 13 ms in all), a couple of
+    // milliseconds a frame, so the next screen plays its tune in its first
+    // frame without decoding it there.
+    if (m_Sound.empty())
+        m_Sound = Prewarm::TakeSound();
+    if (!m_Sound.empty() && FramePacer::Clock::now() < share(0.65) &&
+        AudioResources::PreloadSome(m_Sound, share(0.75)))
+        m_Sound.clear();
 }
 
 void SdlWindow::Finish() {

@@ -61,8 +61,9 @@ async function trace(page) {
 const panelOpen = (lines, name) => lines.some(l => l.kind === 'panel' && l.panel === name && l.op === 'open');
 const panelClosed = (lines, name) => lines.some(l => l.kind === 'panel' && l.panel === name && l.op === 'close');
 
-async function openGame(browser, url, args = []) {
+async function openGame(browser, url, args = [], prepare = async () => {}) {
   const page = await browser.newPage();
+  await prepare(page);
   page.on('pageerror', e => console.log(`  page error: ${e.message}`));
   page.consoleLines = [];
   page.on('console', m => page.consoleLines.push(m.text()));
@@ -108,6 +109,17 @@ const kSlideY = kHeight * 0.8;
 async function startFirstSong(cdp) {
   await twoFingers(cdp, [{ x: kWidth * 0.25, y: kSlideY }, { x: kWidth * 0.75, y: kSlideY }],
                    [{ x: kWidth * 0.25, y: kSlideY - 60 }, { x: kWidth * 0.75, y: kSlideY - 60 }], 6, 200);
+}
+
+// A server of its own is an origin of its own: a new player's save and lock.
+async function onOwnServer(serveArgs, fn) {
+  const { child, url } = await serve(serveArgs);
+  try { await fn(url); } finally { child.kill(); }
+}
+
+function saidWhy(page, line) {
+  if (!page.consoleLines.some(l => line.test(l)))
+    throw new Error(`no line saying why: ${page.consoleLines.filter(l => /content/.test(l)).join(' | ')}`);
 }
 
 const movedLines = lines => lines.filter(l => l.kind === 'log' && /Moved/.test(l.text || '')).length;
@@ -170,6 +182,19 @@ try {
       return s && s.Coin === Number(gold.value) ? s : null;
     }, 20);
     console.log(`     ${gold.value} coins paid, ${save.Coin} in the save`);
+  });
+
+  await step('the song clock follows the audio: the trace has its sync lines', async () => {
+    const sync = (await trace(page)).filter(l => l.kind === 'sync');
+    if (sync.length < 5) throw new Error(`${sync.length} sync lines over the song`);
+    // The follower sets the clock to the audio once it is 50 ms off.
+    const worst = Math.max(...sync.map(l => Math.abs(l.drift_ms)));
+    if (!(worst <= 60)) throw new Error(`drift up to ${worst} ms`);
+    // And the audio itself plays on at the pace of the frames.
+    const heard = sync.at(-1).audio - sync[0].audio, passed = sync.at(-1).time - sync[0].time;
+    if (!(Math.abs(heard - passed) < 0.1 * passed + 0.5))
+      throw new Error(`${heard} s of the song heard in ${passed} s`);
+    console.log(`     ${sync.length} sync lines, |drift| at most ${worst} ms`);
   });
 
   await step('the save folder is still there after a reload', async () => {
@@ -244,31 +269,86 @@ try {
       minSeconds: 3 },
   ];
   for (const c of kContentFailures) {
-    await step(`${c.name}: the network pop-up, a line saying why, the game goes on`, async () => {
-      // A server of its own is an origin of its own: a new player's save and lock.
-      const { child, url: at } = await serve(c.serve);
-      try {
-        const p = await openGame(browser, at, c.args);
-        await waitFor('the guide', async () => panelOpen(await trace(p), 'GuidePanel'), 60);
-        const cdp = await p.createCDPSession();
-        const asked = Date.now();
-        await startFirstSong(cdp);
-        await waitFor('the network pop-up', async () => panelOpen(await trace(p), 'NetworkErrorPanel'), 60);
-        if ((Date.now() - asked) / 1000 < (c.minSeconds || 0)) throw new Error('it failed before the timeout');
-        if (!p.consoleLines.some(l => c.line.test(l)))
-          throw new Error(`no line saying why: ${p.consoleLines.filter(l => /content/.test(l)).join(' | ')}`);
-        await shot(p, c.shot);
-        // The pop-up's button still answers: the game did not hang.
+    await step(`${c.name}: the network pop-up, a line saying why, the game goes on`, () => onOwnServer(c.serve, async at => {
+      const p = await openGame(browser, at, c.args);
+      await waitFor('the guide', async () => panelOpen(await trace(p), 'GuidePanel'), 60);
+      const cdp = await p.createCDPSession();
+      const asked = Date.now();
+      await startFirstSong(cdp);
+      await waitFor('the network pop-up', async () => panelOpen(await trace(p), 'NetworkErrorPanel'), 60);
+      if ((Date.now() - asked) / 1000 < (c.minSeconds || 0)) throw new Error('it failed before the timeout');
+      saidWhy(p, c.line);
+      await shot(p, c.shot);
+      // The pop-up's button still answers: the game did not hang. Tapped until
+      // it closes, as the pop-up may still be coming in.
+      await waitFor('the pop-up to close', async () => {
+        if (panelClosed(await trace(p), 'NetworkErrorPanel')) return true;
         await tap(cdp, kWidth / 2, kHeight * 0.673);
-        await waitFor('the pop-up to close', async () => panelClosed(await trace(p), 'NetworkErrorPanel'), 20);
-        const failed = await p.evaluate(() => window.catgameFailed || '');
-        if (failed) throw new Error(failed);
-        await p.close();
-      } finally {
-        child.kill();
-      }
-    });
+        return false;
+      }, 20);
+      const failed = await p.evaluate(() => window.catgameFailed || '');
+      if (failed) throw new Error(failed);
+      await p.close();
+    }));
   }
+
+  // Past its bound a file is refused, whether its length is declared or it has
+  // no end; the start-up goes on with the built-in configuration.
+  for (const declared of [true, false]) {
+    await step(`a remote configuration past its 1 MB (length ${declared ? 'declared' : 'unknown, no end'}) is refused`, () => onOwnServer([], async at => {
+      const p = await openGame(browser, at, [], page => page.evaluateOnNewDocument(declared => {
+        const real = window.fetch;
+        window.fetch = (input, init) => {
+          if (!String(input).endsWith('content/remote_config.json')) return real(input, init);
+          // A declared length is refused before the body is read: this one's is short.
+          const body = declared ? '{}' : new ReadableStream({ pull: c => c.enqueue(new Uint8Array(64 << 10)) });
+          const headers = declared ? { 'Content-Length': String((1 << 20) + 1) } : {};
+          return Promise.resolve(new Response(body, { headers }));
+        };
+      }, declared));
+      await waitFor('the guide', async () => panelOpen(await trace(p), 'GuidePanel'), 60);
+      saidWhy(p, /remote_config\.json is larger than the 1 MB it may have; sending OrvaneGetRemoteConfigFailure/);
+      await p.close();
+    }));
+  }
+
+  await step('sound waits for a tap: the page asks for it, a real touch starts it', async () => {
+    // A browser that plays nothing before a gesture, as on a phone. Looks go
+    // through the protocol without a gesture: puppeteer's evaluate counts as one.
+    const { child, url: at } = await serve();
+    const strictDir = fs.mkdtempSync('/tmp/whisker-beat-chromium-');
+    const strict = await puppeteer.launch({
+      executablePath: chromium, headless: true, userDataDir: strictDir,
+      args: args.filter(a => !a.startsWith('--autoplay-policy')).concat('--autoplay-policy=document-user-activation-required'),
+    });
+    try {
+      const tab = await openGame(strict, at);
+      const cdp = await tab.createCDPSession();
+      const look = async expression =>
+        (await cdp.send('Runtime.evaluate', { expression, returnByValue: true, userGesture: false })).result.value;
+      const sound = `(() => { const c = Module.SDL2 && Module.SDL2.audioContext;
+        return { state: c ? c.state : 'none', asked: !document.getElementById('sound-tap').hidden,
+                 text: document.getElementById('sound-tap').textContent, touches: window.suiteCanvasTouches }; })()`;
+      const asked = await waitFor('the page to ask for a tap', async () => {
+        const s = await look(sound);
+        return s.state === 'suspended' && s.asked ? s : null;
+      }, 60);
+      if (!/Tap to play with sound/.test(asked.text)) throw new Error(`the overlay says: ${asked.text}`);
+      await shot(tab, '11-tap-for-sound');
+      await look(`window.suiteCanvasTouches = 0;
+        document.getElementById('canvas').addEventListener('touchstart', () => ++window.suiteCanvasTouches)`);
+      await tap(cdp, kWidth / 2, kHeight * 0.9);
+      const after = await waitFor('the sound to run and the overlay to go', async () => {
+        const s = await look(sound);
+        return s.state === 'running' && !s.asked ? s : null;
+      }, 20);
+      if (after.touches !== 1) throw new Error(`the game's canvas saw ${after.touches} touches, not the tap`);
+    } finally {
+      await strict.close();
+      child.kill();
+      fs.rmSync(strictDir, { recursive: true, force: true });
+    }
+  });
 } finally {
   await browser.close();
   server.kill();

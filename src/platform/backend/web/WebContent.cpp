@@ -135,14 +135,19 @@ class WebContentSource final : public ContentSource {
             reply.data = std::move(fetch.body);
             return reply;
         }
+        // Written beside and moved in place: a song still playing from the old
+        // copy reads on from its open file.
         const std::string path = KeptPath(fetch.request.relative);
+        const std::string part = path + ".part";
         std::error_code ec;
         fs::create_directories(fs::path(path).parent_path(), ec);
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
         out.write(fetch.body.data(), static_cast<std::streamsize>(fetch.body.size()));
         out.close();
-        if (!out) {
-            fs::remove(path, ec);
+        if (out)
+            fs::rename(part, path, ec);
+        if (!out || ec) {
+            fs::remove(part, ec);
             reply.why = "cannot keep " + fetch.url + " in " + path;
             return reply;
         }

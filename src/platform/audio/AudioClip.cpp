@@ -109,6 +109,16 @@ std::shared_ptr<AudioClip> AudioClip::LoadDecodedFromMemory(std::span<const std:
     return clip;
 }
 
+std::shared_ptr<AudioClip> AudioClip::Describe(const VorbisDecoder& decoder,
+                                               const std::string& label) {
+    std::shared_ptr<AudioClip> clip(new AudioClip());
+    clip->m_Label = label;
+    clip->m_Channels = decoder.Channels();
+    clip->m_Rate = decoder.Rate();
+    clip->m_Frames = decoder.DeclaredFrames();
+    return clip;
+}
+
 std::shared_ptr<AudioClip> AudioClip::Load(const OggSource& source, const std::string& label,
                                            bool decode, std::string& error) {
     if (decode) {
@@ -123,11 +133,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const OggSource& source, const std::s
         LogLoadFailure(label, error);
         return nullptr;
     }
-    std::shared_ptr<AudioClip> clip(new AudioClip());
-    clip->m_Label = label;
-    clip->m_Channels = decoder->Channels();
-    clip->m_Rate = decoder->Rate();
-    clip->m_Frames = decoder->DeclaredFrames();
+    auto clip = Describe(*decoder, label);
     clip->m_Streamed = true;
     clip->m_Source = std::make_unique<OggSource>(source);
     return clip;
@@ -159,11 +165,7 @@ std::unique_ptr<AudioClipDecoding> AudioClipDecoding::Start(const OggSource& sou
         LogLoadFailure(label, error);
         return nullptr;
     }
-    std::shared_ptr<AudioClip> clip(new AudioClip());
-    clip->m_Label = label;
-    clip->m_Channels = decoder->Channels();
-    clip->m_Rate = decoder->Rate();
-    clip->m_Frames = decoder->DeclaredFrames();
+    auto clip = AudioClip::Describe(*decoder, label);
     const auto maxFrames = static_cast<std::int64_t>(AudioClip::kMaxDecodedSeconds * clip->m_Rate);
     if (clip->m_Frames > maxFrames) {
         error = "longer than " + std::to_string(static_cast<int>(AudioClip::kMaxDecodedSeconds)) +

@@ -13,6 +13,7 @@ namespace engine {
 namespace audio_detail {
 struct OggSource;
 class StreamWindow;
+class VorbisDecoder;
 struct ClipAccess;
 }  // namespace audio_detail
 
@@ -77,6 +78,9 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
     friend struct audio_detail::ClipAccess;
 
     AudioClip() = default;
+    /// A clip with the decoder's channels, rate and declared length, nothing in it yet.
+    static std::shared_ptr<AudioClip> Describe(const audio_detail::VorbisDecoder& decoder,
+                                               const std::string& label);
     static std::shared_ptr<AudioClip> Load(const audio_detail::OggSource& source,
                                            const std::string& label, bool decode,
                                            std::string& error);

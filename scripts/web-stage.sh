@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Lays out the files the page's virtual file system starts with, at the paths
-# the game reads them from natively: the built-in resources (each SVG with
-# PNGs rasterised by rsvg-convert at 1x and 2x its design size beside it), the
-# generated sound effects, and the fonts. The demo content goes to content/,
-# served beside the page rather than preloaded.
+# the game reads them from natively: the built-in resources (the browser draws
+# their SVGs), the generated sound effects, and the fonts. The demo content
+# goes to content/, served beside the page rather than preloaded.
 #   web-stage.sh <out dir> <resources dir> <generated dir> <font>...
 set -euo pipefail
 out=$1 resources=$2 generated=$3
@@ -15,9 +14,4 @@ cp -r "$generated/resources" "$out/generated/"
 cp -r "$generated/content" "$out/content"
 for f in "$@"; do
     [ -f "$f" ] && cp "$f" "$out/fonts/"
-done
-find "$out/resources" -name '*.svg' -print0 | while IFS= read -r -d '' svg; do
-    stem=${svg%.svg}
-    rsvg-convert --zoom 1 -o "$stem@1x.png" "$svg"
-    rsvg-convert --zoom 2 -o "$stem@2x.png" "$svg"
 done

@@ -17,6 +17,20 @@
 
 namespace engine {
 
+namespace {
+
+/// Without kerning on every build: the desktop's SDL_ttf (shaped by HarfBuzz)
+/// draws DejaVu unkerned, and the web's (FreeType alone) would kern it,
+/// moving every word after a kerned pair.
+TTF_Font* OpenFont(const std::string& path, int px) {
+    TTF_Font* font = TTF_OpenFont(path.c_str(), px);
+    if (font)
+        TTF_SetFontKerning(font, 0);
+    return font;
+}
+
+}  // namespace
+
 const TextureLru::Entry* TextureLru::Find(const std::string& key) {
     const auto it = m_Index.find(key);
     if (it == m_Index.end())
@@ -55,7 +69,7 @@ TTF_Font* FontCache::Get(const std::string& path, int px) {
         return it->second;
     if (m_Fonts.size() >= kMaxFonts)
         Clear();
-    TTF_Font* font = TTF_OpenFont(path.c_str(), px);
+    TTF_Font* font = OpenFont(path, px);
     if (!font && m_Failed.insert(path).second)
         LogError("SDL window: cannot open the font '" + path + "': " + TTF_GetError());
     if (font)
@@ -162,12 +176,12 @@ TtfFontMetrics::TtfFontMetrics(const SdlPresenterSettings& settings)
         LogError(std::string("SDL window: SDL2_ttf did not start: ") + TTF_GetError());
         return;
     }
-    m_Impl->regular = TTF_OpenFont(settings.fontPath.c_str(), Impl::kRefPx);
-    m_Impl->bold = TTF_OpenFont(settings.boldFontPath.c_str(), Impl::kRefPx);
+    m_Impl->regular = OpenFont(settings.fontPath, Impl::kRefPx);
+    m_Impl->bold = OpenFont(settings.boldFontPath, Impl::kRefPx);
     if (!m_Impl->regular)
         LogError("SDL window: cannot open the font '" + settings.fontPath + "': " + TTF_GetError());
     for (const std::string& path : PresentFallbacks(settings))
-        if (TTF_Font* f = TTF_OpenFont(path.c_str(), Impl::kRefPx))
+        if (TTF_Font* f = OpenFont(path, Impl::kRefPx))
             m_Impl->fallbacks.push_back(f);
 }
 

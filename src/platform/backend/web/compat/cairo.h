@@ -1,8 +1,8 @@
 #pragma once
 // The few cairo image-surface calls the SDL backend's SVG path makes, for the
-// web build, where cairo does not port. Pictures there are PNGs rasterised at
-// build time by rsvg-convert (see librsvg/rsvg.h beside this file); these
-// surfaces only hold premultiplied ARGB pixels, as cairo's do.
+// web build, where cairo does not port. The browser draws the pictures (see
+// librsvg/rsvg.h beside this file); these surfaces only hold premultiplied
+// ARGB pixels, as cairo's do.
 
 #include <cstdint>
 #include <vector>

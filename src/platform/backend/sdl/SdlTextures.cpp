@@ -342,7 +342,8 @@ bool SdlTextures::Step(Raster& r, int rows) {
         return true;
     if (!r.surface) {
         r.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, r.width, r.height);
-        if (cairo_surface_status(r.surface) != CAIRO_STATUS_SUCCESS) {
+        // An error surface (no memory for it) has no pixels.
+        if (!cairo_image_surface_get_data(r.surface)) {
             Fail(r.key, "cannot make a surface for '" + r.key + "'");
             cairo_surface_destroy(r.surface);
             r.surface = nullptr;
@@ -364,7 +365,6 @@ bool SdlTextures::Step(Raster& r, int rows) {
     cairo_surface_flush(r.surface);
     Unpremultiply(cairo_image_surface_get_data(r.surface),
                   cairo_image_surface_get_stride(r.surface), r.width, r.row, r.row + rows);
-    cairo_surface_mark_dirty_rectangle(r.surface, 0, r.row, r.width, rows);
     r.row += rows;
     if (!drawn) {
         Fail(r.key, "cannot draw the SVG '" + r.path + "': " + (err ? err->message : "unknown"));
@@ -493,6 +493,8 @@ double SdlTextures::FileBytes(const std::string& path) {
 }
 
 void SdlTextures::StartRasteriser() {
+    m_Started = true;
+#ifndef __EMSCRIPTEN__  // the browser draws the web build's pictures
     // The first picture drawn pays for the rasteriser's start-up, and the
     // first with text for the font machinery's (5 to 10 ms, more than most
     // whole pictures): a tiny picture with a line of text pays for both.
@@ -500,7 +502,6 @@ void SdlTextures::StartRasteriser() {
         R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">)"
         R"(<text x="0" y="7" font-size="8">W</text>)"
         R"(<text x="0" y="7" font-size="8" font-weight="bold">W</text></svg>)";
-    m_Started = true;
     RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(kText),
                                               sizeof kText - 1, nullptr);
     if (!h)
@@ -512,6 +513,7 @@ void SdlTextures::StartRasteriser() {
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
     g_object_unref(h);
+#endif
 }
 
 bool SdlTextures::Prepare(std::chrono::steady_clock::time_point deadline,

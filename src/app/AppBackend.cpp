@@ -174,16 +174,21 @@ void AppBackend::Attach(engine::Engine& engine) {
 #if defined(__GLIBC__)
         // Rasterised pictures are buffers of a few hundred kilobytes; freed, they
         // leave holes in the heap that the process keeps (about 15 MB after the
-        // store). Once a second, after the present, the free pages go back to the
-        // system when they have grown past a few megabytes. A lower mmap threshold
-        // would do it for every buffer, at a page fault per page in every strip.
+        // store). Every few seconds, after the present, the free pages go back to
+        // the system when they have grown past a few megabytes. A lower mmap
+        // threshold would do it for every buffer, at a page fault per page in
+        // every strip. Counting the free pages walks the heap (about 2 ms, once a
+        // second 3 % of a song's CPU), and a trim takes as long: it waits for a
+        // frame with half its time left.
         m_Impl->trimSystem = engine.AddSystem(
-            engine::FramePhase::Idle, [next = std::chrono::steady_clock::now()](float) mutable {
+            engine::FramePhase::Idle,
+            [&engine, next = std::chrono::steady_clock::now()](float) mutable {
                 constexpr std::size_t kKeptFree = 8u << 20;
                 const auto now = std::chrono::steady_clock::now();
-                if (now < next)
+                const double period = 1.0 / std::max(1, engine::Application::TargetFrameRate());
+                if (now < next || engine.FrameElapsed() > period / 2)
                     return;
-                next = now + std::chrono::seconds(1);
+                next = now + std::chrono::seconds(4);
                 if (mallinfo2().fordblks > kKeptFree)
                     malloc_trim(kKeptFree / 2);
             });

@@ -109,54 +109,126 @@ std::shared_ptr<AudioClip> AudioClip::LoadDecodedFromMemory(std::span<const std:
     return clip;
 }
 
+std::shared_ptr<AudioClip> AudioClip::Describe(const VorbisDecoder& decoder,
+                                               const std::string& label) {
+    std::shared_ptr<AudioClip> clip(new AudioClip());
+    clip->m_Label = label;
+    clip->m_Channels = decoder.Channels();
+    clip->m_Rate = decoder.Rate();
+    clip->m_Frames = decoder.DeclaredFrames();
+    return clip;
+}
+
 std::shared_ptr<AudioClip> AudioClip::Load(const OggSource& source, const std::string& label,
                                            bool decode, std::string& error) {
+    if (decode) {
+        auto decoding = AudioClipDecoding::Start(source, label, error);
+        if (!decoding)
+            return nullptr;
+        decoding->Step(std::chrono::steady_clock::time_point::max());
+        return decoding->Finish(error);
+    }
     auto decoder = VorbisDecoder::Open(source, error);
     if (!decoder) {
         LogLoadFailure(label, error);
         return nullptr;
     }
-    std::shared_ptr<AudioClip> clip(new AudioClip());
-    clip->m_Label = label;
-    clip->m_Channels = decoder->Channels();
-    clip->m_Rate = decoder->Rate();
-    clip->m_Frames = decoder->DeclaredFrames();
+    auto clip = Describe(*decoder, label);
+    clip->m_Streamed = true;
+    clip->m_Source = std::make_unique<OggSource>(source);
+    return clip;
+}
 
-    if (!decode) {
-        clip->m_Streamed = true;
-        clip->m_Source = std::make_unique<OggSource>(source);
-        return clip;
+struct AudioClipDecoding::Impl {
+    std::unique_ptr<VorbisDecoder> decoder;
+    std::shared_ptr<AudioClip> clip;
+    std::int64_t frames = 0;  ///< decoded so far
+    bool whole = false;
+};
+
+AudioClipDecoding::~AudioClipDecoding() = default;
+
+std::unique_ptr<AudioClipDecoding> AudioClipDecoding::Open(const std::string& path) {
+    if (auto reason = CheckFile(path); !reason.empty()) {
+        LogLoadFailure(path, reason);
+        return nullptr;
     }
+    std::string error;
+    return Start(OggSource{path, nullptr}, path, error);
+}
 
-    const auto maxFrames = static_cast<std::int64_t>(kMaxDecodedSeconds * clip->m_Rate);
+std::unique_ptr<AudioClipDecoding> AudioClipDecoding::Start(const OggSource& source,
+                                                            const std::string& label,
+                                                            std::string& error) {
+    auto decoder = VorbisDecoder::Open(source, error);
+    if (!decoder) {
+        LogLoadFailure(label, error);
+        return nullptr;
+    }
+    auto clip = AudioClip::Describe(*decoder, label);
+    const auto maxFrames = static_cast<std::int64_t>(AudioClip::kMaxDecodedSeconds * clip->m_Rate);
     if (clip->m_Frames > maxFrames) {
-        error = "longer than " + std::to_string(static_cast<int>(kMaxDecodedSeconds)) +
+        error = "longer than " + std::to_string(static_cast<int>(AudioClip::kMaxDecodedSeconds)) +
                 " s; load it streamed";
         LogLoadFailure(label, error);
         return nullptr;
     }
     const int ch = clip->m_Channels == 1 ? 1 : 2;
     clip->m_PcmChannels = ch;
-    auto& pcm = clip->m_Pcm;
-    pcm.reserve(static_cast<std::size_t>(std::min(clip->m_Frames, kMaxReserveFrames)) * ch);
-    std::int64_t frames = 0;
-    while (frames < clip->m_Frames) {
+    clip->m_Pcm.reserve(static_cast<std::size_t>(std::min(clip->m_Frames, kMaxReserveFrames)) * ch);
+    std::unique_ptr<AudioClipDecoding> d(new AudioClipDecoding());
+    d->m_Impl = std::make_unique<Impl>();
+    d->m_Impl->decoder = std::move(decoder);
+    d->m_Impl->clip = std::move(clip);
+    return d;
+}
+
+bool AudioClipDecoding::Step(std::chrono::steady_clock::time_point deadline) {
+    Impl& d = *m_Impl;
+    if (!d.clip)
+        return true;  // taken already
+    AudioClip& clip = *d.clip;
+    const int ch = clip.m_PcmChannels;
+    auto& pcm = clip.m_Pcm;
+    while (!d.whole) {
         const int want =
-            static_cast<int>(std::min<std::int64_t>(kDecodeBlockFrames, clip->m_Frames - frames));
-        pcm.resize(static_cast<std::size_t>(frames + want) * ch);
-        const int got = decoder->Read(&pcm[static_cast<std::size_t>(frames) * ch], want, ch);
-        frames += got;
+            static_cast<int>(std::min<std::int64_t>(kDecodeBlockFrames, clip.m_Frames - d.frames));
+        if (want <= 0) {
+            d.whole = true;
+            break;
+        }
+        pcm.resize(static_cast<std::size_t>(d.frames + want) * ch);
+        const int got = d.decoder->Read(&pcm[static_cast<std::size_t>(d.frames) * ch], want, ch);
+        d.frames += got;
         if (got == 0)
+            d.whole = true;
+        if (std::chrono::steady_clock::now() >= deadline)
             break;
     }
-    pcm.resize(static_cast<std::size_t>(frames) * ch);
-    pcm.shrink_to_fit();
-    if (frames == 0) {
+    return d.whole;
+}
+
+std::shared_ptr<AudioClip> AudioClipDecoding::Take() {
+    std::string error;
+    auto clip = Finish(error);
+    if (clip)
+        clip->m_Name = StemOf(clip->m_Label);
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClipDecoding::Finish(std::string& error) {
+    Impl& d = *m_Impl;
+    if (!d.whole || !d.clip)
+        return nullptr;
+    std::shared_ptr<AudioClip> clip = std::move(d.clip);
+    clip->m_Pcm.resize(static_cast<std::size_t>(d.frames) * clip->m_PcmChannels);
+    clip->m_Pcm.shrink_to_fit();
+    if (d.frames == 0) {
         error = "contains no decodable audio";
-        LogLoadFailure(label, error);
+        LogLoadFailure(clip->m_Label, error);
         return nullptr;
     }
-    clip->m_Frames = frames;
+    clip->m_Frames = d.frames;
     return clip;
 }
 

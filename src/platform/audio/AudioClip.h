@@ -1,6 +1,7 @@
 #pragma once
 // Sound clips decoded from Ogg Vorbis.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -12,6 +13,7 @@ namespace engine {
 namespace audio_detail {
 struct OggSource;
 class StreamWindow;
+class VorbisDecoder;
 struct ClipAccess;
 }  // namespace audio_detail
 
@@ -72,9 +74,13 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
     friend class AudioMixer;
     friend class AudioSource;
     friend class AudioClipReader;
+    friend class AudioClipDecoding;
     friend struct audio_detail::ClipAccess;
 
     AudioClip() = default;
+    /// A clip with the decoder's channels, rate and declared length, nothing in it yet.
+    static std::shared_ptr<AudioClip> Describe(const audio_detail::VorbisDecoder& decoder,
+                                               const std::string& label);
     static std::shared_ptr<AudioClip> Load(const audio_detail::OggSource& source,
                                            const std::string& label, bool decode,
                                            std::string& error);
@@ -90,6 +96,29 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
     std::unique_ptr<audio_detail::OggSource> m_Source;  ///< streamed clips
     std::vector<float> m_Pcm;  ///< decoded clips, `m_PcmChannels` interleaved
     int m_PcmChannels = 0;     ///< 1 (mono) or 2
+};
+
+/// A clip decoded whole, a block at a time, so that the decoding can spread
+/// over several frames' idle time. One owner, main thread.
+class AudioClipDecoding {
+  public:
+    /// Null, with one log line, when the file does not open or is too long to decode.
+    static std::unique_ptr<AudioClipDecoding> Open(const std::string& path);
+    ~AudioClipDecoding();
+    /// Decodes blocks (at least one) until `deadline`; true once the clip is whole.
+    bool Step(std::chrono::steady_clock::time_point deadline);
+    /// The whole clip, named as LoadDecoded names it; null (logged) when the
+    /// file held no audio or is not whole yet.
+    std::shared_ptr<AudioClip> Take();
+
+  private:
+    friend class AudioClip;
+    AudioClipDecoding() = default;
+    static std::unique_ptr<AudioClipDecoding> Start(const audio_detail::OggSource& source,
+                                                    const std::string& label, std::string& error);
+    std::shared_ptr<AudioClip> Finish(std::string& error);
+    struct Impl;
+    std::unique_ptr<Impl> m_Impl;
 };
 
 /// Reads a clip's frames in order as interleaved stereo float at the clip's

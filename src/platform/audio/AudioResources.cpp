@@ -24,6 +24,7 @@ std::vector<PendingLoad>& Pending() {
 
 struct Preloaded {
     std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips;
+    std::unordered_map<std::string, std::unique_ptr<AudioClipDecoding>> decoding;
 };
 
 Preloaded& PreloadedClips() {
@@ -39,16 +40,25 @@ std::string AudioResources::Resolve(const std::string& path) {
     return Application::FindResourceFile(path + ".ogg");
 }
 
+namespace {
+
+std::string ResolveOrLog(const std::string& path) {
+    std::string file = AudioResources::Resolve(path);
+    if (file.empty())
+        LogError("AudioResources: no sound resource '" + path + "' (looked for " + path +
+                 ".ogg in the resource folders)");
+    return file;
+}
+
+}  // namespace
+
 std::shared_ptr<AudioClip> AudioResources::Load(const std::string& path, bool streamed) {
     if (!streamed)
         if (const auto it = PreloadedClips().clips.find(path); it != PreloadedClips().clips.end())
             return it->second;
-    const std::string file = Resolve(path);
-    if (file.empty()) {
-        LogError("AudioResources: no sound resource '" + path + "' (looked for " + path +
-                 ".ogg in the resource folders)");
+    const std::string file = ResolveOrLog(path);
+    if (file.empty())
         return nullptr;
-    }
     auto clip = streamed ? AudioClip::LoadStreamed(file) : AudioClip::LoadDecoded(file);
     if (clip)
         clip->SetName(path.substr(path.find_last_of('/') + 1));
@@ -63,6 +73,31 @@ bool AudioResources::Preload(const std::string& path) {
     if (!clip)
         return false;
     clips.emplace(path, std::move(clip));
+    return true;
+}
+
+bool AudioResources::PreloadSome(const std::string& path,
+                                 std::chrono::steady_clock::time_point deadline) {
+    Preloaded& preloaded = PreloadedClips();
+    if (preloaded.clips.count(path))
+        return true;
+    auto it = preloaded.decoding.find(path);
+    if (it == preloaded.decoding.end()) {
+        const std::string file = ResolveOrLog(path);
+        if (file.empty())
+            return true;
+        auto decoding = AudioClipDecoding::Open(file);
+        if (!decoding)
+            return true;
+        it = preloaded.decoding.emplace(path, std::move(decoding)).first;
+    }
+    if (!it->second->Step(deadline))
+        return false;
+    if (auto clip = it->second->Take()) {
+        clip->SetName(path.substr(path.find_last_of('/') + 1));
+        preloaded.clips.emplace(path, std::move(clip));
+    }
+    preloaded.decoding.erase(it);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // Sound clips among the built-in resources, named by path: "Audio/1001" is
 // Audio/1001.ogg under the first resource root that has it.
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,11 @@ class AudioResources {
     /// Load does no decoding (the window preloads in its frames' idle time).
     /// False, logged, when it does not load.
     static bool Preload(const std::string& path);
+    /// Preload spread over calls: decodes `path` until `deadline` (at least a
+    /// block) and keeps it for this world once whole. True when that one is
+    /// done (kept, or failed and logged); call again with the same path until then.
+    static bool PreloadSome(const std::string& path,
+                            std::chrono::steady_clock::time_point deadline);
 
     /// Loads at the first `PumpAll` after the call, so the result arrives in a
     /// later frame; `done` gets the clip or null. A throwing handler is logged.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <vector>
 
 #include "World.h"
 #include "audio/AudioResources.h"
@@ -133,6 +135,34 @@ TEST_F(AudioResourcesTest, PreloadedEffectsAreSharedWithinTheirWorld) {
     engine::World next;
     LogCatcher log;
     EXPECT_FALSE(engine::AudioResources::Load("Audio/1008"));
+}
+
+// An effect preloaded a slice at a time (a block a call, the deadline being
+// past already) is the clip a whole decode makes, kept for the world's loads;
+// one that cannot load is done at once, with one log line.
+TEST_F(AudioResourcesTest, EffectsPreloadedInSlicesAreTheWholeClip) {
+    const std::string file = dir.WriteOgg("res/Audio/2001.ogg", 1.0, 48000, 2);
+    engine::World world;
+    const auto past = std::chrono::steady_clock::now();
+    int calls = 1;
+    while (!engine::AudioResources::PreloadSome("Audio/2001", past) && calls < 1000)
+        ++calls;
+    EXPECT_GT(calls, 5);
+    const auto sliced = engine::AudioResources::Load("Audio/2001");
+    const auto whole = engine::AudioClip::LoadDecoded(file);
+    ASSERT_TRUE(sliced && whole);
+    EXPECT_EQ(sliced->name(), "2001");
+    ASSERT_EQ(sliced->samples(), whole->samples());
+    const auto frames = static_cast<int>(whole->samples());
+    std::vector<float> a(static_cast<std::size_t>(frames) * 2), b(a.size());
+    EXPECT_EQ(sliced->OpenReader()->Read(a.data(), frames), frames);
+    EXPECT_EQ(whole->OpenReader()->Read(b.data(), frames), frames);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(engine::AudioResources::Load("Audio/2001"), sliced);
+
+    LogCatcher log;
+    EXPECT_TRUE(engine::AudioResources::PreloadSome("Audio/missing", past));
+    EXPECT_EQ(log.lines.size(), 1u);
 }
 
 TEST_F(AudioResourcesTest, AsyncLoadCompletesAtTheNextPumpOnly) {

@@ -102,13 +102,40 @@ TEST_F(SdlPrepareTest, APictureNotMadeYetIsMadeInStripsAndDrawnAgain) {
     ASSERT_TRUE(presenter.DrawFrame(At(100), none));
     EXPECT_EQ(Apart(Pixels(), blank), 0);  // nothing to stand in: left out
 
-    presenter.Prepare(later());
+    presenter.Prepare(later(), later());
     ASSERT_TRUE(presenter.DrawFrame(At(kSide), none));
     EXPECT_GT(Apart(Pixels(), whole), 1000);  // the small one, stretched
 
-    presenter.Prepare(later());
+    presenter.Prepare(later(), later());
     ASSERT_TRUE(presenter.DrawFrame(At(kSide), none));
     EXPECT_EQ(Apart(Pixels(), whole), 0);
+}
+
+// Work never timed (the rasteriser's start-up, a first parse, a first strip)
+// may take most of a frame: it starts only early in a frame, never in what a
+// busy frame has left, however far off the frame's deadline is.
+TEST_F(SdlPrepareTest, WorkNeverTimedWaitsForTheEarlyPartOfAFrame) {
+    std::vector<Uint32> blank;
+    {
+        engine::SdlPresenter reference(m_Renderer);
+        reference.Draw(DrawList{});
+        blank = Pixels();
+    }
+    engine::SdlPresenter presenter(m_Renderer);
+    presenter.SetDeferPictures(true);
+    const DrawList none;
+    const auto now = std::chrono::steady_clock::now;
+    ASSERT_TRUE(presenter.DrawFrame(At(kSide), none));
+    for (int frame = 0; frame < 3; ++frame)
+        presenter.Prepare(now() + std::chrono::seconds(10), now() - std::chrono::milliseconds(1));
+    EXPECT_TRUE(presenter.PicturesAsked());
+    presenter.DrawFrame(At(kSide), none);
+    EXPECT_EQ(Apart(Pixels(), blank), 0);
+
+    presenter.Prepare(now() + std::chrono::seconds(10), now() + std::chrono::seconds(10));
+    EXPECT_FALSE(presenter.PicturesAsked());
+    ASSERT_TRUE(presenter.DrawFrame(At(kSide), none));
+    EXPECT_GT(Apart(Pixels(), blank), 1000);
 }
 
 }  // namespace

@@ -440,9 +440,14 @@ bool SdlFrameReuse::DrawFrame(const DrawList& list, const DrawList& overlay) {
         const std::vector<char> chosen = m_KeepMask;
         useKept = KeptStillHolds(list);
         // Kept anew once the same choice has held for two frames running, when
-        // the kept texture no longer stands or more can be kept.
-        if ((!useKept || m_KeepIdx.size() > m_KeptCount) && !m_KeepIdx.empty() &&
-            m_KeepIdx == m_LastKeepIdx) {
+        // the kept texture no longer stands, or for a third of a second when
+        // more can be kept: in a song pieces stop and move again every few
+        // frames, and each keeping draws the whole screen.
+        constexpr int kHeldForMore = 20;
+        m_ChoiceHeld = m_KeepIdx == m_LastKeepIdx ? m_ChoiceHeld + 1 : 0;
+        const bool more = useKept && m_KeepIdx.size() > m_KeptCount;
+        if (!m_KeepIdx.empty() &&
+            ((!useKept && m_ChoiceHeld >= 1) || (more && m_ChoiceHeld >= kHeldForMore))) {
             m_KeepMask = chosen;
             useKept = m_Stats.cacheRebuilt = Keep(list);
         }

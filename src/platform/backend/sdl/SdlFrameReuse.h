@@ -99,6 +99,7 @@ class SdlFrameReuse {
     int m_KeptW = 0, m_KeptH = 0;
     Color m_KeptClear;
     std::size_t m_KeptCount = 0;
+    int m_ChoiceHeld = 0;  ///< frames running the choice of what to keep has been the same
     std::vector<ItemKey> m_KeptItems;
     // The kept items that begin the list (the backdrop), in a texture of their
     // own: it still stands when a piece moves into the other kept items, and

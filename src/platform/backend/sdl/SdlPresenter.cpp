@@ -72,8 +72,9 @@ void SdlPresenter::WarmPicture(const std::string& path, float scale) {
     m_Impl->textures.Warm(path, scale);
 }
 
-void SdlPresenter::Prepare(std::chrono::steady_clock::time_point deadline) {
-    if (m_Impl->textures.Prepare(deadline))
+void SdlPresenter::Prepare(std::chrono::steady_clock::time_point deadline,
+                           std::chrono::steady_clock::time_point untriedBy) {
+    if (m_Impl->textures.Prepare(deadline, untriedBy))
         m_Impl->frames.Invalidate();
 }
 

@@ -95,9 +95,11 @@ class SdlPresenter {
     /// Queues an SVG to rasterise ahead, at `scale` screen pixels per picture pixel.
     void WarmPicture(const std::string& path, float scale);
     /// Idle time: rasterises what frames stood in for, then the warm-ups, in
-    /// strips, until `deadline`. When a stood-in picture is made, the next
-    /// DrawFrame draws everything again.
-    void Prepare(std::chrono::steady_clock::time_point deadline);
+    /// strips, until `deadline`; work of a cost not timed yet starts only
+    /// before `untriedBy`. When a stood-in picture is made, the next DrawFrame
+    /// draws everything again.
+    void Prepare(std::chrono::steady_clock::time_point deadline,
+                 std::chrono::steady_clock::time_point untriedBy);
     /// Whether a frame drew a picture left out or stood in for, not made yet.
     bool PicturesAsked() const;
 

@@ -127,22 +127,31 @@ std::string ResolveFont(const SdlPresenterSettings& s, const std::string& font, 
 
 namespace {
 
-/// cairo keeps premultiplied ARGB; SDL's blending wants it straight.
-void Unpremultiply(const unsigned char* src, int srcStride, SDL_Surface* dst) {
-    for (int y = 0; y < dst->h; ++y) {
-        const auto* in = reinterpret_cast<const Uint32*>(src + y * srcStride);
-        auto* out =
-            reinterpret_cast<Uint32*>(static_cast<unsigned char*>(dst->pixels) + y * dst->pitch);
-        for (int x = 0; x < dst->w; ++x) {
-            const Uint32 p = in[x];
+/// cairo keeps premultiplied ARGB; SDL's blending wants it straight. In place,
+/// rows [y0, y1): cairo's ARGB32 is SDL's ARGB8888. A table of every channel
+/// and alpha, made once, spares three divisions a pixel.
+void Unpremultiply(unsigned char* pixels, int stride, int width, int y0, int y1) {
+    static const std::vector<Uint8> straight = [] {
+        std::vector<Uint8> t(256 * 256);
+        for (Uint32 a = 1; a < 256; ++a)
+            for (Uint32 c = 0; c < 256; ++c)
+                t[a * 256 + c] = static_cast<Uint8>(std::min<Uint32>(255, (c * 255 + a / 2) / a));
+        return t;
+    }();
+    for (int y = y0; y < y1; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            const Uint32 p = row[x];
             const Uint32 a = p >> 24;
+            if (a == 255)
+                continue;
             if (a == 0) {
-                out[x] = 0;
+                row[x] = 0;
                 continue;
             }
-            auto un = [&](Uint32 c) { return std::min<Uint32>(255, (c * 255 + a / 2) / a); };
-            out[x] = (a << 24) | (un((p >> 16) & 0xff) << 16) | (un((p >> 8) & 0xff) << 8) |
-                     un(p & 0xff);
+            const Uint8* un = &straight[a * 256];
+            row[x] = (a << 24) | (Uint32{un[(p >> 16) & 0xff]} << 16) |
+                     (Uint32{un[(p >> 8) & 0xff]} << 8) | un[p & 0xff];
         }
     }
 }
@@ -331,8 +340,17 @@ bool SdlTextures::Step(Raster& r, int rows) {
     RsvgHandle* handle = Svg(r.path);
     if (!handle)
         return true;
-    if (!r.surface)
+    if (!r.surface) {
         r.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, r.width, r.height);
+        // An error surface (no memory for it) has no pixels.
+        if (!cairo_image_surface_get_data(r.surface)) {
+            Fail(r.key, "cannot make a surface for '" + r.key + "'");
+            cairo_surface_destroy(r.surface);
+            r.surface = nullptr;
+            r.row = r.height;
+            return true;
+        }
+    }
     rows = std::clamp(rows, 1, r.height - r.row);
     // The strip is its own surface over those rows, so cairo fills only them.
     cairo_surface_t* strip = cairo_surface_create_for_rectangle(r.surface, 0, r.row, r.width, rows);
@@ -343,6 +361,10 @@ bool SdlTextures::Step(Raster& r, int rows) {
     const bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &err);
     cairo_destroy(cr);
     cairo_surface_destroy(strip);
+    // Straightened strip by strip, so that the upload is the picture's only whole pass.
+    cairo_surface_flush(r.surface);
+    Unpremultiply(cairo_image_surface_get_data(r.surface),
+                  cairo_image_surface_get_stride(r.surface), r.width, r.row, r.row + rows);
     r.row += rows;
     if (!drawn) {
         Fail(r.key, "cannot draw the SVG '" + r.path + "': " + (err ? err->message : "unknown"));
@@ -358,12 +380,10 @@ bool SdlTextures::Step(Raster& r, int rows) {
 const TextureLru::Entry* SdlTextures::Finish(Raster& r) {
     if (!r.surface)
         return nullptr;
-    cairo_surface_flush(r.surface);
     const TextureLru::Entry* entry = nullptr;
-    if (SDL_Surface* s =
-            SDL_CreateRGBSurfaceWithFormat(0, r.width, r.height, 32, SDL_PIXELFORMAT_ARGB8888)) {
-        Unpremultiply(cairo_image_surface_get_data(r.surface),
-                      cairo_image_surface_get_stride(r.surface), s);
+    if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+            cairo_image_surface_get_data(r.surface), r.width, r.height, 32,
+            cairo_image_surface_get_stride(r.surface), SDL_PIXELFORMAT_ARGB8888)) {
         if (SDL_Texture* t = Upload(s, r.key)) {
             entry = m_Pictures.Put(r.key, t, r.width, r.height);
             m_Made[r.path].push_back(r.key);
@@ -423,8 +443,11 @@ const TextureLru::Entry* SdlTextures::Vector(const std::string& path, int picW, 
 
 void SdlTextures::Ask(Raster r) {
     r.asked = true;
+    // The size asked last goes first: a frame asks in drawing order, so that
+    // is the one drawn over the others (the loading screen over the play
+    // field it hides).
     if (m_Queued.insert(r.key).second) {
-        m_Asked.push_back(std::move(r));
+        m_Asked.push_front(std::move(r));
         return;
     }
     // Queued as a warm-up: it goes first now, and its frame is drawn again when made.
@@ -433,7 +456,7 @@ void SdlTextures::Ask(Raster r) {
     if (it == m_Warm.end())
         return;
     it->asked = true;
-    m_Asked.push_back(std::move(*it));
+    m_Asked.push_front(std::move(*it));
     m_Warm.erase(it);
 }
 
@@ -446,13 +469,72 @@ void SdlTextures::Warm(const std::string& path, float scale) {
         m_Warm.push_back(std::move(r));
 }
 
-bool SdlTextures::Prepare(std::chrono::steady_clock::time_point deadline) {
+void SdlTextures::Rate::Note(double units, std::chrono::steady_clock::duration took) {
+    seconds =
+        std::max(seconds, std::chrono::duration<double>(took).count() / std::max(units, least));
+}
+
+std::chrono::steady_clock::duration SdlTextures::Rate::Guess(double units) const {
+    using Clock = std::chrono::steady_clock;
+    if (seconds < 0)
+        return Clock::duration::max();
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(seconds * std::max(units, least)));
+}
+
+double SdlTextures::FileBytes(const std::string& path) {
+    auto it = m_FileBytes.find(path);
+    if (it == m_FileBytes.end()) {
+        std::error_code ec;
+        const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
+        it = m_FileBytes.emplace(path, ec ? 0.0 : static_cast<double>(bytes)).first;
+    }
+    return it->second;
+}
+
+void SdlTextures::StartRasteriser() {
+    m_Started = true;
+#ifndef __EMSCRIPTEN__  // the browser draws the web build's pictures
+    // The first picture drawn pays for the rasteriser's start-up, and the
+    // first with text for the font machinery's (5 to 10 ms, more than most
+    // whole pictures): a tiny picture with a line of text pays for both.
+    static constexpr char kText[] =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">)"
+        R"(<text x="0" y="7" font-size="8">W</text>)"
+        R"(<text x="0" y="7" font-size="8" font-weight="bold">W</text></svg>)";
+    RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(kText),
+                                              sizeof kText - 1, nullptr);
+    if (!h)
+        return;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+    cairo_t* cr = cairo_create(surface);
+    const RsvgRectangle viewport{0, 0, 8, 8};
+    rsvg_handle_render_document(h, cr, &viewport, nullptr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    g_object_unref(h);
+#endif
+}
+
+bool SdlTextures::Prepare(std::chrono::steady_clock::time_point deadline,
+                          std::chrono::steady_clock::time_point untriedBy) {
     using Clock = std::chrono::steady_clock;
     bool redraw = false;
     for (Clock::time_point now = Clock::now(); now < deadline; now = Clock::now()) {
         std::deque<Raster>& queue = m_Asked.empty() ? m_Warm : m_Asked;
         if (queue.empty())
             break;
+        // A piece whose cost is a guess starts where the guess fits, or early
+        // in a frame, where most of the frame's time is left.
+        const auto fits = [&](Clock::duration guess) {
+            return now < untriedBy || (guess != Clock::duration::max() && guess < deadline - now);
+        };
+        if (!m_Started) {
+            if (!fits(Clock::duration::max()))
+                break;
+            StartRasteriser();
+            continue;
+        }
         Raster& r = queue.front();
         bool whole = m_Pictures.Has(r.key) || m_Failed.count(r.key) || m_Failed.count(r.path);
         // A picture whose strip would not fit waits for the next frame's time;
@@ -462,30 +544,47 @@ bool SdlTextures::Prepare(std::chrono::steady_clock::time_point deadline) {
         // strips take: the frame leaves it out until then.
         const auto cost = m_StepCost.find(r.path);
         if (!whole && cost != m_StepCost.end() && now + cost->second > deadline) {
-            if (cost->second <= std::chrono::milliseconds(8))
+            const bool fitsNoFrame = cost->second > std::chrono::milliseconds(8);
+            whole = fitsNoFrame && (!r.asked || StandIn(r.path));
+            if (!whole && !(fitsNoFrame && now < untriedBy))
                 break;
-            whole = !r.asked || StandIn(r.path);
         }
         // Parsing is a piece of work of its own, so the first strip may wait
         // for the next frame.
         if (!whole && !m_Svgs.count(r.path)) {
+            const double bytes = FileBytes(r.path);
+            if (!fits(m_ParseCost.Guess(bytes)))
+                break;
             Svg(r.path);
+            m_ParseCost.Note(bytes, Clock::now() - now);
             continue;
         }
         // Uploading the whole picture is a piece of work of its own too.
         if (!whole && r.surface && r.row >= r.height) {
+            const double pixels = static_cast<double>(r.width) * r.height;
+            if (!fits(m_UploadCost.Guess(pixels)))
+                break;
             whole = true;
             if (Finish(r) && r.asked)
                 redraw = true;
+            m_UploadCost.Note(pixels, Clock::now() - now);
             // A parsed SVG is kept only for pictures frames draw: the
             // warm-ups of all the art would hold a parse of every file.
             if (!m_Drawn.count(r.path))
                 DropSvg(r.path);
         } else if (!whole) {
-            const Clock::time_point start = Clock::now();
+            const bool first = cost == m_StepCost.end();
+            if (first && !fits(m_FirstStripCost.Guess(FileBytes(r.path))))
+                break;
             Step(r, std::max(1, kStripPixels / r.width));
-            Clock::duration& took = m_StepCost[r.path];
-            took = std::max(took, Clock::now() - start);
+            const Clock::duration took = Clock::now() - now;
+            // A picture's first strip also pays for its first walk of the
+            // picture (up to twice a strip): the later strips tell the cost,
+            // averaged, since a busy machine stretches one now and then.
+            Clock::duration& usual = m_StepCost[r.path];
+            usual = ++r.strips == 2 ? took : (usual * 3 + took) / 4;
+            if (first)
+                m_FirstStripCost.Note(FileBytes(r.path), took);
             whole = !r.surface;  // it failed
         }
         if (!whole)

@@ -117,9 +117,13 @@ class SdlTextures {
     void Warm(const std::string& path, float scale);
     /// Rasterises queued pictures (the sizes frames asked for first, then the
     /// warm-ups) a strip of rows at a time until `deadline`, so a large
-    /// picture spreads over several frames. True when a size a frame asked for
-    /// was made: that frame showed a stand-in and should be drawn again.
-    bool Prepare(std::chrono::steady_clock::time_point deadline);
+    /// picture spreads over several frames. A piece of work whose cost is only
+    /// guessed starts where the guess fits before `deadline`, and any piece
+    /// (the first strip ever, with the rasteriser's own start-up) before
+    /// `untriedBy`. True when a size a frame asked for was made: that frame
+    /// showed a stand-in and should be drawn again.
+    bool Prepare(std::chrono::steady_clock::time_point deadline,
+                 std::chrono::steady_clock::time_point untriedBy);
     /// Whether sizes frames asked for are still queued.
     bool Asked() const { return !m_Asked.empty(); }
     /// Part `src` of a picture's texture stretched to w x h and turned by
@@ -144,6 +148,7 @@ class SdlTextures {
         bool asked = false;  ///< a frame drew a stand-in for it
         cairo_surface_t* surface = nullptr;
         int row = 0;
+        int strips = 0;
     };
     Raster Sized(const std::string& path, int picW, int picH, float scale) const;
     /// Draws up to `rows` more rows; true when the picture is whole (or failed).
@@ -171,8 +176,26 @@ class SdlTextures {
     std::deque<Raster> m_Asked, m_Warm;
     std::unordered_set<std::string> m_Queued;                          ///< keys in either queue
     std::unordered_map<std::string, std::vector<std::string>> m_Made;  ///< path: keys made
-    /// The longest strip of each picture so far.
+    /// What a strip of each picture usually costs.
     std::unordered_map<std::string, std::chrono::steady_clock::duration> m_StepCost;
+    /// The most a kind of work has cost per unit of it so far. Small pieces
+    /// count as `least` units, so that one stretched by a busy machine does
+    /// not make every guess after it long.
+    struct Rate {
+        double least = 1;
+        double seconds = -1;  ///< per unit; below 0 while none was timed
+        void Note(double units, std::chrono::steady_clock::duration took);
+        /// The likely cost of `units`; the longest there is while none was timed.
+        std::chrono::steady_clock::duration Guess(double units) const;
+    };
+    Rate m_ParseCost{4096};       ///< per byte of SVG
+    Rate m_FirstStripCost{4096};  ///< per byte of SVG, a picture's first strip
+    Rate m_UploadCost{1 << 16};   ///< per pixel
+    std::unordered_map<std::string, double> m_FileBytes;
+    double FileBytes(const std::string& path);
+    /// Whether the rasteriser's start-up (its text machinery) is done.
+    bool m_Started = false;
+    void StartRasteriser();
     std::unordered_set<std::string> m_StretchSeen;  ///< stretched sizes drawn once
     std::unordered_set<std::string> m_Drawn;        ///< SVGs a frame has drawn
     bool m_Deferring = false;

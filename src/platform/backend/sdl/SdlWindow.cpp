@@ -654,14 +654,17 @@ void SdlWindow::PrepareAhead() {
     };
     for (const Prewarm::Picture& p : Prewarm::TakePictures())
         m_Presenter->WarmPicture(p.path, p.scale);
-    // A sound a frame, in a frame that has most of its time left (a menu tune
-    // takes several milliseconds to decode), and none while the screen on
-    // show waits for its pictures.
-    if (!m_Presenter->PicturesAsked() && FramePacer::Clock::now() < share(0.25))
-        if (const std::string sound = Prewarm::TakeSound(); !sound.empty())
-            AudioResources::Preload(sound);
-    // What is left of the frame, short of the present's and the next poll's share.
-    m_Presenter->Prepare(share(0.6));
+    // What is left of the frame, short of the present's and the next poll's
+    // share; work of a cost not known yet (up to 11 ms) only early in it.
+    m_Presenter->Prepare(share(0.6), share(0.15));
+    // Then a slice of a menu tune's decoding (8 to 13 ms in all), a couple of
+    // milliseconds a frame, so the next screen plays its tune in its first
+    // frame without decoding it there.
+    if (m_Sound.empty())
+        m_Sound = Prewarm::TakeSound();
+    if (!m_Sound.empty() && FramePacer::Clock::now() < share(0.65) &&
+        AudioResources::PreloadSome(m_Sound, share(0.75)))
+        m_Sound.clear();
 }
 
 void SdlWindow::Finish() {

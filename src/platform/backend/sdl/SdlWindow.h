@@ -152,6 +152,7 @@ class SdlWindow : public Backend {
     double FramePeriod() const;
     FramePacer m_Pacer;
     FramePacer::Clock::time_point m_FrameStart{};  ///< when the frame polled its input
+    std::string m_Sound;                           ///< the sound being decoded ahead
     int m_DisplayHz = 0;  ///< the display's refresh rate; 0 where it says none
     float m_LastDelta = 1.0f / 60;
     bool m_MouseDown = false;

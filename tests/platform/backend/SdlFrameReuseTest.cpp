@@ -175,4 +175,32 @@ TEST_F(SdlFrameReuseTest, ChangedRectsAloneAreDrawnAndGiveTheSamePixelsAsDrawing
     EXPECT_GE(partial, 18) << "after the first frames, only what changed is drawn";
 }
 
+// A small change inside a large flat shape redraws the changed rect, not the
+// whole shape: flat shapes, upright or turned, at fractional edges, are cut by
+// the rect's clip to the very pixels of drawing every item.
+TEST_F(SdlFrameReuseTest, FlatShapesAreCutToTheChangedRectWithTheSamePixels) {
+    auto frame = [&](float x) {
+        DrawList l;
+        l.clearColor = {0.9f, 0.85f, 0.7f, 1};
+        l.items = {Quad({0, 0, 160, 120}, Color::White(), true),     // the backdrop
+                   Quad({x, 98.5f, 9.5f, 9.5f}, Color::White(), true),  // moves under the bar
+                   Quad({0.4f, 90.3f, 159.3f, 27.6f}, {0.2f, 0.3f, 0.6f, 0.7f}, false),
+                   Quad({30.5f, 95.25f, 90.7f, 17.3f}, {1, 0.9f, 0.2f, 0.5f}, false,
+                        engine::Affine::TRS({0, 0}, 0.05f, {1, 1}))};  // turned: triangles
+        return l;
+    };
+    const DrawList none;
+    int small = 0;
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        const DrawList l = frame(40.25f + 2.5f * static_cast<float>(i % 6));
+        framed.presenter->DrawFrame(l, none);
+        whole.presenter->Draw(l);
+        ASSERT_TRUE(framed.Pixels() == whole.Pixels());
+        if (framed.presenter->LastFrame().damagedPixels < 40 * 30)
+            ++small;
+    }
+    EXPECT_GE(small, 8) << "the moving piece's rect alone, not the bar it lies on";
+}
+
 }  // namespace

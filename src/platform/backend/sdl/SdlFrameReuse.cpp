@@ -33,6 +33,13 @@ bool IsClip(DrawItemKind k) {
     return k == DrawItemKind::PushClip || k == DrawItemKind::PopClip;
 }
 
+/// Flat shapes are filled pixel by pixel, so a clip cuts them without
+/// changing a pixel inside it; pictures are scaled copies, sampled anew.
+bool CutsExactly(const DrawItem& item) {
+    return item.sprite == nullptr &&
+           (item.kind == DrawItemKind::Quad || item.kind == DrawItemKind::Mesh);
+}
+
 bool Holds(const SDL_Rect& r, const SDL_Rect& b) {
     return b.x >= r.x && b.y >= r.y && b.x + b.w <= r.x + r.w && b.y + b.h <= r.y + r.h;
 }
@@ -343,11 +350,11 @@ SDL_Rect SdlFrameReuse::OnScreen(const SDL_FRect& b) const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-/// The rects where this frame differs from the last, grown until every item
-/// drawn afresh that touches one lies wholly inside it (so no clip cuts a
-/// scaled picture, which would sample it differently) and none overlap (so
-/// no item is drawn twice).
-void SdlFrameReuse::FindDamage() {
+/// The rects where this frame differs from the last, grown until every
+/// picture or text drawn afresh that touches one lies wholly inside it (so no
+/// clip cuts a scaled picture, which would sample it differently) and none
+/// overlap (so no item is drawn twice). Flat shapes are cut where they lie.
+void SdlFrameReuse::FindDamage(const DrawList& list) {
     m_Damage.clear();
     const std::size_t n = m_Cur.listItems, m = m_Last.listItems;
     auto add = [this](const SDL_FRect& b) {
@@ -373,7 +380,7 @@ void SdlFrameReuse::FindDamage() {
         grew = false;
         for (std::size_t i = 0; i < n; ++i) {
             const SDL_Rect& b = m_OnScreen[i];
-            if (b.w <= 0)
+            if (b.w <= 0 || CutsExactly(list.items[i]))
                 continue;
             for (SDL_Rect& r : m_Damage)
                 if (SDL_HasIntersection(&r, &b) && !Holds(r, b)) {
@@ -470,7 +477,7 @@ bool SdlFrameReuse::DrawFrame(const DrawList& list, const DrawList& overlay) {
     }
     m_Stats.damagedPixels = m_Cur.w * m_Cur.h;
     if (damaged) {
-        FindDamage();
+        FindDamage(list);
         m_Stats.cachedItems = static_cast<int>(underCount);
         DrawDamage(list, under == Under::Kept ? m_Kept : m_Base);
     } else if (overBase) {

@@ -83,7 +83,7 @@ class SdlFrameReuse {
     void MeasureItems(const DrawList& list);
     void ChooseKept(const DrawList& list);
     SDL_Rect OnScreen(const SDL_FRect& b) const;
-    void FindDamage();
+    void FindDamage(const DrawList& list);
     void DrawDamage(const DrawList& list, SDL_Texture* under);
 
     SDL_Renderer* m_Renderer;

@@ -4,20 +4,12 @@
 //   node browser-suite.mjs <page folder> <screenshot folder>
 import fs from 'node:fs';
 import path from 'node:path';
-import { spawn } from 'node:child_process';
-import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { launchChromium, servePage } from './chromium.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
 const [pageDir, shotDir] = process.argv.slice(2);
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 if (!pageDir || !shotDir) {
   console.error('usage: browser-suite.mjs <page folder> <screenshot folder>');
   process.exit(2);
-}
-if (!fs.existsSync(chromium)) {
-  console.error(`browser suite: no Chromium at ${chromium}; scripts/setup-web.sh installs Debian's. FAILED`);
-  process.exit(1);
 }
 fs.mkdirSync(shotDir, { recursive: true });
 
@@ -25,17 +17,7 @@ const kWidth = 540, kHeight = 1080;
 const sleep = ms => new Promise(r => setTimeout(r, ms));
 const results = [];
 
-function serve(extra = []) {
-  const child = spawn(process.execPath, [path.join(here, '../../scripts/web-serve.mjs'), pageDir,
-                                         '--port', '0', ...extra], { stdio: ['ignore', 'pipe', 'inherit'] });
-  return new Promise((resolve, reject) => {
-    child.stdout.on('data', d => {
-      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(String(d));
-      if (m) resolve({ child, url: `http://127.0.0.1:${m[1]}/` });
-    });
-    child.on('exit', code => reject(new Error(`web-serve exited ${code}`)));
-  });
-}
+const serve = (extra = []) => servePage(pageDir, extra);
 
 async function waitFor(what, fn, seconds) {
   const end = Date.now() + seconds * 1000;
@@ -136,11 +118,8 @@ async function step(name, fn) {
   }
 }
 
-const args = ['--headless=new', '--disable-gpu', '--enable-unsafe-swiftshader',
-              '--autoplay-policy=no-user-gesture-required', '--use-fake-ui-for-media-stream'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const userDataDir = fs.mkdtempSync('/tmp/whisker-beat-chromium-');
-const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir });
+const kSuiteArgs = ['--use-fake-ui-for-media-stream'];
+const browser = await launchChromium('browser suite', { extraArgs: kSuiteArgs });
 const { child: server, url } = await serve();
 let page;
 try {
@@ -316,11 +295,8 @@ try {
     // A browser that plays nothing before a gesture, as on a phone. Looks go
     // through the protocol without a gesture: puppeteer's evaluate counts as one.
     const { child, url: at } = await serve();
-    const strictDir = fs.mkdtempSync('/tmp/whisker-beat-chromium-');
-    const strict = await puppeteer.launch({
-      executablePath: chromium, headless: true, userDataDir: strictDir,
-      args: args.filter(a => !a.startsWith('--autoplay-policy')).concat('--autoplay-policy=document-user-activation-required'),
-    });
+    const strict = await launchChromium('browser suite',
+                                        { extraArgs: kSuiteArgs, autoplay: 'document-user-activation-required' });
     try {
       const tab = await openGame(strict, at);
       const cdp = await tab.createCDPSession();
@@ -346,13 +322,11 @@ try {
     } finally {
       await strict.close();
       child.kill();
-      fs.rmSync(strictDir, { recursive: true, force: true });
     }
   });
 } finally {
   await browser.close();
   server.kill();
-  fs.rmSync(userDataDir, { recursive: true, force: true });
 }
 const failed = results.filter(r => !r[1]).length;
 console.log(`${results.length - failed} passed, ${failed} failed`);

@@ -9,14 +9,15 @@ import puppeteer from 'puppeteer-core';
 const here = path.dirname(fileURLToPath(import.meta.url));
 
 // Fails (exit 1) without a Chromium: a browser check that skips proves nothing.
-export async function launchChromium(who) {
+// `extraArgs` are added to the launch; `autoplay` is Chromium's autoplay policy.
+export async function launchChromium(who, { extraArgs = [], autoplay = 'no-user-gesture-required' } = {}) {
   const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
   if (!fs.existsSync(chromium)) {
     console.error(`${who}: no Chromium at ${chromium}; scripts/setup-web.sh installs Debian's. FAILED`);
     process.exit(1);
   }
   const args = ['--headless=new', '--disable-gpu', '--enable-unsafe-swiftshader',
-                '--autoplay-policy=no-user-gesture-required'];
+                `--autoplay-policy=${autoplay}`, ...extraArgs];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const userDataDir = fs.mkdtempSync('/tmp/whisker-beat-chromium-');
   const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir });
